@@ -1,0 +1,15 @@
+// The simulated sensors the demo and the tavrin-sim tool can start.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sim/pty_device.h"
+
+namespace tavrin::sim {
+
+// "addressed", "digital" or "analog"; nullptr for any other name.
+std::unique_ptr<PtyDevice> makeDemoDevice(const std::string& kind);
+const char* demoKindsText();
+
+}  // namespace tavrin::sim

@@ -1,0 +1,101 @@
+// A simulated device behind a pseudo-terminal pair. The slave path is a port name that the
+// program opens through its real serial-port code; the device serves the master side on a
+// thread of its own, one request frame at a time (a frame ends at a short silence, as on
+// a real line where each request is written whole and then answered).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/codec.h"
+
+namespace tavrin::sim {
+
+enum class FaultKind {
+  Silence,      // no reply at all
+  Cut,          // reply cut to `keep` bytes
+  WrongCrc,     // last byte of the reply changed
+  WrongHeader,  // first byte of the reply changed
+  Garbage,      // reply replaced by as many unrelated bytes
+  Nack,         // reply replaced by a single NACK byte (0x1F)
+  HangUp,       // the line goes away instead of replying
+  Delay,        // reply sent `delay` later than usual
+};
+
+struct Fault {
+  FaultKind kind = FaultKind::Silence;
+  std::size_t keep = 0;
+  std::chrono::milliseconds delay{0};
+  // Applies to the next frame this accepts; any frame when empty.
+  std::function<bool(const Bytes&)> match;
+};
+
+class PtyDevice {
+ public:
+  PtyDevice();
+  virtual ~PtyDevice();
+  PtyDevice(const PtyDevice&) = delete;
+  PtyDevice& operator=(const PtyDevice&) = delete;
+
+  // Creates the pseudo-terminal and starts serving. False when no pty can be made.
+  bool start();
+  // Stops serving and closes both sides. Subclasses call it from their destructor.
+  void stop();
+  // Closes the master side now: the program's next read or write on the port fails.
+  void hangUp();
+
+  const std::string& portName() const { return portName_; }
+  // Baud rate the port is set to, as seen on the device's side of the line.
+  int lineBaud() const;
+
+  // Delays each reply by the time its request and its own bytes take on the wire at the
+  // line's baud rate (10 bits a byte).
+  void setWireTime(bool on) { wireTime_ = on; }
+
+  // Faults apply in order, each to the next frame it matches.
+  void injectFault(Fault fault);
+  void clearFaults();
+
+  std::vector<Bytes> received() const;
+  void clearReceived();
+  // Waits until at least n frames have been received; returns how many there are.
+  std::size_t waitForFrames(std::size_t n, std::chrono::milliseconds timeout) const;
+  // Time the last byte of the latest reply was written to the line.
+  std::chrono::steady_clock::time_point lastReplyEnd() const;
+
+ protected:
+  // The device's answer to one frame; an empty optional sends nothing. Called on the
+  // serving thread with mutex_ held.
+  virtual std::optional<Bytes> respond(const Bytes& frame) = 0;
+
+  mutable std::mutex mutex_;
+
+ private:
+  void serve();
+  void writeAll(const Bytes& bytes);
+  std::optional<Fault> takeFault(const Bytes& frame);
+
+  std::atomic<int> master_{-1};
+  std::atomic<int> slave_{-1};  // kept open so the line survives the program closing and reopening it
+  std::string portName_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> wireTime_{false};
+  std::deque<Fault> faults_;
+  std::vector<Bytes> received_;
+  mutable std::condition_variable receivedCv_;
+  std::chrono::steady_clock::time_point lastReplyEnd_{};
+};
+
+// Wire time of n bytes at a baud rate, 10 bits a byte (start, 8 data, stop).
+std::chrono::microseconds wireTime(std::size_t n, int baud);
+
+}  // namespace tavrin::sim

@@ -1,0 +1,86 @@
+// Start-up and shutdown order: connection state and the port object first, then the window
+// with its menu, theme, left strip and tabs, then the link defaults; the event loop runs
+// until the window closes; then the link thread stops, the port closes and the process
+// exits with status 0.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/main_window.h"
+#include "app/options.h"
+#include "app/theme.h"
+#include "connection/link.h"
+#include "sim/devices.h"
+#include "ui/form_model.h"
+
+namespace {
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Options first: --help and --version need no display.
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const tavrin::Options options = tavrin::parseOptions(args);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "%s\n\n%s", options.error.c_str(), tavrin::helpText().toUtf8().constData());
+    return 2;
+  }
+  if (options.help) {
+    std::printf("%s", tavrin::helpText().toUtf8().constData());
+    return 0;
+  }
+  if (options.version) {
+    std::printf("tavrin-monitor %s\n", TAVRIN_VERSION);
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  app.setApplicationName("TavrinMonitor");
+  app.setApplicationVersion(TAVRIN_VERSION);
+
+  std::unique_ptr<tavrin::sim::PtyDevice> demo;
+  tavrin::LinkOptions linkOptions;
+  if (!options.demo.empty()) {
+    demo = tavrin::sim::makeDemoDevice(options.demo);
+    if (!demo || !demo->start()) {
+      std::fprintf(stderr, "cannot start the demo sensor\n");
+      return 1;
+    }
+    std::printf("Демо-датчик (%s) на порту %s\n", options.demo.c_str(), demo->portName().c_str());
+    std::fflush(stdout);
+    linkOptions.scan.candidates.push_back(demo->portName());
+  }
+  for (const auto& p : options.ports) linkOptions.scan.candidates.push_back(p);
+
+  tavrin::FormModel model;
+  tavrin::Link link(model, linkOptions);
+  tavrin::theme::set_app_style(app);
+  tavrin::MainWindow window(model, link);
+  link.start();
+  window.show();
+
+  // SIGINT and SIGTERM close the window like the user would.
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+  }
+
+  if (demo) QTimer::singleShot(0, &window, [&link] { link.FindCom(); });
+
+  const int rc = app.exec();
+  link.shutdown();
+  demo.reset();
+  return rc;
+}

@@ -1,0 +1,181 @@
+#include "app/main_window.h"
+
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cmath>
+
+#include "app/banner.h"
+#include "app/theme.h"
+#include "connection/link.h"
+#include "ui/bindings.h"
+#include "ui/form_model.h"
+#include "ui/settings_tab.h"
+
+namespace tavrin {
+
+namespace {
+constexpr int kClientWidth = 550;
+constexpr int kClientHeight = 565;
+
+QLabel* stripLabel(QWidget* parent, const QString& name, const QString& text, int x, int y) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  l->setStyleSheet(QStringLiteral("background: %1; color: black;").arg(theme::COLOR_1));
+  l->move(x, y);
+  l->adjustSize();
+  return l;
+}
+
+QLabel* filledRect(QWidget* parent, const QString& colour, const QRect& r) {
+  auto* l = new QLabel(parent);
+  l->setStyleSheet(QStringLiteral("background: %1;").arg(colour));
+  l->setGeometry(r);
+  return l;
+}
+}  // namespace
+
+const QString MainWindow::kAboutText = QStringLiteral(
+    "Программное обеспечение(ПО)Универсальный конфигуратор датчиков уровня топлива "
+    "разработано компанией Tavrin Данное ПО предназначено для проверки работоспособности "
+    "и настройки датчиков уровня топлива. Конфигуратор является универсальным \u2013 "
+    "совместим с датчиками уровня топлива различных производителей.");
+
+MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
+    : QMainWindow(parent), model_(model), link_(link) {
+  setWindowTitle(QStringLiteral("Tavrin Monitor 6.0"));
+  interfeceFmenu();
+
+  central_ = new QWidget(this);
+  central_->setObjectName("central");
+  central_->setFixedSize(kClientWidth, kClientHeight);
+  central_->setAutoFillBackground(true);
+  central_->setStyleSheet(QStringLiteral("QWidget#central { background: %1; }").arg(theme::COLOR_1));
+  setCentralWidget(central_);
+  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+
+  nb_ = new QTabWidget(central_);
+  nb_->setObjectName("nb");
+  nb_->setGeometry(115, 95, 420, 440);
+  nb_->setFocusPolicy(Qt::NoFocus);
+  buildLeftStrip();
+
+  settingsTab_ = new SettingsTab(model_, [this] { link_.addInstallTask(); });
+  settingsTab_->setObjectName("settingsPage");
+  nb_->addTab(settingsTab_, QStringLiteral("Настройки"));
+  for (const char* title : {"Калибровка", "Тарирование", "Сервис"}) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromUtf8(title));
+    nb_->addTab(page, QString::fromUtf8(title));
+  }
+  nb_->setCurrentIndex(0);
+
+  connect(&link_, &Link::bannerRequested, this, &MainWindow::infwin);
+  connect(&link_, &Link::findButtonReady, this, &MainWindow::setFindButtonReady);
+  connect(&link_, &Link::sensorRecognised, this, &MainWindow::onSensorRecognised);
+}
+
+void MainWindow::interfeceFmenu() {
+  auto* setup = menuBar()->addMenu(QStringLiteral("Настройка"));
+  setup->setTearOffEnabled(false);
+  auto* speeds = setup->addMenu(QStringLiteral("Скорость COM подключения"));
+  for (const char* speed : std_speeds) {
+    auto* action = speeds->addAction(QString::fromLatin1(speed));
+    connect(action, &QAction::triggered, this, [this, speed] { link_.changeEntrySpeedCom(speed); });
+  }
+  auto* help = menuBar()->addMenu(QStringLiteral("Справка"));
+  connect(help->addAction(QStringLiteral("О программе")), &QAction::triggered, this,
+          &MainWindow::openmessange_boxinf);
+}
+
+void MainWindow::openmessange_boxinf() {
+  QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"), kAboutText, QMessageBox::Ok, this);
+  box.exec();
+}
+
+void MainWindow::buildLeftStrip() {
+  textConnect_ = new QLabel(kBannerStartText, central_);
+  textConnect_->setObjectName("textConnect");
+  textConnect_->setGeometry(40, 25, 180, 46);
+  textConnect_->setAlignment(Qt::AlignCenter);
+  textConnect_->setFont(QFont("Arial", 14));
+  textConnect_->setStyleSheet("background: #ffffff; color: #000000; font: 14pt \"Arial\";");
+
+  btnFindCom_ = new QPushButton(QStringLiteral("Поиск устройства"), central_);
+  btnFindCom_->setObjectName("btnFindCom");
+  btnFindCom_->setGeometry(255, 25, 275, 42);
+  btnFindCom_->setStyleSheet(theme::actionButton(theme::COLOR_2));
+  btnFindCom_->setFocusPolicy(Qt::NoFocus);
+  connect(btnFindCom_, &QPushButton::clicked, this, [this] { link_.FindCom(); });
+
+  auto* labelCom = stripLabel(central_, "labelCom", "", 10, 95);
+  bind::label(model_, Field::labelCom, labelCom);
+  auto* textComSpeed = stripLabel(central_, "textComSpeed", "", 10, 130);
+  bind::label(model_, Field::textComSpeed, textComSpeed);
+  // Frame of the speed label, in the window's own colour.
+  filledRect(central_, theme::COLOR_1, QRect(5, 125, 95, 2));
+  filledRect(central_, theme::COLOR_1, QRect(5, 153, 95, 2));
+  filledRect(central_, theme::COLOR_1, QRect(5, 125, 2, 30));
+
+  pb_ = new QProgressBar(central_);
+  pb_->setObjectName("pb");
+  pb_->setOrientation(Qt::Vertical);
+  pb_->setRange(0, 1000);
+  pb_->setValue(0);
+  pb_->setTextVisible(false);
+  pb_->setGeometry(40, 190, 25, 300);
+  connect(&model_, &FormModel::changed, pb_, [this](Field f) {
+    if (f == Field::valueP) showBar();
+  });
+
+  auto* bottom = filledRect(central_, theme::COLOR_2, QRect(0, 555, kClientWidth, kClientHeight - 555));
+  bottom->setObjectName("bottomStripe");
+
+  stripLabel(central_, "textCNT", "CNT:", 0, 160);
+  bind::label(model_, Field::LabelCNT, stripLabel(central_, "LabelCNT", " ", 40, 160));
+  auto* textlevel = stripLabel(central_, "textlevel", "N:", 10, 490);
+  bind::label(model_, Field::textlevel, textlevel);
+  bind::label(model_, Field::Labellevel, stripLabel(central_, "Labellevel", " ", 40, 490));
+  textTemp_ = stripLabel(central_, "textTemp", "T:", 10, 520);
+  LabelTemp_ = stripLabel(central_, "LabelTemp", " ", 40, 520);
+  bind::label(model_, Field::LabelTemp, LabelTemp_);
+}
+
+void MainWindow::showBar() {
+  // The bar shows 0..100 filled from the bottom; values outside show empty or full.
+  const double percent = model_.text(Field::valueP).toDouble();
+  const double clamped = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
+  pb_->setValue(static_cast<int>(std::lround(clamped * 10)));
+}
+
+void MainWindow::infwin(int state) {
+  // Queued to the window's thread, so calls from the link thread keep their order.
+  QMetaObject::invokeMethod(this, [this, state] { showBanner(state); }, Qt::AutoConnection);
+}
+
+void MainWindow::showBanner(int state) {
+  const auto s = bannerState(state);
+  if (!s) return;
+  textConnect_->setText(s->text);
+  textConnect_->setStyleSheet(QStringLiteral("background: %1; color: %2; font: 14pt \"Arial\";")
+                                  .arg(s->background, s->colour));
+}
+
+void MainWindow::setFindButtonReady(bool ready) {
+  btnFindCom_->setStyleSheet(ready ? theme::actionButton(theme::kReadyBlue, theme::kActiveBlue)
+                                   : theme::actionButton(theme::kGrey, theme::kGrey));
+}
+
+void MainWindow::onSensorRecognised(SensorKind kind) {
+  if (kind == SensorKind::NONE) return;
+  settingsTab_->changeintrf(kind);
+  const bool showTemperature = kind != SensorKind::PagedAnalog;
+  textTemp_->setVisible(showTemperature);
+  LabelTemp_->setVisible(showTemperature);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,56 @@
+// The one window: left strip with banner, find button and live readout; the notebook of
+// four tabs; the menu bar.
+#pragma once
+
+#include <QMainWindow>
+
+#include "protocol/session.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace tavrin {
+
+class FormModel;
+class Link;
+class SettingsTab;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  MainWindow(FormModel& model, Link& link, QWidget* parent = nullptr);
+
+  // Shows banner state 1..14; any other number changes nothing. Safe from any thread.
+  void infwin(int state);
+  // The About box; modal.
+  void openmessange_boxinf();
+
+  SettingsTab* settingsTab() const { return settingsTab_; }
+  QTabWidget* notebook() const { return nb_; }
+
+  static const QString kAboutText;
+
+ private:
+  void interfeceFmenu();
+  void buildLeftStrip();
+  void setFindButtonReady(bool ready);
+  void showBanner(int state);
+  void onSensorRecognised(SensorKind kind);
+  void showBar();
+
+  FormModel& model_;
+  Link& link_;
+  QWidget* central_ = nullptr;
+  QLabel* textConnect_ = nullptr;
+  QPushButton* btnFindCom_ = nullptr;
+  QProgressBar* pb_ = nullptr;
+  QLabel* textTemp_ = nullptr;
+  QLabel* LabelTemp_ = nullptr;
+  QTabWidget* nb_ = nullptr;
+  SettingsTab* settingsTab_ = nullptr;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,22 @@
+// Command-line options. With none the program scans the machine's ports as usual.
+#pragma once
+
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+struct Options {
+  std::vector<std::string> ports;  // --port NAME, repeatable: tried first
+  std::string demo;                // --demo KIND: a simulated sensor inside the program
+  bool help = false;
+  bool version = false;
+  std::string error;  // set when the command line cannot be understood
+};
+
+Options parseOptions(const QStringList& args);
+QString helpText();
+
+}  // namespace tavrin

@@ -1,0 +1,16 @@
+// The two passwords the program sends or checks. Both are settings: a site may override
+// them in the platform's settings store (organisation "Tavrin", application
+// "TavrinMonitor", keys "devicePassword" and "servicePassword"). The program never writes
+// them and never prints them.
+#pragma once
+
+#include <string>
+
+namespace tavrin {
+
+// Sent to paged sensors before a page write (8 ASCII characters).
+std::string devicePassword();
+// Unlocks the firmware restore.
+std::string servicePassword();
+
+}  // namespace tavrin

@@ -1,0 +1,20 @@
+// The scan of serial port names that discovery and the service tab's refresh use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+struct PortScanOptions {
+  // Tried first, in this order (--port names, the demo sensor's port).
+  std::vector<std::string> candidates;
+  // Also try the machine's own ports. Tests turn this off.
+  bool system = true;
+};
+
+// Names that open and close; candidates first, then on Windows COM1..COM256, elsewhere the
+// platform's port names in ascending order. A name that fails to open is skipped silently.
+std::vector<std::string> serial_ports(const PortScanOptions& options);
+
+}  // namespace tavrin

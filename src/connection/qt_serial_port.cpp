@@ -1,0 +1,130 @@
+#include "connection/qt_serial_port.h"
+
+#include <QElapsedTimer>
+
+namespace tavrin {
+
+namespace {
+constexpr int kSliceMs = 50;
+}
+
+QtSerialPort::QtSerialPort(const std::atomic<bool>* stop)
+    : stop_(stop), port_(std::make_unique<QSerialPort>()) {}
+
+QtSerialPort::~QtSerialPort() { close(); }
+
+void QtSerialPort::setPortName(const std::string& name) {
+  port_->setPortName(QString::fromStdString(name));
+}
+
+std::string QtSerialPort::portName() const { return port_->portName().toStdString(); }
+
+bool QtSerialPort::open(std::string* error) {
+  if (port_->isOpen()) {
+    if (error) *error = "port is already open";
+    return false;
+  }
+  port_->setBaudRate(baud_);
+  port_->setDataBits(QSerialPort::Data8);
+  port_->setParity(QSerialPort::NoParity);
+  port_->setStopBits(QSerialPort::OneStop);
+  port_->setFlowControl(QSerialPort::NoFlowControl);
+  port_->clearError();
+  if (!port_->open(QIODevice::ReadWrite)) {
+    if (error) *error = port_->errorString().toStdString();
+    return false;
+  }
+  // A pseudo-terminal has no modem lines; failing to raise them is harmless.
+  port_->setDataTerminalReady(true);
+  port_->setRequestToSend(true);
+  port_->clearError();
+  port_->clear(QSerialPort::AllDirections);
+  broken_ = false;
+  return true;
+}
+
+void QtSerialPort::close() {
+  if (port_->isOpen()) port_->close();
+  broken_ = false;
+}
+
+bool QtSerialPort::isOpen() const { return port_->isOpen() && !broken_; }
+
+bool QtSerialPort::setBaudRate(int baud) {
+  baud_ = baud;
+  if (!port_->isOpen()) return true;
+  return port_->setBaudRate(baud);
+}
+
+bool QtSerialPort::failed() const {
+  const auto e = port_->error();
+  return e != QSerialPort::NoError && e != QSerialPort::TimeoutError &&
+         e != QSerialPort::UnsupportedOperationError;
+}
+
+bool QtSerialPort::write(ByteView bytes) {
+  if (!isOpen() || stopping()) return false;
+  port_->clearError();
+  const qint64 n = port_->write(reinterpret_cast<const char*>(bytes.data()),
+                                static_cast<qint64>(bytes.size()));
+  if (n != static_cast<qint64>(bytes.size()) || failed()) {
+    broken_ = true;
+    return false;
+  }
+  return flush();
+}
+
+bool QtSerialPort::flush() {
+  if (!isOpen()) return false;
+  while (port_->bytesToWrite() > 0) {
+    if (stopping()) return false;
+    port_->clearError();
+    if (!port_->waitForBytesWritten(kSliceMs) && failed()) {
+      broken_ = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<Bytes> QtSerialPort::read(std::size_t n) {
+  if (!isOpen() || stopping()) return std::nullopt;
+  Bytes out;
+  out.reserve(n);
+  QElapsedTimer clock;
+  clock.start();
+  const qint64 limit = timeout_.count();
+  for (;;) {
+    // Bytes already buffered never wake a wait, so take them first.
+    const qint64 ready = port_->bytesAvailable();
+    if (ready > 0 && out.size() < n) {
+      const qint64 want = std::min<qint64>(ready, static_cast<qint64>(n - out.size()));
+      const QByteArray chunk = port_->read(want);
+      out.insert(out.end(), chunk.begin(), chunk.end());
+    }
+    if (out.size() >= n) return out;
+    const qint64 left = limit - clock.elapsed();
+    if (left <= 0) return out;
+    if (stopping()) return std::nullopt;
+    port_->clearError();
+    if (!port_->waitForReadyRead(static_cast<int>(std::min<qint64>(left, kSliceMs))) && failed()) {
+      broken_ = true;
+      return std::nullopt;
+    }
+  }
+}
+
+std::optional<Bytes> QtSerialPort::readAll() {
+  if (!isOpen()) return std::nullopt;
+  // Let the notifier-less port pick up what the driver holds, without waiting.
+  port_->clearError();
+  port_->waitForReadyRead(0);
+  if (failed()) {
+    broken_ = true;
+    return std::nullopt;
+  }
+  const QByteArray all = port_->readAll();
+  return Bytes(all.begin(), all.end());
+}
+
+}  // namespace tavrin

@@ -1,0 +1,45 @@
+// The port contract over QSerialPort, with blocking waits on the link thread. Waits run in
+// short slices so that a stop request ends a blocked read or write within milliseconds.
+#pragma once
+
+#include <QSerialPort>
+#include <atomic>
+#include <memory>
+
+#include "connection/serial_port.h"
+
+namespace tavrin {
+
+class QtSerialPort : public SerialPort {
+ public:
+  // `stop`, when given, makes every wait return a failure as soon as it is set.
+  explicit QtSerialPort(const std::atomic<bool>* stop = nullptr);
+  ~QtSerialPort() override;
+
+  void setPortName(const std::string& name) override;
+  std::string portName() const override;
+  bool open(std::string* error) override;
+  void close() override;
+  bool isOpen() const override;
+  bool setBaudRate(int baud) override;
+  int baudRate() const override { return baud_; }
+  void setReadTimeout(std::chrono::milliseconds timeout) override { timeout_ = timeout; }
+  std::chrono::milliseconds readTimeout() const override { return timeout_; }
+  bool write(ByteView bytes) override;
+  std::optional<Bytes> read(std::size_t n) override;
+  std::optional<Bytes> readAll() override;
+  bool flush() override;
+
+ private:
+  bool stopping() const { return stop_ && stop_->load(); }
+  // A real failure of the line, not a timeout of a wait.
+  bool failed() const;
+
+  const std::atomic<bool>* stop_;
+  std::unique_ptr<QSerialPort> port_;
+  int baud_ = 19200;
+  std::chrono::milliseconds timeout_{1000};
+  bool broken_ = false;  // the line went away while open: every later operation fails
+};
+
+}  // namespace tavrin

@@ -1,0 +1,28 @@
+#include "protocol/driver.h"
+
+#include "protocol/addressed/addressed_driver.h"
+#include "protocol/paged/paged_driver.h"
+
+namespace tavrin {
+
+const char* sensorKindName(SensorKind kind) {
+  switch (kind) {
+    case SensorKind::Addressed: return "Addressed";
+    case SensorKind::PagedDigital: return "PagedDigital";
+    case SensorKind::PagedAnalog: return "PagedAnalog";
+    case SensorKind::NONE: break;
+  }
+  return "NONE";
+}
+
+std::unique_ptr<SensorDriver> makeDriver(SensorKind kind, Session& session) {
+  switch (kind) {
+    case SensorKind::Addressed: return std::make_unique<addressed::AddressedDriver>(session);
+    case SensorKind::PagedDigital: return paged::makeDigitalDriver(session);
+    case SensorKind::PagedAnalog: return paged::makeAnalogDriver(session);
+    case SensorKind::NONE: break;
+  }
+  return nullptr;
+}
+
+}  // namespace tavrin

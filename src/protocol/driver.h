@@ -1,0 +1,45 @@
+// One driver per sensor kind; the link picks the driver by the kind discovery recognised.
+#pragma once
+
+#include <memory>
+
+#include "protocol/session.h"
+
+namespace tavrin {
+
+class SensorDriver {
+ public:
+  explicit SensorDriver(Session& session) : s(session) {}
+  virtual ~SensorDriver() = default;
+
+  // One poll; a failed exchange ends inside it in Nondata.
+  virtual void status() = 0;
+  // Fills the form from an accepted reply.
+  virtual void establishParameter(ByteView reply) = 0;
+  // Settings write (task "Install").
+  virtual void F2() = 0;
+  // Calibration writes.
+  virtual void FullCurrent() = 0;
+  virtual void EmptyCurrent() = 0;
+  virtual void Fullforced() = 0;
+  virtual void Emptyforced() = 0;
+
+  // Applies an accepted reply: refills the form when a refill is due, then shows it.
+  void statusrun(ByteView reply) {
+    if (!s.setFlag()) {
+      establishParameter(reply);
+      s.setSetFlag(true);
+    }
+    display(reply);
+  }
+
+ protected:
+  // The kind's display step after the shared first step of statusrun.
+  virtual void display(ByteView) {}
+
+  Session& s;
+};
+
+std::unique_ptr<SensorDriver> makeDriver(SensorKind kind, Session& session);
+
+}  // namespace tavrin

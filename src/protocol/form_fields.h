@@ -1,0 +1,101 @@
+// The named values the window shows and the sensor operations read and write.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+// Every widget-bound value of the program, plus the captions and readouts that sensor
+// operations change. Values are held as the text the widget shows; flags as "0"/"1".
+enum class Field {
+  // Settings tab.
+  valueIP, varD, varT, varFrequency, varG, varS, varMaxD, varMinD, varAutoGenType,
+  varAutoGenint, VarComSpeed, varTypeA, varMinA, varMaxA, varMinI, varMaxI, varRez,
+  // Calibration tab.
+  valueF, valueE, lengthFUEL, Varedit,
+  // Taring tab.
+  valuePortion,
+  // Service tab.
+  valueCOM, comFWUP, VarDistance, Zapr, valueIPforGen, Newlevel, NewVarD, NewvarT, NewvarG,
+  NewvarS, StrZapr,
+  // Captions and readouts written by the sensor operations.
+  textComSpeed, labelCom, textlevel, textN, textMaxD, textMinD, LabelTemp, Labellevel,
+  LabelCNT, valueP,
+  // Background of the service tab's restore button, by the sensor kind last recognised.
+  restoreColour,
+  Count_
+};
+
+inline constexpr std::size_t kFieldCount = static_cast<std::size_t>(Field::Count_);
+
+struct FieldInfo {
+  std::string_view name;
+  std::string_view initial;
+};
+
+// Names and start values, in enum order.
+inline constexpr std::array<FieldInfo, kFieldCount> kFieldInfo = {{
+    {"valueIP", ""},
+    {"varD", "0"},
+    {"varT", "0"},
+    {"varFrequency", "0"},
+    {"varG", "0"},
+    {"varS", "Максимальная"},
+    {"varMaxD", "4095"},
+    {"varMinD", "0"},
+    {"varAutoGenType", "Нет"},
+    {"varAutoGenint", ""},
+    {"VarComSpeed", "19200"},
+    {"varTypeA", "Аналоговый"},
+    {"varMinA", ""},
+    {"varMaxA", ""},
+    {"varMinI", ""},
+    {"varMaxI", ""},
+    {"varRez", "0"},
+    {"valueF", ""},
+    {"valueE", ""},
+    {"lengthFUEL", ""},
+    {"Varedit", "0"},
+    {"valuePortion", ""},
+    {"valueCOM", ""},
+    {"comFWUP", ""},
+    {"VarDistance", "0"},
+    {"Zapr", ""},
+    {"valueIPforGen", ""},
+    {"Newlevel", ""},
+    {"NewVarD", "0"},
+    {"NewvarT", "0"},
+    {"NewvarG", "0"},
+    {"NewvarS", "Максимальная"},
+    {"StrZapr", ""},
+    {"textComSpeed", "19200"},
+    {"labelCom", "COM"},
+    {"textlevel", "N:"},
+    {"textN", "N"},
+    {"textMaxD", "Максимальное показание:"},
+    {"textMinD", "Минимальное показание:"},
+    {"LabelTemp", " "},
+    {"Labellevel", " "},
+    {"LabelCNT", " "},
+    {"valueP", "0"},
+    {"restoreColour", "#0062ae"},
+}};
+
+inline constexpr std::string_view fieldName(Field f) { return kFieldInfo[static_cast<std::size_t>(f)].name; }
+
+// Filter levels, strongest first: the texts of varS.
+inline constexpr std::array<std::string_view, 4> kFilterTexts = {"Максимальная", "Средняя",
+                                                                 "Минимальная", "Отключена"};
+
+// Read and write access to the form, implemented by the window's form model. Safe to
+// call from any thread.
+class FormAccess {
+ public:
+  virtual ~FormAccess() = default;
+  virtual std::string get(Field f) const = 0;
+  virtual void set(Field f, const std::string& value) = 0;
+};
+
+}  // namespace tavrin

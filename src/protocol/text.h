@@ -1,0 +1,38 @@
+// Small text tests shared by the form checks of the sensor operations.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+// A non-empty text made only of the decimal digits 0-9 (no sign, point or space).
+inline bool isDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The value of a text of digits, saturated well above any range the sensors accept.
+inline std::optional<long long> digitsValue(std::string_view text) {
+  if (!isDigits(text)) return std::nullopt;
+  long long v = 0;
+  for (char c : text) {
+    v = v * 10 + (c - '0');
+    if (v > 1'000'000'000'000LL) return v;
+  }
+  return v;
+}
+
+// A whole number with an optional leading minus sign, as typed into a calibration field.
+inline std::optional<long long> wholeValue(std::string_view text) {
+  bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  auto v = digitsValue(text);
+  if (!v) return std::nullopt;
+  return negative ? -*v : *v;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,25 @@
+// Two-way bindings between widgets and form-model values. A widget always shows the
+// model's current value, so a late update from the link thread never overwrites a newer
+// edit.
+#pragma once
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "ui/form_model.h"
+
+namespace tavrin::bind {
+
+void entry(FormModel& model, Field f, QLineEdit* edit);
+// A check box bound to a "0"/"1" flag.
+void flag(FormModel& model, Field f, QAbstractButton* box);
+// A radio button that is checked while the value equals `value`.
+void radio(FormModel& model, Field f, QAbstractButton* button, const QString& value);
+// A read-only combo box whose current text is the value.
+void combo(FormModel& model, Field f, QComboBox* box);
+// A label showing the value.
+void label(FormModel& model, Field f, QLabel* label);
+
+}  // namespace tavrin::bind

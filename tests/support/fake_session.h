@@ -1,0 +1,86 @@
+// A scripted Session for driver tests without a port: replies are queued per request,
+// everything the driver does is recorded.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "protocol/session.h"
+
+namespace tavrin::test {
+
+class FakeSession : public Session {
+ public:
+  // What the next receive() returns; std::nullopt scripts a port failure.
+  std::deque<std::optional<Bytes>> replies;
+  std::vector<Bytes> sent;
+  std::vector<std::string> lines;
+  std::vector<int> banners;
+  std::vector<double> bars;
+  std::vector<uint32_t> stabilised;
+  std::vector<long long> pauses;  // milliseconds
+  std::map<Field, std::string> fields;
+  bool isConnected = true;
+  bool setValue = false;
+  Bytes adr{0x01};
+  std::optional<uint8_t> fw = 195;
+  std::optional<long long> levelValue;
+  int diapazon = -1;
+  int baud = 19200;
+  int nondataCalls = 0;
+  int reopenCalls = 0;
+  bool failSend = false;
+  std::string password = "61823547";
+
+  FakeSession() {
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+      fields[static_cast<Field>(i)] = std::string(kFieldInfo[i].initial);
+  }
+
+  bool send(ByteView frame) override {
+    if (failSend) return false;
+    sent.emplace_back(frame.begin(), frame.end());
+    return true;
+  }
+  std::optional<Bytes> receive(std::size_t n) override {
+    if (replies.empty()) return Bytes{};
+    auto r = replies.front();
+    replies.pop_front();
+    if (r && r->size() > n) r->resize(n);
+    return r;
+  }
+  void discardInput() override {}
+  bool setBaudRate(int b) override { baud = b; return true; }
+  bool reopen() override { ++reopenCalls; return true; }
+  bool connected() const override { return isConnected; }
+  bool setFlag() const override { return setValue; }
+  void setSetFlag(bool v) override { setValue = v; }
+  Bytes messageAdr() const override { return adr; }
+  void setMessageAdr(const Bytes& a) override { adr = a; }
+  std::optional<uint8_t> firmware() const override { return fw; }
+  void setLevel(long long l) override { levelValue = l; }
+  void setProgressbarDiapazon(int r) override { diapazon = r; }
+  std::string devicePassword() const override { return password; }
+  std::string form(Field f) const override { return fields.at(f); }
+  void setForm(Field f, const std::string& v) override { fields[f] = v; }
+  void infwin(int state) override { banners.push_back(state); }
+  void ProgressBar(double level) override { bars.push_back(level); }
+  void stabilization(uint32_t cnt) override { stabilised.push_back(cnt); }
+  void console(const std::string& line) override { lines.push_back(line); }
+  bool pause(std::chrono::milliseconds d) override { pauses.push_back(d.count()); return true; }
+  void Nondata() override {
+    ++nondataCalls;
+    isConnected = false;
+    banners.push_back(1);
+  }
+
+  bool hasLine(const std::string& needle) const {
+    for (const auto& l : lines)
+      if (l.find(needle) != std::string::npos) return true;
+    return false;
+  }
+};
+
+}  // namespace tavrin::test
