@@ -252,12 +252,12 @@ void Link::firstConnect(std::vector<std::string> ports) {
       if (reply.size() > paged::kKindByte && reply[paged::kKindByte] == paged::kKindAnalog) {
         kind_ = SensorKind::PagedAnalog;
         console("ANALOG");
-        driver_ = makeDriver(kind_, *this);
+        driver_ = options_.makeDriver(kind_, *this);
         changeintrf();
       } else if (reply.size() > paged::kKindByte && reply[paged::kKindByte] == paged::kKindDigital) {
         kind_ = SensorKind::PagedDigital;
         console("DIGITAL");
-        driver_ = makeDriver(kind_, *this);
+        driver_ = options_.makeDriver(kind_, *this);
         paged::PageCopy(*this);
         if (!ser_->isOpen()) {
           // The port failed during the page copy: the search ends there.
@@ -278,7 +278,7 @@ void Link::firstConnect(std::vector<std::string> ports) {
       console(toHex(reply));
       if (!reply.empty()) {
         kind_ = SensorKind::Addressed;
-        driver_ = makeDriver(kind_, *this);
+        driver_ = options_.makeDriver(kind_, *this);
         changeintrf();
         break;
       }

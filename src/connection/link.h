@@ -31,6 +31,8 @@ struct LinkOptions {
   std::function<void(const std::string&)> console;
   // Read timeout of `ser`.
   std::chrono::milliseconds readTimeout{1000};
+  // Builds the driver for a recognised kind; the sensor drivers unless a test scripts one.
+  std::function<std::unique_ptr<SensorDriver>(SensorKind, Session&)> makeDriver = tavrin::makeDriver;
 };
 
 // The link defaults.

@@ -1,0 +1,110 @@
+// Discovery on the link thread against scripted lines: what is sent, in which order, and
+// how each failure ends.
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "protocol/paged/paged_driver.h"
+#include "sim/scripted_device.h"
+#include "support/link_harness.h"
+
+using namespace tavrin;
+using namespace std::chrono_literals;
+
+namespace {
+const Bytes kIdentify = *fromHex("31FF230081");
+const Bytes kProbe = *fromHex("31FFDC");
+
+// A page-0 reply whose kind byte is `kind`.
+Bytes pageZero(uint8_t kind) {
+  Bytes page{0x3E, 0xFF, 0x23, 0x00};
+  page.resize(68, 0x00);
+  page[4] = kind;
+  return withCrc8(page);
+}
+
+std::unique_ptr<sim::ScriptedDevice> silent() {
+  auto d = std::make_unique<sim::ScriptedDevice>([](const Bytes&) { return std::optional<Bytes>{}; });
+  d->start();
+  return d;
+}
+}  // namespace
+
+class DiscoveryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void noPortAtAll() {
+    test::LinkHarness h({});
+    QVERIFY(!h.connect());
+    QVERIFY(h.hasLine("Нет доступных COM портов, проверьте подключние."));
+    QCOMPARE(h.banners(), std::vector<int>{13});
+    QVERIFY(!h.hasLine("PORT"));
+  }
+
+  void unrecognisedKindEndsTheSearchAtThatPort() {
+    sim::ScriptedDevice odd([](const Bytes& f) -> std::optional<Bytes> {
+      if (f.size() == 5 && f[2] == 0x23) return pageZero('X');
+      return std::nullopt;
+    });
+    QVERIFY(odd.start());
+    auto later = silent();
+    test::LinkHarness h({odd.portName(), later->portName()});
+    QVERIFY(!h.connect());
+    QCOMPARE(odd.received(), std::vector<Bytes>{kIdentify});
+    QVERIFY(later->received().empty());
+    QCOMPARE(h.banners(), std::vector<int>{1});
+    QCOMPARE(h.field(Field::LabelCNT), std::string("0"));
+  }
+
+  void silentPortsAt19200GetIdentifyThenProbe() {
+    auto a = silent();
+    auto b = silent();
+    test::LinkHarness h({a->portName(), b->portName()}, 200ms);
+    QVERIFY(!h.connect());
+    QCOMPARE(a->received(), (std::vector<Bytes>{kIdentify, kProbe}));
+    QCOMPARE(b->received(), (std::vector<Bytes>{kIdentify, kProbe}));
+    QVERIFY(h.hasLine("PORT " + a->portName()));
+    QCOMPARE(h.banners(), std::vector<int>{1});
+  }
+
+  void otherSpeedsSendNoProbe() {
+    std::atomic<int> baud{0};
+    sim::ScriptedDevice* self = nullptr;
+    auto a = std::make_unique<sim::ScriptedDevice>([&](const Bytes&) {
+      baud = self->lineBaud();
+      return std::optional<Bytes>{};
+    });
+    self = a.get();
+    QVERIFY(a->start());
+    test::LinkHarness h({a->portName()}, 200ms);
+    h.link->changeEntrySpeedCom("57600");
+    QCOMPARE(h.field(Field::textComSpeed), std::string("57600"));
+    QVERIFY(!h.connect());
+    QCOMPARE(a->received(), std::vector<Bytes>{kIdentify});
+    QCOMPARE(baud.load(), 57600);
+  }
+
+  void fixedPortThatCannotOpenEndsQuietly() {
+    auto a = silent();
+    test::LinkHarness h({a->portName()}, 200ms);
+    h.model.set(Field::valueCOM, "Non COM");
+    QVERIFY(!h.connect());
+    QVERIFY(h.hasLine("Non COM"));
+    QVERIFY(a->received().empty());
+    QVERIFY(h.banners().empty());  // the banner is not changed
+  }
+
+  void closingDuringAReadStopsPromptly() {
+    auto a = silent();
+    auto h = std::make_unique<test::LinkHarness>(std::vector<std::string>{a->portName()}, 20000ms);
+    h->link->FindCom();
+    QVERIFY(a->waitForFrames(1, 5000ms) == 1);
+    QElapsedTimer clock;
+    clock.start();
+    h.reset();
+    QVERIFY2(clock.elapsed() < 10000, "shutdown waited for the read timeout");
+  }
+};
+
+QTEST_GUILESS_MAIN(DiscoveryTest)
+#include "test_discovery.moc"

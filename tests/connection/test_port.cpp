@@ -1,0 +1,153 @@
+// The port contract over a real pseudo-terminal.
+#include <QElapsedTimer>
+#include <QTest>
+#include <thread>
+
+#include "connection/port_scan.h"
+#include "connection/qt_serial_port.h"
+#include "sim/scripted_device.h"
+
+using namespace tavrin;
+using namespace std::chrono_literals;
+
+namespace {
+const Bytes kRequest{0x31, 0x01, 0xF0};
+const Bytes kReply{0x3E, 0x01, 0xF0, 0x10, 0x20};
+
+sim::ScriptedDevice* echoDevice() {
+  return new sim::ScriptedDevice([](const Bytes&) -> std::optional<Bytes> { return kReply; });
+}
+}  // namespace
+
+class PortTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<sim::ScriptedDevice> device;
+  std::unique_ptr<QtSerialPort> port;
+  std::atomic<bool> stop{false};
+
+  void openOn(sim::ScriptedDevice* d, std::chrono::milliseconds timeout) {
+    device.reset(d);
+    QVERIFY(device->start());
+    stop = false;
+    port = std::make_unique<QtSerialPort>(&stop);
+    port->setPortName(device->portName());
+    port->setReadTimeout(timeout);
+    std::string error;
+    QVERIFY2(port->open(&error), error.c_str());
+  }
+
+ private slots:
+  void cleanup() {
+    port.reset();
+    device.reset();
+  }
+
+  void readReturnsOnceCountHasArrived() {
+    // A long timeout: a read that waited for it would be unmistakable.
+    openOn(echoDevice(), 8000ms);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(port->write(kRequest));
+    const auto reply = port->read(kReply.size());
+    QVERIFY(reply.has_value());
+    QCOMPARE(*reply, kReply);
+    QVERIFY2(clock.elapsed() < 4000, "the read waited for its timeout");
+    QCOMPARE(device->received(), std::vector<Bytes>{kRequest});
+  }
+
+  void missingReplyEndsAtTimeoutWithWhatCame() {
+    openOn(new sim::ScriptedDevice([](const Bytes&) -> std::optional<Bytes> { return kReply; }), 300ms);
+    device->injectFault({sim::FaultKind::Cut, 2, {}, {}});
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(port->write(kRequest));
+    const auto reply = port->read(kReply.size());
+    QVERIFY(reply.has_value());  // running out of time is no failure
+    QCOMPARE(*reply, (Bytes{0x3E, 0x01}));
+    QVERIFY(clock.elapsed() >= 290);
+
+    device->injectFault({sim::FaultKind::Silence, 0, {}, {}});
+    QVERIFY(port->write(kRequest));
+    const auto none = port->read(kReply.size());
+    QVERIFY(none.has_value());
+    QVERIFY(none->empty());
+  }
+
+  void readAllTakesWhatIsWaitingWithoutWaiting() {
+    openOn(echoDevice(), 8000ms);
+    QElapsedTimer clock;
+    clock.start();
+    const auto nothing = port->readAll();
+    QVERIFY(nothing.has_value());
+    QVERIFY(nothing->empty());
+    QVERIFY(clock.elapsed() < 4000);
+
+    QVERIFY(port->write(kRequest));
+    QVERIFY(device->waitForFrames(1, 2000ms) == 1);
+    QTest::qWait(200);
+    const auto waiting = port->readAll();
+    QVERIFY(waiting.has_value());
+    QCOMPARE(*waiting, kReply);
+  }
+
+  void hangUpFailsTheNextOperation() {
+    openOn(echoDevice(), 500ms);
+    device->hangUp();
+    QTest::qWait(50);
+    const bool wrote = port->write(kRequest);
+    const auto read = wrote ? port->read(5) : std::optional<Bytes>{};
+    QVERIFY(!wrote || !read.has_value());
+    // Everything after the failure fails at once.
+    QVERIFY(!port->read(5).has_value());
+    QVERIFY(!port->write(kRequest));
+  }
+
+  void hangUpDuringAReplyFailsTheRead() {
+    openOn(echoDevice(), 3000ms);
+    device->injectFault({sim::FaultKind::HangUp, 0, {}, {}});
+    QVERIFY(port->write(kRequest));
+    QVERIFY(!port->read(5).has_value());
+  }
+
+  void stopEndsABlockedRead() {
+    openOn(new sim::ScriptedDevice([](const Bytes&) -> std::optional<Bytes> { return std::nullopt; }), 20000ms);
+    std::thread stopper([this] {
+      std::this_thread::sleep_for(150ms);
+      stop = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(port->write(kRequest));
+    const auto r = port->read(5);
+    stopper.join();
+    QVERIFY(!r.has_value());
+    QVERIFY2(clock.elapsed() < 10000, "a stop request did not end the read");
+  }
+
+  void openFailures() {
+    openOn(echoDevice(), 500ms);
+    std::string error;
+    QVERIFY(!port->open(&error));  // already open
+    QVERIFY(!error.empty());
+    QtSerialPort missing;
+    missing.setPortName("/dev/tavrin-no-such-port");
+    QVERIFY(!missing.open(&error));
+    QVERIFY(!missing.write(kRequest));
+    QVERIFY(!missing.read(1).has_value());
+  }
+
+  void scanKeepsCandidatesThatOpenInOrder() {
+    sim::ScriptedDevice a([](const Bytes&) { return std::optional<Bytes>{}; });
+    sim::ScriptedDevice b([](const Bytes&) { return std::optional<Bytes>{}; });
+    QVERIFY(a.start() && b.start());
+    PortScanOptions options;
+    options.system = false;
+    options.candidates = {b.portName(), "/dev/tavrin-no-such-port", a.portName()};
+    const auto found = serial_ports(options);
+    QCOMPARE(found, (std::vector<std::string>{b.portName(), a.portName()}));
+  }
+};
+
+QTEST_GUILESS_MAIN(PortTest)
+#include "test_port.moc"

@@ -1,0 +1,166 @@
+// The polling worker's queue: what runs when, against a recording driver on a real line.
+#include <QTest>
+
+#include "sim/scripted_device.h"
+#include "support/link_harness.h"
+
+using namespace tavrin;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Answers the identification request as an analog paged sensor; nothing else.
+std::unique_ptr<sim::ScriptedDevice> pagedLine() {
+  auto d = std::make_unique<sim::ScriptedDevice>([](const Bytes& f) -> std::optional<Bytes> {
+    if (f.size() != 5 || f[2] != 0x23) return std::nullopt;
+    Bytes page{0x3E, 0xFF, 0x23, f[3]};
+    page.resize(68, 0x00);
+    page[4] = 'A';
+    return withCrc8(page);
+  });
+  d->start();
+  return d;
+}
+
+struct Journal {
+  std::mutex m;
+  std::vector<std::string> ops;
+  std::vector<bool> setAtStart;
+  std::atomic<bool> dropOnNextStatus{false};
+  std::atomic<int> statusPause{0};
+  std::atomic<bool> dropping{false};  // a poll is under way that will drop the connection
+
+  void add(const std::string& op, bool set) {
+    std::lock_guard l(m);
+    ops.push_back(op);
+    setAtStart.push_back(set);
+  }
+  std::vector<std::string> snapshot() {
+    std::lock_guard l(m);
+    return ops;
+  }
+};
+
+class RecordingDriver : public SensorDriver {
+ public:
+  RecordingDriver(Session& s, Journal& j) : SensorDriver(s), j_(j) {}
+  void status() override {
+    j_.add("status", s.setFlag());
+    const bool drop = j_.dropOnNextStatus.exchange(false);
+    j_.dropping = drop;
+    if (j_.statusPause) s.pause(std::chrono::milliseconds(j_.statusPause.load()));
+    if (drop) s.Nondata();
+  }
+  void establishParameter(ByteView) override {}
+  void F2() override { j_.add("Install", s.setFlag()); }
+  void FullCurrent() override { j_.add("FullCurrent", s.setFlag()); }
+  void EmptyCurrent() override { j_.add("EmptyCurrent", s.setFlag()); }
+  void Fullforced() override { j_.add("Fullforced", s.setFlag()); }
+  void Emptyforced() override { j_.add("Emptyforced", s.setFlag()); }
+
+ private:
+  Journal& j_;
+};
+
+}  // namespace
+
+class WorkerTest : public QObject {
+  Q_OBJECT
+
+  Journal journal;
+  std::unique_ptr<sim::ScriptedDevice> line;
+  std::unique_ptr<test::LinkHarness> h;
+
+  void start() {
+    line = pagedLine();
+    h = std::make_unique<test::LinkHarness>(std::vector<std::string>{line->portName()}, 1000ms,
+                                            [this](LinkOptions& o) {
+                                              o.makeDriver = [this](SensorKind, Session& s) {
+                                                return std::make_unique<RecordingDriver>(s, journal);
+                                              };
+                                            });
+    QVERIFY(h->connect());
+  }
+
+  int count(const std::string& op) {
+    const auto ops = journal.snapshot();
+    return static_cast<int>(std::count(ops.begin(), ops.end(), op));
+  }
+
+ private slots:
+  void init() {
+    std::lock_guard l(journal.m);
+    journal.ops.clear();
+    journal.setAtStart.clear();
+    journal.dropOnNextStatus = false;
+    journal.statusPause = 0;
+    journal.dropping = false;
+  }
+  void cleanup() {
+    h.reset();
+    line.reset();
+  }
+
+  void pollsWithOneStatusQueued() {
+    start();
+    // The discovery poll, then the worker's polls about a second apart.
+    int maxStatus = 0;
+    h->waitFor([&] {
+      const auto q = h->link->queueSnapshot();
+      maxStatus = std::max(maxStatus, int(std::count(q.begin(), q.end(), "status")));
+      return count("status") >= 4;
+    }, 10000ms);
+    QVERIFY(count("status") >= 4);
+    QCOMPARE(maxStatus, 1);
+  }
+
+  void tasksRunBackToBackThenOnePoll() {
+    start();
+    QVERIFY(h->waitFor([&] { return count("status") >= 2; }));
+    // Queued during the sleep: the poll already queued runs first, then the tasks in order.
+    h->link->addInstallTask();
+    h->link->addInstallTask();
+    h->link->addFullforcedTask();
+    h->link->addEmptyforcedTask();
+    QVERIFY(h->waitFor([&] { return count("Emptyforced") == 1 && journal.snapshot().back() == "status"; }));
+    const auto ops = journal.snapshot();
+    const auto first = std::find(ops.begin(), ops.end(), "Install") - ops.begin();
+    QCOMPARE(std::vector<std::string>(ops.begin() + first, ops.begin() + first + 5),
+             (std::vector<std::string>{"Install", "Install", "Fullforced", "Emptyforced", "status"}));
+    QCOMPARE(ops[first - 1], std::string("status"));
+    // Every task starts with a refill due; the poll after it too.
+    std::lock_guard l(journal.m);
+    for (int i = 0; i < 5; ++i) QVERIFY(!journal.setAtStart[first + i]);
+  }
+
+  void tasksAfterADropAreIgnored() {
+    start();
+    journal.dropOnNextStatus = true;
+    QVERIFY(h->waitFor([&] { return !h->link->isConnected(); }));
+    h->link->addInstallTask();
+    h->link->addFullCurrentTask();
+    const auto q = h->link->queueSnapshot();
+    QVERIFY(std::find(q.begin(), q.end(), "Install") == q.end());
+    QVERIFY(std::find(q.begin(), q.end(), "FullCurrent") == q.end());
+  }
+
+  void taskQueuedBeforeADropNeverRunsOnTheNextConnection() {
+    start();
+    journal.statusPause = 400;
+    QVERIFY(h->waitFor([&] { return count("status") >= 2; }));
+    // Queue during a poll that is about to drop the connection.
+    journal.dropOnNextStatus = true;
+    QVERIFY(h->waitFor([&] { return journal.dropping.load(); }));
+    const int before = count("status");
+    h->link->addInstallTask();
+    QVERIFY(h->link->queueSnapshot().back() == "Install");
+    QVERIFY(h->waitFor([&] { return !h->link->isConnected(); }));
+    journal.statusPause = 0;
+    QVERIFY(h->waitFor([&] { return h->connect(); }, 5000ms));
+    QVERIFY(h->waitFor([&] { return count("status") >= before + 4; }));
+    QCOMPARE(count("Install"), 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(WorkerTest)
+#include "test_worker.moc"

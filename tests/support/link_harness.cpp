@@ -1,0 +1,81 @@
+#include "support/link_harness.h"
+
+namespace tavrin::test {
+
+LinkHarness::LinkHarness(std::vector<std::string> ports, std::chrono::milliseconds readTimeout,
+                         const std::function<void(LinkOptions&)>& adjust) {
+  LinkOptions options;
+  options.scan.candidates = std::move(ports);
+  options.scan.system = false;
+  options.readTimeout = readTimeout;
+  options.console = [this](const std::string& line) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(line);
+  };
+  if (adjust) adjust(options);
+  link = std::make_unique<Link>(model, options);
+  // Direct: recorded on the link thread in call order, before any queued delivery.
+  QObject::connect(link.get(), &Link::bannerRequested, link.get(), [this](int state) {
+    std::lock_guard lock(mutex_);
+    banners_.push_back(state);
+  }, Qt::DirectConnection);
+  link->start();
+}
+
+LinkHarness::~LinkHarness() { link->shutdown(); }
+
+std::vector<std::string> LinkHarness::lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::vector<int> LinkHarness::banners() const {
+  std::lock_guard lock(mutex_);
+  return banners_;
+}
+
+bool LinkHarness::hasLine(const std::string& needle) const { return countLines(needle) > 0; }
+
+int LinkHarness::countLines(const std::string& needle) const {
+  std::lock_guard lock(mutex_);
+  int n = 0;
+  for (const auto& l : lines_)
+    if (l.find(needle) != std::string::npos) ++n;
+  return n;
+}
+
+void LinkHarness::clearRecords() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+  banners_.clear();
+}
+
+bool LinkHarness::waitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!pred()) {
+    if (clock.elapsed() > timeout.count()) return pred();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+bool LinkHarness::waitForLine(const std::string& needle, std::chrono::milliseconds timeout) {
+  return waitFor([&] { return hasLine(needle); }, timeout);
+}
+
+bool LinkHarness::waitForBanner(int state, std::chrono::milliseconds timeout) {
+  return waitFor([&] {
+    const auto b = banners();
+    return std::find(b.begin(), b.end(), state) != b.end();
+  }, timeout);
+}
+
+bool LinkHarness::connect(std::chrono::milliseconds timeout) {
+  link->FindCom();
+  waitFor([&] { return !link->isBusy(); }, timeout);
+  return link->isConnected();
+}
+
+}  // namespace tavrin::test

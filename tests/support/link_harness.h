@@ -1,0 +1,54 @@
+// Runs the real link thread against simulated sensors: records console lines and banner
+// states as the link emits them, and waits for conditions while the Qt event loop runs.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "connection/link.h"
+#include "ui/form_model.h"
+
+namespace tavrin::test {
+
+class LinkHarness {
+ public:
+  // `ports` are the only candidates the scan tries; the machine's own ports never are.
+  explicit LinkHarness(std::vector<std::string> ports,
+                       std::chrono::milliseconds readTimeout = std::chrono::milliseconds(1000),
+                       const std::function<void(LinkOptions&)>& adjust = {});
+  ~LinkHarness();
+
+  FormModel model;
+  std::unique_ptr<Link> link;
+
+  std::vector<std::string> lines() const;
+  std::vector<int> banners() const;
+  bool hasLine(const std::string& needle) const;
+  // Lines containing needle, counted.
+  int countLines(const std::string& needle) const;
+  void clearRecords();
+
+  // Processes events until pred holds or the timeout passes; returns pred().
+  bool waitFor(const std::function<bool()>& pred,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+  bool waitForLine(const std::string& needle,
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+  bool waitForBanner(int state, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+  // Presses the find button and waits until the search has ended; true when connected.
+  bool connect(std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
+  std::string field(Field f) const { return model.get(f); }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+  std::vector<int> banners_;
+};
+
+}  // namespace tavrin::test
