@@ -7,6 +7,7 @@
 
 #include "connection/credentials.h"
 #include "connection/qt_serial_port.h"
+#include "connection/readings.h"
 #include "protocol/addressed/frames.h"
 #include "protocol/paged/paged_driver.h"
 
@@ -290,6 +291,9 @@ void Link::firstConnect(std::vector<std::string> ports) {
     setMessageAdr(reply);
     form_.set(Field::labelCom, port);
     status();
+    // A first poll that dropped the line has already shown "нет подключения"; completing
+    // the connection on a closed port would only flash "Подключен" before dropping again.
+    if (!ser_->isOpen()) return;
     firmwarepac(reply);
   } else {
     Nondata();
@@ -396,29 +400,12 @@ void Link::status() {
 }
 
 void Link::ProgressBar(double level) {
-  double percent = level;
-  if (kind_ == SensorKind::Addressed) {
-    const double x = form_.get(Field::varFrequency) == "1" ? level - 300 : level;
-    percent = progressbar_Diapazon_ == 1 ? x / 40.95 : x / 10.24;
-  }
+  const double percent = barPercent(kind_, level, form_.get(Field::varFrequency) == "1", progressbar_Diapazon_);
   form_.set(Field::valueP, numberText(percent));
 }
 
 void Link::stabilization(uint32_t cnt) {
-  const long long d = static_cast<long long>(cntstab_) - static_cast<long long>(cnt);
-  cntstab_ = cnt;
-  if (d > -100 && d < 100) {
-    ++count_;
-  } else {
-    count_ = 0;
-    infwin(5);
-  }
-  static constexpr int kThresholds[] = {10, 9, 8, 7};  // by filter level, strongest first
-  const std::string filter = form_.get(Field::varS);
-  int threshold = kThresholds[0];
-  for (std::size_t i = 0; i < kFilterTexts.size(); ++i)
-    if (filter == kFilterTexts[i]) threshold = kThresholds[i];
-  if (count_ == threshold) infwin(6);
+  if (auto banner = stabilizer_.feed(cnt, form_.get(Field::varS))) infwin(*banner);
 }
 
 // ---- session: the port ----------------------------------------------------------------

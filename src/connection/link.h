@@ -16,6 +16,7 @@
 #include <string>
 
 #include "connection/port_scan.h"
+#include "connection/readings.h"
 #include "protocol/driver.h"
 #include "protocol/session.h"
 
@@ -154,8 +155,7 @@ class Link : public QObject, private Session {
 
   // Used only by the thread that polls.
   int progressbar_Diapazon_ = 1;
-  uint32_t cntstab_ = 0;
-  int count_ = 0;
+  Stabilizer stabilizer_;
 };
 
 }  // namespace tavrin
