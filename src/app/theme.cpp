@@ -6,14 +6,6 @@
 
 namespace tavrin::theme {
 
-QString actionButton(const QString& background, const QString& active) {
-  return QStringLiteral(
-             "QPushButton { background: %1; color: white; border: none; font: 12pt \"Arial\";"
-             " padding: 8px 20px; }"
-             "QPushButton:hover, QPushButton:pressed { background: %2; }")
-      .arg(background, active);
-}
-
 void set_app_style(QApplication& app) {
   if (auto* fusion = QStyleFactory::create("Fusion")) app.setStyle(fusion);
   app.setFont(QFont("Arial", 12));

@@ -89,6 +89,22 @@ inline constexpr std::string_view fieldName(Field f) { return kFieldInfo[static_
 inline constexpr std::array<std::string_view, 4> kFilterTexts = {"Максимальная", "Средняя",
                                                                  "Минимальная", "Отключена"};
 
+// Output signal types of a PagedAnalog sensor: the texts of varTypeA.
+inline constexpr std::string_view kTypeAnalog = "Аналоговый";
+inline constexpr std::string_view kTypeFrequency = "Частотный";
+
+// Captions of the reading-range fields (textMaxD, textMinD), by what the range means.
+struct RangeCaptions {
+  std::string_view max;
+  std::string_view min;
+};
+inline constexpr RangeCaptions kDigitalRangeCaptions = {"Максимальное показание:\n(1000 - 4095)",
+                                                        "Минимальное показание:\n(0 - 4094)"};
+inline constexpr RangeCaptions kCurrentRangeCaptions = {"Максимальное показание:\n(5 - 20)",
+                                                        "Минимальное показание:\n(0 - 15)"};
+inline constexpr RangeCaptions kFrequencyRangeCaptions = {"Максимальное показание:\n(100 - 2000)",
+                                                          "Минимальное показание:\n(30 - 1900)"};
+
 // Read and write access to the form, implemented by the window's form model. Safe to
 // call from any thread.
 class FormAccess {

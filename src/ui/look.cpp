@@ -1,0 +1,124 @@
+#include "ui/look.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+namespace tavrin::theme {
+
+QString actionButton(const QString& background, const QString& active) {
+  return QStringLiteral(
+             "QPushButton { background: %1; color: white; border: none; font: 12pt \"Arial\";"
+             " padding: 8px 20px; }"
+             "QPushButton:hover, QPushButton:pressed { background: %2; }")
+      .arg(background, active);
+}
+
+}  // namespace tavrin::theme
+
+namespace tavrin::look {
+
+namespace {
+
+const QFont& pageFont() {
+  static const QFont font(QStringLiteral("Arial"), 12);
+  return font;
+}
+
+template <typename W>
+W* named(W* w, const QString& name) {
+  w->setObjectName(name);
+  w->setFont(pageFont());
+  return w;
+}
+
+// QComboBox has no alignment of its own: draw the frame and arrow as the style does, then
+// the current text against the right edge of the edit field.
+class RightAlignedCombo : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    style()->drawItemText(&p, field, Qt::AlignRight | Qt::AlignVCenter, opt.palette, isEnabled(), opt.currentText,
+                          QPalette::ButtonText);
+  }
+};
+
+QLabel* filled(QWidget* parent, const QString& name, const QString& colour) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(name);
+  l->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colour));
+  return l;
+}
+
+}  // namespace
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text) {
+  auto* l = named(new QLabel(text, parent), name);
+  l->setAlignment(Qt::AlignCenter);
+  l->setStyleSheet(QStringLiteral("background: white; color: black;"));
+  l->adjustSize();
+  return l;
+}
+
+QLabel* charsWideLabel(QWidget* parent, const QString& name, const QString& text, int chars) {
+  auto* l = label(parent, name, text);
+  const QFontMetrics fm(l->font());
+  l->setFixedSize(fm.averageCharWidth() * chars, fm.height());
+  return l;
+}
+
+QLineEdit* entry(QWidget* parent, const QString& name) {
+  auto* e = named(new QLineEdit(parent), name);
+  e->setFrame(false);
+  e->setAlignment(Qt::AlignRight);
+  e->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; border: none; }"));
+  return e;
+}
+
+QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items) {
+  auto* c = named(new RightAlignedCombo(parent), name);
+  c->setEditable(false);
+  c->addItems(items);
+  // A border of its own keeps the base style from painting its shaded button face.
+  c->setStyleSheet(QStringLiteral("QComboBox { background: white; color: black; border: 1px solid #a0a0a0; }"));
+  return c;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text) {
+  auto* b = named(new QCheckBox(text, parent), name);
+  b->setStyleSheet(QStringLiteral("QCheckBox, QCheckBox:hover { background: white; color: black; }"));
+  b->adjustSize();
+  return b;
+}
+
+QRadioButton* radioButton(QWidget* parent, const QString& name, const QString& text) {
+  auto* b = named(new QRadioButton(text, parent), name);
+  b->setStyleSheet(QStringLiteral("QRadioButton, QRadioButton:hover { background: white; color: black; }"));
+  b->adjustSize();
+  return b;
+}
+
+QLabel* underline(QWidget* parent, const QString& name) { return filled(parent, name, theme::COLOR_2); }
+
+QLabel* strip(QWidget* parent, const QString& name) { return filled(parent, name, QStringLiteral("#ffffff")); }
+
+QPushButton* actionButton(QWidget* parent, const QString& name, const QString& text) {
+  auto* b = named(new QPushButton(text, parent), name);
+  b->setStyleSheet(theme::actionButton(theme::COLOR_2));
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+}  // namespace tavrin::look

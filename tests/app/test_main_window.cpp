@@ -1,0 +1,249 @@
+// The main window: banner states, speed menu, About box, left strip geometry, fixed size,
+// and what a recognised sensor kind changes in the window.
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+
+#include "app/main_window.h"
+#include "connection/link.h"
+#include "ui/form_model.h"
+#include "ui/settings_tab.h"
+
+using namespace tavrin;
+
+namespace {
+
+// A window over a link that never starts: no port is ever touched.
+struct Window {
+  FormModel model;
+  Link link{model, [] {
+              LinkOptions o;
+              o.scan.system = false;
+              return o;
+            }()};
+  MainWindow window{model, link};
+
+  template <typename W = QWidget>
+  W* child(const QString& name) {
+    auto* w = window.findChild<W*>(name);
+    if (!w) qFatal("no widget %s", qPrintable(name));
+    return w;
+  }
+};
+
+QColor pixel(QWidget* w, int x, int y) { return w->grab().toImage().pixelColor(x, y); }
+
+QMenu* submenu(QMenu* menu, const QString& title) {
+  for (auto* a : menu->actions())
+    if (a->menu() && a->text() == title) return a->menu();
+  return nullptr;
+}
+
+QMenu* topMenu(QMainWindow& w, const QString& title) {
+  for (auto* a : w.menuBar()->actions())
+    if (a->menu() && a->text() == title) return a->menu();
+  return nullptr;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void banner_data() {
+    QTest::addColumn<int>("state");  // -1: none set yet
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("background");
+    const QColor white("#ffffff"), black("#000000"), green("#008000"), blue("#3c58ea"), orange("#ff6f18"),
+        red("#ff3c00");
+    QTest::newRow("start") << -1 << "Нет подключения" << black << white;
+    QTest::newRow("1") << 1 << "нет подключения" << black << white;
+    QTest::newRow("2") << 2 << "Подключен" << white << green;
+    QTest::newRow("3") << 3 << "Параметры\nустановлены" << white << blue;
+    QTest::newRow("4") << 4 << "Некорректный\nпараметр" << white << blue;
+    // A Latin C leads the text of state 5.
+    QTest::newRow("5") << 5 << "C\u0442\u0430\u0431\u0438\u043b\u0438\u0437\u0430\u0446\u0438\u044f" << white
+                       << orange;
+    QTest::newRow("6") << 6 << "Стабилизирован" << white << green;
+    QTest::newRow("7") << 7 << "Переподключите\nустройство" << white << orange;
+    QTest::newRow("8") << 8 << "Ожидайте" << white << blue;
+    QTest::newRow("9") << 9 << "Ошибка" << white << red;
+    QTest::newRow("10") << 10 << "Подключите\nустройство" << white << blue;
+    QTest::newRow("11") << 11 << "Отключите\nустройство" << white << blue;
+    QTest::newRow("12") << 12 << "Некорректный\nпароль" << white << blue;
+    QTest::newRow("13") << 13 << "Нет доступных\nCOM портов" << white << red;
+    QTest::newRow("14") << 14 << "Смена сетевого\nадреса" << white << blue;
+    QTest::newRow("0 ignored") << 0 << "Нет подключения" << black << white;
+    QTest::newRow("15 ignored") << 15 << "Нет подключения" << black << white;
+  }
+  void banner() {
+    QFETCH(int, state);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    QFETCH(QColor, background);
+    Window w;
+    if (state >= 0) w.window.infwin(state);
+    QCoreApplication::processEvents();
+    auto* banner = w.child<QLabel>("textConnect");
+    QCOMPARE(banner->text(), text);
+    QVERIFY(banner->alignment() & Qt::AlignHCenter);
+    banner->ensurePolished();
+    QCOMPARE(banner->palette().color(QPalette::WindowText), colour);
+    QCOMPARE(pixel(banner, 1, 1), background);
+  }
+
+  // Banner requests from the link thread reach the banner in the order they were made.
+  void bannerFollowsTheLinkInOrder() {
+    Window w;
+    std::unique_ptr<QThread> worker(QThread::create([&w] {
+      emit w.link.bannerRequested(8);
+      emit w.link.bannerRequested(6);
+    }));
+    worker->start();
+    worker->wait();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.child<QLabel>("textConnect")->text(), QString("Стабилизирован"));
+  }
+
+  void speedMenu() {
+    Window w;
+    auto* setup = topMenu(w.window, "Настройка");
+    QVERIFY(setup);
+    QVERIFY(!setup->isTearOffEnabled());
+    auto* speeds = submenu(setup, "Скорость COM подключения");
+    QVERIFY(speeds);
+    QStringList texts;
+    for (auto* a : speeds->actions()) texts << a->text();
+    QCOMPARE(texts, QStringList({"115200", "57600", "38400", "19200", "9600"}));
+    auto* label = w.child<QLabel>("textComSpeed");
+    QCOMPARE(label->text(), QString("19200"));
+    speeds->actions().at(1)->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(label->text(), QString("57600"));
+    QCOMPARE(w.model.text(Field::VarComSpeed), QString("57600"));
+  }
+
+  void aboutBox() {
+    QCOMPARE(MainWindow::kAboutText,
+             QString("Программное обеспечение(ПО)Универсальный конфигуратор датчиков уровня топлива "
+                     "разработано компанией Tavrin Данное ПО предназначено для проверки работоспособности "
+                     "и настройки датчиков уровня топлива. Конфигуратор является универсальным \u2013 "
+                     "совместим с датчиками уровня топлива различных производителей."));
+    Window w;
+    auto* help = topMenu(w.window, "Справка");
+    QVERIFY(help);
+    QCOMPARE(help->actions().size(), 1);
+    QCOMPARE(help->actions().at(0)->text(), QString("О программе"));
+
+    QString title, text;
+    bool modal = false, information = false, onlyOk = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;  // the test fails below instead of hanging here
+      title = box->windowTitle();
+      text = box->text();
+      modal = box->isModal();
+      information = box->icon() == QMessageBox::Information;
+      onlyOk = box->standardButtons() == QMessageBox::Ok;
+      box->button(QMessageBox::Ok)->click();
+    });
+    help->actions().at(0)->trigger();
+    QCOMPARE(title, QString("О программе"));
+    QCOMPARE(text, MainWindow::kAboutText);
+    QVERIFY(modal);
+    QVERIFY(information);
+    QVERIFY(onlyOk);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(w.child<QLabel>("textConnect")->text(), QString("Нет подключения"));
+  }
+
+  void leftStrip_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");  // width 0: natural size
+    QTest::newRow("banner") << "textConnect" << QRect(40, 25, 180, 46);
+    QTest::newRow("find button") << "btnFindCom" << QRect(255, 25, 275, 42);
+    QTest::newRow("notebook") << "nb" << QRect(115, 95, 420, 440);
+    QTest::newRow("level bar") << "pb" << QRect(40, 190, 25, 300);
+    QTest::newRow("port") << "labelCom" << QRect(10, 95, 0, 0);
+    QTest::newRow("speed") << "textComSpeed" << QRect(10, 130, 0, 0);
+    QTest::newRow("CNT caption") << "textCNT" << QRect(0, 160, 0, 0);
+    QTest::newRow("CNT") << "LabelCNT" << QRect(40, 160, 0, 0);
+    QTest::newRow("N caption") << "textlevel" << QRect(10, 490, 0, 0);
+    QTest::newRow("N") << "Labellevel" << QRect(40, 490, 0, 0);
+    QTest::newRow("T caption") << "textTemp" << QRect(10, 520, 0, 0);
+    QTest::newRow("T") << "LabelTemp" << QRect(40, 520, 0, 0);
+    QTest::newRow("bottom stripe") << "bottomStripe" << QRect(0, 555, 550, 10);
+  }
+  void leftStrip() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    Window w;
+    auto* widget = w.child(name);
+    QCOMPARE(widget->parentWidget(), w.window.centralWidget());
+    QVERIFY(!widget->isHidden());
+    QCOMPARE(widget->pos(), geometry.topLeft());
+    if (geometry.width() > 0) QCOMPARE(widget->size(), geometry.size());
+  }
+
+  void windowAndNotebook() {
+    Window w;
+    QCOMPARE(w.window.windowTitle(), QString("Tavrin Monitor 6.0"));
+    QCOMPARE(w.window.centralWidget()->size(), QSize(550, 565));
+    QCOMPARE(w.window.minimumSize(), w.window.maximumSize());
+    auto* pb = w.child<QProgressBar>("pb");
+    QCOMPARE(pb->orientation(), Qt::Vertical);
+    QCOMPARE(pb->value(), pb->minimum());
+    auto* nb = w.child<QTabWidget>("nb");
+    QStringList tabs;
+    for (int i = 0; i < nb->count(); ++i) tabs << nb->tabText(i);
+    QCOMPARE(tabs, QStringList({"Настройки", "Калибровка", "Тарирование", "Сервис"}));
+    QCOMPARE(nb->currentIndex(), 0);
+    QCOMPARE(w.child<QLabel>("textCNT")->text(), QString("CNT:"));
+    QCOMPARE(w.child<QLabel>("textlevel")->text(), QString("N:"));
+    QCOMPARE(w.child<QLabel>("textTemp")->text(), QString("T:"));
+  }
+
+  // An analog sensor hides the temperature; the next addressed one brings it back.
+  void recognisedKindLaysOutTheWindow() {
+    Window w;
+    auto* textTemp = w.child("textTemp");
+    auto* labelTemp = w.child("LabelTemp");
+    emit w.link.sensorRecognised(SensorKind::PagedAnalog);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.window.settingsTab()->layoutKind(), SensorKind::PagedAnalog);
+    QVERIFY(textTemp->isHidden());
+    QVERIFY(labelTemp->isHidden());
+    QCOMPARE(w.model.text(Field::restoreColour), QString("#e3e4ee"));
+    emit w.link.sensorRecognised(SensorKind::Addressed);
+    QCoreApplication::processEvents();
+    QVERIFY(!textTemp->isHidden());
+    QVERIFY(!labelTemp->isHidden());
+    QCOMPARE(textTemp->pos(), QPoint(10, 520));
+    QCOMPARE(labelTemp->pos(), QPoint(40, 520));
+    QCOMPARE(w.model.text(Field::restoreColour), QString("#0062ae"));
+    auto* tab = w.window.settingsTab();
+    QVERIFY(!tab->findChild<QWidget*>("IP")->isHidden());
+    QVERIFY(tab->findChild<QWidget*>("optionTypeA")->isHidden());
+  }
+
+  void installWithoutSensorQueuesNothing() {
+    Window w;
+    // The service tab has a button of the same name: take the settings tab's.
+    QTest::mouseClick(w.window.settingsTab()->findChild<QPushButton*>("btnInstall"), Qt::LeftButton);
+    QVERIFY(w.link.queueSnapshot().empty());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
