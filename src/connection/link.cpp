@@ -248,7 +248,7 @@ void Link::firstConnect(std::vector<std::string> ports) {
       return;
     }
     reply = *id;
-    console(toHex(reply));
+    console("answer = " + toHex(reply));
     if (!reply.empty()) {
       if (reply.size() > paged::kKindByte && reply[paged::kKindByte] == paged::kKindAnalog) {
         kind_ = SensorKind::PagedAnalog;
@@ -276,7 +276,7 @@ void Link::firstConnect(std::vector<std::string> ports) {
         return;
       }
       reply = *probe;
-      console(toHex(reply));
+      console("answer = " + toHex(reply));
       if (!reply.empty()) {
         kind_ = SensorKind::Addressed;
         driver_ = options_.makeDriver(kind_, *this);
@@ -312,7 +312,7 @@ void Link::firmwarepac(const Bytes& reply) {
       return;
     }
     const Bytes& v = *version;
-    console(toHex(v));
+    console("version answer = " + toHex(v));
     if (!crc8At(v, addressed::kVersionCrcByte)) {
       if (v.size() > addressed::kVersionCrcByte)
         console(std::to_string(v[addressed::kVersionFirmwareByte]) + " " +
