@@ -1,25 +1,306 @@
 #include "protocol/addressed/addressed_driver.h"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
 #include "protocol/addressed/frames.h"
+#include "protocol/addressed/records.h"
+#include "protocol/text.h"
 
 namespace tavrin::addressed {
 
-// Placeholder: only the status exchange, so that a connection can be made.
-void AddressedDriver::status() {
+using namespace std::chrono_literals;
+
+namespace {
+
+// Banner states shown here.
+constexpr int kBannerParametersSet = 3;
+constexpr int kBannerInvalid = 4;
+constexpr int kBannerStable = 6;
+constexpr int kBannerWait = 8;
+constexpr int kBannerAddressChange = 14;
+
+// A short status reply costs this pause before the poll goes on.
+constexpr auto kShortReplyPause = 1s;
+// A wrong status header is answered by at most this many re-sends.
+constexpr int kHeaderResends = 2;
+// After a write the sensor settles before it is polled again.
+constexpr auto kWriteSettle = 4s;
+// Around an address change: before the banner, and after it.
+constexpr auto kAddressChangeSettle = 2s;
+constexpr auto kAddressChangeShow = 1s;
+// A refused address text stays on the banner this long.
+constexpr auto kInvalidShow = 1s;
+// In frequency mode the sensor's level is shown shifted by this much.
+constexpr long long kFrequencyLevelOffset = 300;
+
+std::string flagText(bool on) { return on ? "1" : "0"; }
+
+// Bytes [pos, pos+n) of a reply, as many of them as it has.
+ByteView slice(ByteView b, std::size_t pos, std::size_t n) {
+  if (pos >= b.size()) return {};
+  return b.subspan(pos, std::min(n, b.size() - pos));
+}
+
+bool headerMatches(ByteView reply, ByteView expected) {
+  return reply.size() >= expected.size() && std::equal(expected.begin(), expected.end(), reply.begin());
+}
+
+}  // namespace
+
+// One calibration command: what it announces, sends and reads.
+struct AddressedDriver::Calibration {
+  const char* announce;
+  uint8_t command;
+  std::size_t replyLength;
+  bool showWait;                // banner "wait" before anything else
+  std::optional<Field> forced;  // the form field whose value is sent, for forced commands
+  const char* valueName;        // how the console names that value
+  bool logReply;
+};
+
+uint8_t AddressedDriver::address() const {
   const Bytes adr = s.messageAdr();
-  auto reply = s.exchange(queryFrame(adr.empty() ? 0 : adr[0], kStatus), kStatusReplyLength);
-  if (!reply || reply->empty()) {
+  return adr.empty() ? 0 : adr.front();
+}
+
+// ---- status poll --------------------------------------------------------------------
+
+void AddressedDriver::status() {
+  const uint8_t adr = address();
+  const Bytes request = queryFrame(adr, kStatus);
+  auto reply = s.exchange(request, kStatusReplyLength);
+  if (!reply) {
     s.Nondata();
     return;
   }
+  if (reply->size() < kStatusReplyLength) {
+    s.console("Len answer = " + std::to_string(reply->size()));
+    if (!s.pause(kShortReplyPause)) return;
+    if (reply->empty()) {
+      s.Nondata();
+      return;
+    }
+  }
   s.console("status answer = " + toHex(*reply));
+  // The poll made while connecting only proves that the sensor answers.
+  if (!s.connected()) return;
+
+  const Bytes expected{kReplyLead, adr, kStatus};
+  for (int attempt = 0; attempt < kHeaderResends && !headerMatches(*reply, expected); ++attempt) {
+    s.console("status try " + std::to_string(attempt) + " = " + toHex(slice(*reply, 0, expected.size())) +
+              " " + toHex(expected));
+    reply = s.exchange(request, kStatusReplyLength);
+    if (!reply) {
+      s.Nondata();
+      return;
+    }
+    s.console("status answer = " + toHex(*reply));
+  }
+
+  // Without a known firmware the CRC position is unknown: that counts as a lost reply.
+  const auto fw = s.firmware();
+  if (!fw) {
+    s.Nondata();
+    return;
+  }
+  const std::size_t crcPos = statusCrcPosition(*fw);
+  const auto crc = GET_CRC8(*reply, crcPos);
+  if (!crc) {
+    s.Nondata();
+    return;
+  }
+  if (!crc8At(*reply, crcPos)) {
+    s.console("consum=" + toHex(slice(*reply, crcPos, 1)));
+    s.console("CRC8=" + toHex(*crc));
+    s.console(crcPos == kShortRecordCrcByte ? "Не корректна контрольная сумма!Status"
+                                            : "Не корректна контрольная сумма!Status №2");
+    return;
+  }
+  statusrun(*reply);
 }
-void AddressedDriver::establishParameter(ByteView) {}
-void AddressedDriver::display(ByteView) {}
-void AddressedDriver::F2() {}
-void AddressedDriver::FullCurrent() {}
-void AddressedDriver::EmptyCurrent() {}
-void AddressedDriver::Fullforced() {}
-void AddressedDriver::Emptyforced() {}
+
+void AddressedDriver::display(ByteView reply) {
+  const auto rec = parseStatusRecord(reply);
+  if (!rec) return;
+
+  const std::string temperature = std::to_string(rec->temperature);
+  s.setForm(Field::LabelTemp, temperature);
+  s.console(" t = " + temperature + "гр");
+
+  long long level = rec->level;
+  if (s.form(Field::varFrequency) == "1") level += kFrequencyLevelOffset;
+  s.setLevel(level);
+  s.setForm(Field::Labellevel, std::to_string(level));
+  s.console("Текущий уровень = " + std::to_string(level) + " N");
+  s.ProgressBar(static_cast<double>(level));
+
+  const std::string cnt = std::to_string(rec->cnt);
+  s.setForm(Field::LabelCNT, cnt);
+  s.console("CNT = " + cnt);
+  s.stabilization(rec->cnt);
+}
+
+// ---- form fill ----------------------------------------------------------------------
+
+void AddressedDriver::establishParameter(ByteView reply) {
+  const auto rec = parseStatusRecord(reply);
+  if (!rec) return;
+
+  // The program's own address, not the one the record carries.
+  s.setForm(Field::valueIP, std::to_string(bytes_to_int(s.messageAdr())));
+  s.setForm(Field::valueF, std::to_string(rec->full));
+  s.setForm(Field::valueE, std::to_string(rec->empty));
+
+  if (const auto flags = decodeFlags(rec->flags)) {
+    s.setForm(Field::varD, flagText(flags->varD));
+    s.setForm(Field::varG, flagText(flags->varG));
+    s.setForm(Field::varFrequency, flagText(flags->varFrequency));
+  }
+  const bool frequency = s.form(Field::varFrequency) == "1";
+  s.setForm(Field::textlevel, frequency ? "Hz:" : "N:");
+  s.setForm(Field::textN, frequency ? "Hz" : "N");
+  s.setProgressbarDiapazon(s.form(Field::varD) == "1" ? 1 : 0);
+
+  if (const auto thermal = thermalOf(rec->mode)) s.setForm(Field::varT, flagText(*thermal));
+  if (const auto filter = filterOf(rec->mode)) s.setForm(Field::varS, std::string(*filter));
+}
+
+// ---- settings write and address change ----------------------------------------------
+
+void AddressedDriver::F2() {
+  // Frequency output wins over data generation, for both reading ranges.
+  if (s.form(Field::varFrequency) == "1" && s.form(Field::varG) == "1") s.setForm(Field::varG, "0");
+  const FlagSettings settings{s.form(Field::varD) == "1", s.form(Field::varG) == "1",
+                              s.form(Field::varFrequency) == "1"};
+  const uint8_t flags = encodeFlags(settings);
+  const std::string filter = s.form(Field::varS);
+  const auto mode = encodeMode(s.form(Field::varT) == "1", filter);
+  if (!mode) {
+    // The filter chooser offers only the four levels; anything else is not guessed at.
+    s.console("Неизвестный уровень фильтрации: " + filter + ", параметры не отправлены");
+    return;
+  }
+
+  const Bytes frame = writeFrame(address(), kSettingsWrite, Bytes{flags, *mode});
+  s.console(toHex(frame));
+  const auto reply = s.exchange(frame, kSettingsEchoLength);
+  if (!reply || reply->size() < kSettingsEchoMinimum) {
+    s.Nondata();
+    return;
+  }
+  s.console(toHex(slice(*reply, kEchoFlagsByte, kSettingsEchoLength - kEchoFlagsByte)));
+  const bool echoed = reply->size() > kEchoCrcByte && (*reply)[kEchoFlagsByte] == flags &&
+                      (*reply)[kEchoModeByte] == *mode && crc8At(*reply, kEchoCrcByte);
+  s.console(echoed ? "Ответ на установку параметра пришел верный"
+                   : "НЕ верный Ответ! на установку параметра");
+  // A sensor that did not echo what was sent has not taken it: say so on the banner.
+  s.infwin(echoed ? kBannerParametersSet : kBannerInvalid);
+  if (!s.pause(kWriteSettle)) return;
+  s.infwin(kBannerStable);
+
+  changeAddress();
+}
+
+void AddressedDriver::changeAddress() {
+  const std::string current = std::to_string(bytes_to_int(s.messageAdr()));
+  const std::string text = s.form(Field::valueIP);
+  if (text == current) return;
+
+  const auto value = digitsValue(text);
+  if (!value || *value < 1 || *value > 255) {
+    s.infwin(kBannerInvalid);
+    s.setForm(Field::valueIP, current);
+    if (!s.pause(kInvalidShow)) return;
+    s.infwin(kBannerStable);
+    return;
+  }
+
+  s.console(text + " <=Смена сетевого адреса ");
+  const uint8_t next = static_cast<uint8_t>(*value);
+  const Bytes frame = writeFrame(address(), kAddressChange, Bytes{next});
+  s.console(toHex(frame));
+  // No reply comes; the sensor answers at its new address from now on.
+  s.discardInput();
+  if (!s.send(frame)) {
+    s.Nondata();
+    return;
+  }
+  s.setMessageAdr(Bytes{next});
+  if (!s.pause(kAddressChangeSettle)) return;
+  s.infwin(kBannerAddressChange);
+  if (!s.pause(kAddressChangeShow)) return;
+  s.infwin(kBannerStable);
+}
+
+// ---- calibration --------------------------------------------------------------------
+
+void AddressedDriver::calibrate(const Calibration& c) {
+  if (c.showWait) s.infwin(kBannerWait);
+  s.console(c.announce);
+
+  Bytes args;
+  if (c.forced) {
+    const std::string text = s.form(*c.forced);
+    const auto value = wholeValue(text);
+    if (!value) {
+      s.console(std::string(c.valueName) + " не целое число: \"" + text + "\", команда не отправлена");
+      return;
+    }
+    if (*value < 0) {
+      s.console(std::string(c.valueName) + " меньше 0: " + text + ", команда не отправлена");
+      return;
+    }
+    if (*value > 0xFFFFFFFFLL) {
+      s.console(std::string(c.valueName) + " больше 4294967295: " + text + ", команда не отправлена");
+      return;
+    }
+    args = u32be(static_cast<uint32_t>(*value));
+  }
+
+  const Bytes frame = writeFrame(address(), c.command, args);
+  if (c.forced) s.console(toHex(frame));
+  s.discardInput();
+  if (!s.send(frame)) {
+    s.Nondata();
+    return;
+  }
+  s.infwin(kBannerParametersSet);
+  if (!s.pause(kWriteSettle)) return;
+  s.infwin(kBannerStable);
+
+  // Read after the pause: the reply is normally waiting already, and only its count matters.
+  const auto reply = s.receive(c.replyLength);
+  if (!reply) {
+    s.Nondata();
+    return;
+  }
+  if (c.logReply) s.console("ответ: " + toHex(*reply));
+}
+
+void AddressedDriver::FullCurrent() {
+  static const Calibration c{"Устанавливаю полный текущий", kFullFromCurrent, kFullFromCurrentReplyLength,
+                             true, std::nullopt, "", false};
+  calibrate(c);
+}
+
+void AddressedDriver::EmptyCurrent() {
+  static const Calibration c{"Устанавливаю пустой текущий", kEmptyFromCurrent, kEmptyFromCurrentReplyLength,
+                             false, std::nullopt, "", false};
+  calibrate(c);
+}
+
+void AddressedDriver::Fullforced() {
+  static const Calibration c{"Устанавливаю полный принудительно", kForcedFull, kForcedFullReplyLength,
+                             false, Field::valueF, "Значение полного", true};
+  calibrate(c);
+}
+
+void AddressedDriver::Emptyforced() {
+  static const Calibration c{"Устанавливаю пустой принудительно", kForcedEmpty, kForcedEmptyReplyLength,
+                             false, Field::valueE, "Значение пустого", false};
+  calibrate(c);
+}
 
 }  // namespace tavrin::addressed

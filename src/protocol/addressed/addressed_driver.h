@@ -1,6 +1,9 @@
 // Addressed sensors: status poll, form fill, settings write and calibration commands.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "protocol/driver.h"
 
 namespace tavrin::addressed {
@@ -18,6 +21,15 @@ class AddressedDriver : public SensorDriver {
 
  protected:
   void display(ByteView reply) override;
+
+ private:
+  struct Calibration;
+
+  uint8_t address() const;
+  // The address change after a settings write.
+  void changeAddress();
+  // Sends a calibration command, shows its banners and discards its reply.
+  void calibrate(const Calibration& c);
 };
 
 }  // namespace tavrin::addressed

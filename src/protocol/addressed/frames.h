@@ -27,6 +27,31 @@ inline constexpr std::size_t kVersionReplyLength = 10;
 inline constexpr std::size_t kStatusReplyLength = 25;
 inline constexpr std::size_t kSettingsEchoLength = 6;
 
+// Replies of the calibration commands: only these counts are read, then discarded.
+inline constexpr std::size_t kFullFromCurrentReplyLength = 10;
+inline constexpr std::size_t kEmptyFromCurrentReplyLength = 9;
+inline constexpr std::size_t kForcedFullReplyLength = 15;
+inline constexpr std::size_t kForcedEmptyReplyLength = 9;
+
+// Request lengths, CRC-8 included: query "0x31 + address + command + CRC", write commands
+// "0x31 + address + command + guard(3) + args + CRC".
+inline constexpr std::size_t kProbeLength = 3;
+inline constexpr std::size_t kQueryLength = 4;
+inline constexpr std::size_t kWriteGuardLength = sizeof kWriteGuard;
+inline constexpr std::size_t kGuardedLength = 3 + kWriteGuardLength + 1;  // no arguments
+inline constexpr std::size_t kSettingsWriteLength = kGuardedLength + 2;   // flags, mode
+inline constexpr std::size_t kAddressChangeLength = kGuardedLength + 1;   // new address
+inline constexpr std::size_t kForcedLength = kGuardedLength + 4;          // u32 big-endian
+// Where the arguments of a write command start.
+inline constexpr std::size_t kWriteArgsByte = 3 + kWriteGuardLength;
+
+// Settings echo "0x3E + address + 0xF2 + flags + mode + CRC-8". A reply of 5 bytes is
+// still an echo (a wrong one); anything shorter counts as no reply.
+inline constexpr std::size_t kEchoFlagsByte = 3;
+inline constexpr std::size_t kEchoModeByte = 4;
+inline constexpr std::size_t kEchoCrcByte = 5;
+inline constexpr std::size_t kSettingsEchoMinimum = 5;
+
 // Byte 7 of the version reply is the firmware version; byte 9 its CRC-8.
 inline constexpr std::size_t kVersionFirmwareByte = 7;
 inline constexpr std::size_t kVersionCrcByte = 9;
@@ -46,6 +71,20 @@ inline Bytes writeFrame(uint8_t address, uint8_t command, ByteView args = {}) {
   Bytes f{kRequestLead, address, command, kWriteGuard[0], kWriteGuard[1], kWriteGuard[2]};
   f.insert(f.end(), args.begin(), args.end());
   return withCrc8(std::move(f));
+}
+
+// The forced calibration values go big-endian, unlike every other integer of this family.
+inline Bytes u32be(uint32_t v) {
+  return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+          static_cast<uint8_t>(v)};
+}
+
+// True when a request carries the write guard right after its command byte.
+inline bool hasWriteGuard(ByteView frame) {
+  if (frame.size() < kWriteArgsByte) return false;
+  for (std::size_t i = 0; i < kWriteGuardLength; ++i)
+    if (frame[3 + i] != kWriteGuard[i]) return false;
+  return true;
 }
 
 }  // namespace tavrin::addressed

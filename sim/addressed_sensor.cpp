@@ -1,0 +1,155 @@
+#include "sim/addressed_sensor.h"
+
+#include <algorithm>
+
+#include "protocol/addressed/frames.h"
+#include "protocol/addressed/records.h"
+
+namespace tavrin::sim {
+
+using namespace tavrin::addressed;
+
+namespace {
+// The only speed this family talks at.
+constexpr int kAddressedBaud = 19200;
+constexpr uint32_t kU24Max = 0xFFFFFF;
+// Bytes 3..6 and 8 of the version reply: a hardware mark, not read by the program.
+constexpr uint8_t kHardwareMark[] = {0x54, 0x56, 0x01, 0x02};
+constexpr uint8_t kVersionTail = 0x00;
+
+Bytes u24(uint32_t v) {
+  Bytes b(3);
+  putU24le(b, 0, v & kU24Max);
+  return b;
+}
+}  // namespace
+
+AddressedSensor::AddressedSensor(uint8_t address, uint8_t firmware) : address_(address), firmware_(firmware) {}
+
+AddressedSensor::~AddressedSensor() { stop(); }
+
+void AddressedSensor::setDrift(int32_t cntStep, int32_t levelStep, int polls) {
+  std::lock_guard lock(mutex_);
+  cntStep_ = cntStep;
+  levelStep_ = levelStep;
+  driftPolls_ = polls;
+}
+
+// ---- serving (mutex_ held) ----------------------------------------------------------
+
+std::optional<Bytes> AddressedSensor::respond(const Bytes& f) {
+  if (lineBaud() != kAddressedBaud) return std::nullopt;
+  if (f.size() < kProbeLength || f[0] != kRequestLead || !crc8At(f, f.size() - 1)) return std::nullopt;
+  // The probe has no command byte and is answered whatever the address.
+  if (f.size() == kProbeLength) {
+    if (f[1] != kBroadcastAddress) return std::nullopt;
+    return Bytes{address_};
+  }
+  if (f[1] != address_) return std::nullopt;
+
+  static const Command kCommands[] = {
+      {kStatus, kQueryLength, false, &AddressedSensor::onStatus},
+      {kVersion, kQueryLength, false, &AddressedSensor::onVersion},
+      {kSettingsWrite, kSettingsWriteLength, true, &AddressedSensor::onSettingsWrite},
+      {kAddressChange, kAddressChangeLength, true, &AddressedSensor::onAddressChange},
+      {kFullFromCurrent, kGuardedLength, true, &AddressedSensor::onFullFromCurrent},
+      {kEmptyFromCurrent, kGuardedLength, true, &AddressedSensor::onEmptyFromCurrent},
+      {kForcedFull, kForcedLength, true, &AddressedSensor::onForcedFull},
+      {kForcedEmpty, kForcedLength, true, &AddressedSensor::onForcedEmpty},
+  };
+  for (const auto& c : kCommands) {
+    if (c.code != f[2]) continue;
+    if (f.size() != c.length || (c.guarded && !hasWriteGuard(f))) return std::nullopt;
+    return (this->*c.handle)(f);
+  }
+  return std::nullopt;
+}
+
+Bytes AddressedSensor::reply(uint8_t command, const Bytes& data) const {
+  Bytes r{kReplyLead, address_, command};
+  r.insert(r.end(), data.begin(), data.end());
+  return withCrc8(std::move(r));
+}
+
+void AddressedSensor::drift() {
+  if (driftPolls_ == 0) return;
+  if (driftPolls_ > 0) --driftPolls_;
+  cnt_ = static_cast<uint32_t>(std::clamp<int64_t>(int64_t{cnt_} + cntStep_, 0, kU24Max));
+  level_ = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{level_} + levelStep_, 0, 0xFFFF));
+}
+
+std::optional<Bytes> AddressedSensor::onStatus(const Bytes&) {
+  drift();
+  ++statusReplies_;
+  Bytes data(kShortRecordCrcByte - 3, 0x00);  // bytes 3..22
+  auto place = [&](std::size_t pos, const Bytes& v) { std::copy(v.begin(), v.end(), data.begin() + (pos - 3)); };
+  data[kTemperatureByte - 3] = temperature_;
+  place(kLevelByte, Bytes{static_cast<uint8_t>(level_), static_cast<uint8_t>(level_ >> 8)});
+  place(kCntByte, u24(cnt_));
+  place(kEmptyByte, u24(empty_));
+  place(kFullByte, u24(full_));
+  data[kFlagsByte - 3] = flags_;
+  data[kModeByte - 3] = mode_;
+  // Newer firmware adds one more byte before the CRC-8.
+  if (firmware_ >= kLongRecordFirmware) data.push_back(0x00);
+  return reply(kStatus, data);
+}
+
+std::optional<Bytes> AddressedSensor::onVersion(const Bytes&) {
+  Bytes data(kHardwareMark, kHardwareMark + sizeof kHardwareMark);  // bytes 3..6
+  data.push_back(firmware_);                                         // byte 7
+  data.push_back(kVersionTail);                                      // byte 8
+  return reply(kVersion, data);
+}
+
+std::optional<Bytes> AddressedSensor::onSettingsWrite(const Bytes& f) {
+  flags_ = f[kWriteArgsByte];
+  mode_ = f[kWriteArgsByte + 1];
+  return reply(kSettingsWrite, Bytes{flags_, mode_});
+}
+
+std::optional<Bytes> AddressedSensor::onAddressChange(const Bytes& f) {
+  address_ = f[kWriteArgsByte];
+  return std::nullopt;
+}
+
+std::optional<Bytes> AddressedSensor::onFullFromCurrent(const Bytes&) {
+  full_ = cnt_;
+  Bytes data = u24(full_);
+  data.resize(kFullFromCurrentReplyLength - 4, 0x00);
+  return reply(kFullFromCurrent, data);
+}
+
+std::optional<Bytes> AddressedSensor::onEmptyFromCurrent(const Bytes&) {
+  empty_ = cnt_;
+  Bytes data = u24(empty_);
+  data.resize(kEmptyFromCurrentReplyLength - 4, 0x00);
+  return reply(kEmptyFromCurrent, data);
+}
+
+std::optional<Bytes> AddressedSensor::onForcedFull(const Bytes& f) {
+  const ByteView value(f.data() + kWriteArgsByte, 4);
+  full_ = static_cast<uint32_t>(bytes_to_int(value));
+  Bytes data(value.begin(), value.end());
+  data.resize(kForcedFullReplyLength - 4, 0x00);
+  return reply(kForcedFull, data);
+}
+
+std::optional<Bytes> AddressedSensor::onForcedEmpty(const Bytes& f) {
+  const ByteView value(f.data() + kWriteArgsByte, 4);
+  empty_ = static_cast<uint32_t>(bytes_to_int(value));
+  Bytes data(value.begin(), value.end());
+  data.resize(kForcedEmptyReplyLength - 4, 0x00);
+  return reply(kForcedEmpty, data);
+}
+
+std::unique_ptr<AddressedSensor> makeDemoAddressedSensor() {
+  auto sensor = std::make_unique<AddressedSensor>(1, 195);
+  sensor->setCnt(150000);
+  sensor->setLevel(1800);
+  // A tank still moving after filling: eight large steps, then a steady reading.
+  sensor->setDrift(400, 15, 8);
+  return sensor;
+}
+
+}  // namespace tavrin::sim

@@ -1,0 +1,100 @@
+// A simulated Addressed sensor: answers the probe, the version query, the status poll, the
+// settings write, the address change and the four calibration commands at 19200 baud, and
+// ignores any frame with a bad CRC-8, a missing write guard or another sensor's address.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "sim/pty_device.h"
+
+namespace tavrin::sim {
+
+class AddressedSensor : public PtyDevice {
+ public:
+  explicit AddressedSensor(uint8_t address = 1, uint8_t firmware = 195);
+  ~AddressedSensor() override;
+
+  void setAddress(uint8_t v) { put(address_, v); }
+  uint8_t address() const { return get(address_); }
+  void setFirmware(uint8_t v) { put(firmware_, v); }
+
+  // Live readings.
+  void setTemperature(uint8_t v) { put(temperature_, v); }
+  void setLevel(uint16_t v) { put(level_, v); }
+  void setCnt(uint32_t v) { put(cnt_, v); }
+  uint16_t level() const { return get(level_); }
+  uint32_t cnt() const { return get(cnt_); }
+  // Each of the next `polls` status replies first moves CNT and level by these steps
+  // (every reply when `polls` is negative); afterwards they hold still.
+  void setDrift(int32_t cntStep, int32_t levelStep, int polls);
+
+  // Settings bytes and calibration values as the sensor holds them.
+  void setFlags(uint8_t v) { put(flags_, v); }
+  uint8_t flags() const { return get(flags_); }
+  void setMode(uint8_t v) { put(mode_, v); }
+  uint8_t mode() const { return get(mode_); }
+  void setFull(uint32_t v) { put(full_, v); }
+  uint32_t full() const { return get(full_); }
+  void setEmpty(uint32_t v) { put(empty_, v); }
+  uint32_t empty() const { return get(empty_); }
+
+  int statusReplies() const { return get(statusReplies_); }
+
+ protected:
+  std::optional<Bytes> respond(const Bytes& frame) override;
+
+ private:
+  // The serving thread reads the state with mutex_ held; so do these.
+  template <class T>
+  T get(const T& member) const {
+    std::lock_guard lock(mutex_);
+    return member;
+  }
+  template <class T>
+  void put(T& member, T value) {
+    std::lock_guard lock(mutex_);
+    member = value;
+  }
+
+  // Handlers of the commands, with the frame already checked; an empty optional sends nothing.
+  std::optional<Bytes> onStatus(const Bytes& frame);
+  std::optional<Bytes> onVersion(const Bytes& frame);
+  std::optional<Bytes> onSettingsWrite(const Bytes& frame);
+  std::optional<Bytes> onAddressChange(const Bytes& frame);
+  std::optional<Bytes> onFullFromCurrent(const Bytes& frame);
+  std::optional<Bytes> onEmptyFromCurrent(const Bytes& frame);
+  std::optional<Bytes> onForcedFull(const Bytes& frame);
+  std::optional<Bytes> onForcedEmpty(const Bytes& frame);
+
+  using Handler = std::optional<Bytes> (AddressedSensor::*)(const Bytes&);
+  struct Command {
+    uint8_t code;
+    std::size_t length;  // whole request, CRC-8 included
+    bool guarded;        // write commands carry the write guard
+    Handler handle;
+  };
+
+  // "0x3E + address + command + data + CRC-8".
+  Bytes reply(uint8_t command, const Bytes& data) const;
+  void drift();
+
+  uint8_t address_;
+  uint8_t firmware_;
+  uint8_t temperature_ = 23;
+  uint16_t level_ = 2048;
+  uint32_t cnt_ = 120000;
+  int32_t cntStep_ = 0;
+  int32_t levelStep_ = 0;
+  int driftPolls_ = 0;
+  uint8_t flags_ = 0x80;  // range 1..4095
+  uint8_t mode_ = 0x0F;   // thermal compensation on, strongest filter
+  uint32_t full_ = 400000;
+  uint32_t empty_ = 20000;
+  int statusReplies_ = 0;
+};
+
+// The demo sensor: its reading drifts for a few polls after connecting, then settles.
+std::unique_ptr<AddressedSensor> makeDemoAddressedSensor();
+
+}  // namespace tavrin::sim

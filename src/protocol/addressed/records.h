@@ -1,0 +1,93 @@
+// The status record of an addressed sensor and its two settings bytes, as pure data:
+// where each field sits, and the tables that turn the flags and mode bytes into form
+// values and back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "protocol/codec.h"
+
+namespace tavrin::addressed {
+
+// Status record: "0x3E + address + 0xF0 + temperature + level(2) + CNT(3) + . + empty(3)
+// + . + full(3) + ...(3) + flags + . + mode + [.] + CRC-8".
+inline constexpr std::size_t kTemperatureByte = 3;
+inline constexpr std::size_t kLevelByte = 4;   // u16 little-endian
+inline constexpr std::size_t kCntByte = 6;     // u24 little-endian
+inline constexpr std::size_t kEmptyByte = 10;  // u24 little-endian
+inline constexpr std::size_t kFullByte = 14;   // u24 little-endian
+inline constexpr std::size_t kFlagsByte = 20;
+inline constexpr std::size_t kModeByte = 22;
+// Bytes a record must hold before any of its fields can be read.
+inline constexpr std::size_t kRecordFieldsLength = kModeByte + 1;
+// Where the record's CRC-8 sits: byte 23 below firmware 195 (24-byte record), byte 24 from
+// 195 on (25-byte record).
+inline constexpr std::size_t kShortRecordCrcByte = 23;
+inline constexpr std::size_t kLongRecordCrcByte = 24;
+std::size_t statusCrcPosition(uint8_t firmware);
+
+struct StatusRecord {
+  uint8_t temperature = 0;
+  uint16_t level = 0;
+  uint32_t cnt = 0;
+  uint32_t empty = 0;
+  uint32_t full = 0;
+  uint8_t flags = 0;
+  uint8_t mode = 0;
+};
+
+// The fields of a record; empty when it is too short to hold them.
+std::optional<StatusRecord> parseStatusRecord(ByteView reply);
+
+// Flags byte: reading range, data generation, frequency output.
+inline constexpr uint8_t kRangeBit = 0x80;       // set: 1..4095, clear: 1..1023
+inline constexpr uint8_t kGenerationBit = 0x10;  // data-generation mode
+inline constexpr uint8_t kFrequencyBit = 0x04;   // frequency output
+
+struct FlagSettings {
+  bool varD = false;
+  bool varG = false;
+  bool varFrequency = false;
+  bool operator==(const FlagSettings&) const = default;
+};
+
+struct FlagsEntry {
+  uint8_t byte;
+  FlagSettings settings;
+};
+
+// Generation and frequency output exclude each other: these six are the only values.
+inline constexpr FlagsEntry kFlagsTable[] = {
+    {0x00, {false, false, false}}, {0x80, {true, false, false}}, {0x10, {false, true, false}},
+    {0x90, {true, true, false}},   {0x04, {false, false, true}}, {0x84, {true, false, true}},
+};
+
+// The settings of a flags byte in the table; empty for any other byte.
+std::optional<FlagSettings> decodeFlags(uint8_t byte);
+// The byte for a set of settings; the caller has already let frequency win over generation.
+uint8_t encodeFlags(const FlagSettings& settings);
+
+// Mode byte: thermal compensation in the high nibble, filter level in the low one.
+struct ThermalEntry {
+  uint8_t nibble;
+  bool varT;
+};
+inline constexpr ThermalEntry kThermalTable[] = {{0x0, true}, {0x8, false}};
+
+struct FilterEntry {
+  uint8_t nibble;
+  std::string_view varS;
+};
+inline constexpr FilterEntry kFilterTable[] = {
+    {0xF, "Максимальная"}, {0xA, "Средняя"}, {0x5, "Минимальная"}, {0x0, "Отключена"}};
+
+// Each nibble on its own: empty when that nibble has a value outside its table.
+std::optional<bool> thermalOf(uint8_t mode);
+std::optional<std::string_view> filterOf(uint8_t mode);
+// The mode byte for the form's values; empty for a filter text outside the table.
+std::optional<uint8_t> encodeMode(bool varT, std::string_view varS);
+
+}  // namespace tavrin::addressed

@@ -1,0 +1,565 @@
+// The Addressed driver against a scripted session: what it sends, what it makes of each
+// reply, and which form values, readouts, banners and console lines follow.
+#include <QTest>
+
+#include "protocol/addressed/addressed_driver.h"
+#include "protocol/addressed/frames.h"
+#include "support/fake_session.h"
+
+using namespace tavrin;
+
+namespace {
+
+// A status record with its fields at the positions the sensor uses; `crcAt` 23 gives the
+// older 24-byte record, 24 the 25-byte one.
+struct Rec {
+  uint8_t adr = 0x01;
+  uint8_t temperature = 23;
+  uint16_t level = 2048;
+  uint32_t cnt = 123456;
+  uint32_t empty = 20000;
+  uint32_t full = 400000;
+  uint8_t flags = 0x80;
+  uint8_t mode = 0x0F;
+
+  Bytes bytes(std::size_t crcAt = 24) const {
+    Bytes r(crcAt, 0x00);
+    r[0] = 0x3E;
+    r[1] = adr;
+    r[2] = 0xF0;
+    r[3] = temperature;
+    putU16le(r, 4, level);
+    putU24le(r, 6, cnt);
+    r[9] = 0x11;
+    putU24le(r, 10, empty);
+    r[13] = 0x22;
+    putU24le(r, 14, full);
+    r[17] = r[18] = r[19] = 0x33;
+    r[20] = flags;
+    r[21] = 0x44;
+    r[22] = mode;
+    return withCrc8(std::move(r));
+  }
+};
+
+Bytes hex(const char* text) { return *fromHex(text); }
+
+// "0x31 + address + command + guard + args + CRC-8", built here independently of the driver.
+Bytes guarded(uint8_t adr, uint8_t command, Bytes args) {
+  Bytes f{0x31, adr, command, addressed::kWriteGuard[0], addressed::kWriteGuard[1], addressed::kWriteGuard[2]};
+  for (uint8_t a : args) f.push_back(a);
+  f.push_back(crc8Of(f));
+  return f;
+}
+
+Bytes echo(uint8_t adr, uint8_t flags, uint8_t mode) { return withCrc8({0x3E, adr, 0xF2, flags, mode}); }
+
+QByteArray qb(const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<int>(b.size())); }
+Bytes bv(const QByteArray& a) { return Bytes(a.begin(), a.end()); }
+
+struct Fixture {
+  test::FakeSession s;
+  addressed::AddressedDriver d{s};
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::vector<int>)
+
+class AddressedDriverTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // ---- form fill ----------------------------------------------------------------------
+
+  void fillsFlags_data() {
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("before");  // varD, varG, varFrequency
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("range");
+    QTest::newRow("00") << 0x00 << "111" << "000" << "N:" << 0;
+    QTest::newRow("80") << 0x80 << "011" << "100" << "N:" << 1;
+    QTest::newRow("10") << 0x10 << "101" << "010" << "N:" << 0;
+    QTest::newRow("90 range 4095 and generation") << 0x90 << "000" << "110" << "N:" << 1;
+    QTest::newRow("04") << 0x04 << "110" << "001" << "Hz:" << 0;
+    QTest::newRow("84") << 0x84 << "000" << "101" << "Hz:" << 1;
+    QTest::newRow("14 leaves the form as it was") << 0x14 << "100" << "100" << "N:" << 1;
+    QTest::newRow("14 keeps frequency already set") << 0x14 << "011" << "011" << "Hz:" << 0;
+    QTest::newRow("FF leaves the form as it was") << 0xFF << "010" << "010" << "N:" << 0;
+  }
+  void fillsFlags() {
+    QFETCH(int, flags);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, caption);
+    QFETCH(int, range);
+    Fixture f;
+    const Field fields[] = {Field::varD, Field::varG, Field::varFrequency};
+    for (int i = 0; i < 3; ++i) f.s.fields[fields[i]] = std::string(1, before[i].toLatin1());
+    Rec r;
+    r.flags = static_cast<uint8_t>(flags);
+    f.d.establishParameter(r.bytes());
+    for (int i = 0; i < 3; ++i) QCOMPARE(f.s.fields[fields[i]], std::string(1, after[i].toLatin1()));
+    QCOMPARE(QString::fromStdString(f.s.fields[Field::textlevel]), caption);
+    QCOMPARE(f.s.fields[Field::textN], caption == "Hz:" ? std::string("Hz") : std::string("N"));
+    QCOMPARE(f.s.diapazon, range);
+  }
+
+  void fillsMode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("thermalBefore");
+    QTest::addColumn<QString>("filterBefore");
+    QTest::addColumn<QString>("thermal");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("0A") << 0x0A << "0" << "Отключена" << "1" << "Средняя";
+    QTest::newRow("8F") << 0x8F << "1" << "Отключена" << "0" << "Максимальная";
+    QTest::newRow("00") << 0x00 << "0" << "Максимальная" << "1" << "Отключена";
+    QTest::newRow("85") << 0x85 << "1" << "Максимальная" << "0" << "Минимальная";
+    QTest::newRow("1F keeps thermal") << 0x1F << "0" << "Средняя" << "0" << "Максимальная";
+    QTest::newRow("1F keeps thermal on") << 0x1F << "1" << "Средняя" << "1" << "Максимальная";
+    QTest::newRow("87 keeps the filter") << 0x87 << "1" << "Средняя" << "0" << "Средняя";
+    QTest::newRow("33 keeps both") << 0x33 << "1" << "Минимальная" << "1" << "Минимальная";
+  }
+  void fillsMode() {
+    QFETCH(int, mode);
+    QFETCH(QString, thermalBefore);
+    QFETCH(QString, filterBefore);
+    QFETCH(QString, thermal);
+    QFETCH(QString, filter);
+    Fixture f;
+    f.s.fields[Field::varT] = thermalBefore.toStdString();
+    f.s.fields[Field::varS] = filterBefore.toStdString();
+    Rec r;
+    r.mode = static_cast<uint8_t>(mode);
+    f.d.establishParameter(r.bytes());
+    QCOMPARE(QString::fromStdString(f.s.fields[Field::varT]), thermal);
+    QCOMPARE(QString::fromStdString(f.s.fields[Field::varS]), filter);
+  }
+
+  void fillsAddressFromTheProgramAndCalibrationFromTheRecord() {
+    Fixture f;
+    f.s.adr = {0x07};
+    Rec r;
+    r.adr = 0x09;  // the record's own address byte is not what the form shows
+    r.full = 0x0A1B2C;
+    r.empty = 0x000102;
+    f.d.establishParameter(r.bytes());
+    QCOMPARE(f.s.fields[Field::valueIP], std::string("7"));
+    QCOMPARE(f.s.fields[Field::valueF], std::to_string(0x0A1B2C));
+    QCOMPARE(f.s.fields[Field::valueE], std::string("258"));
+    QVERIFY(f.s.sent.empty());
+  }
+
+  // ---- status poll --------------------------------------------------------------------
+
+  void pollShowsTheRecordAndFillsTheFormOnce() {
+    Fixture f;
+    Rec r;
+    r.level = 1000;
+    r.cnt = 0x0A0B0C;
+    r.temperature = 31;
+    r.flags = 0x84;  // frequency output: the level is shown 300 higher
+    f.s.replies = {r.bytes(), r.bytes()};
+    f.d.status();
+    QCOMPARE(f.s.sent, std::vector<Bytes>{hex("3101F0C5")});
+    QVERIFY(f.s.setValue);
+    QCOMPARE(f.s.fields[Field::varFrequency], std::string("1"));
+    QCOMPARE(f.s.fields[Field::LabelTemp], std::string("31"));
+    QCOMPARE(f.s.fields[Field::Labellevel], std::string("1300"));
+    QCOMPARE(f.s.fields[Field::LabelCNT], std::to_string(0x0A0B0C));
+    QCOMPARE(f.s.levelValue, std::optional<long long>(1300));
+    QCOMPARE(f.s.bars, std::vector<double>{1300});
+    QCOMPARE(f.s.stabilised, std::vector<uint32_t>{0x0A0B0C});
+    const std::vector<std::string> expected = {"status answer = " + toHex(r.bytes()), " t = 31гр",
+                                               "Текущий уровень = 1300 N", "CNT = " + std::to_string(0x0A0B0C)};
+    QCOMPARE(f.s.lines, expected);
+    QVERIFY(f.s.pauses.empty());
+
+    // Between refills the form keeps what the user typed.
+    f.s.fields[Field::varFrequency] = "0";
+    f.s.fields[Field::valueF] = "typed";
+    f.d.status();
+    QCOMPARE(f.s.fields[Field::valueF], std::string("typed"));
+    QCOMPARE(f.s.fields[Field::Labellevel], std::string("1000"));
+    QCOMPARE(f.s.nondataCalls, 0);
+  }
+
+  void crcPosition_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("outcome");  // applied, mismatch, dropped
+    QTest::addColumn<QString>("line");
+    const Bytes shortRec = Rec{}.bytes(23);
+    const Bytes longRec = Rec{}.bytes(24);
+    Bytes longRecCrcIn23 = shortRec;
+    longRecCrcIn23.push_back(0x99);
+    Bytes badShort = shortRec;
+    badShort[23] ^= 0xFF;
+    Bytes badLong = longRec;
+    badLong[24] ^= 0xFF;
+    const QString status = "Не корректна контрольная сумма!Status";
+    const QString status2 = "Не корректна контрольная сумма!Status №2";
+    QTest::newRow("194 record of 24 costs a pause") << 194 << qb(shortRec) << "applied" << "Len answer = 24";
+    QTest::newRow("194 takes byte 23 of 25") << 194 << qb(longRecCrcIn23) << "applied" << "";
+    QTest::newRow("195 takes byte 24") << 195 << qb(longRec) << "applied" << "";
+    QTest::newRow("194 wrong CRC") << 194 << qb(badShort) << "mismatch" << status;
+    QTest::newRow("195 wrong CRC") << 195 << qb(badLong) << "mismatch" << status2;
+    QTest::newRow("195 reads byte 24, not 23") << 195 << qb(longRecCrcIn23) << "mismatch" << status2;
+    QTest::newRow("195 without its CRC byte") << 195 << qb(shortRec) << "mismatch" << status2;
+    QTest::newRow("194 without its CRC byte") << 194 << qb(Bytes(shortRec.begin(), shortRec.begin() + 23))
+                                               << "mismatch" << status;
+    QTest::newRow("195 too short for what its CRC covers")
+        << 195 << qb(Bytes(longRec.begin(), longRec.begin() + 23)) << "dropped" << "";
+    QTest::newRow("194 too short for what its CRC covers")
+        << 194 << qb(Bytes(shortRec.begin(), shortRec.begin() + 22)) << "dropped" << "";
+  }
+  void crcPosition() {
+    QFETCH(int, firmware);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, outcome);
+    QFETCH(QString, line);
+    Fixture f;
+    f.s.fw = static_cast<uint8_t>(firmware);
+    f.s.setValue = true;
+    f.s.replies = {bv(reply)};
+    f.d.status();
+    QCOMPARE(f.s.sent.size(), std::size_t{1});
+    const bool applied = f.s.fields[Field::LabelCNT] == std::to_string(Rec{}.cnt);
+    QCOMPARE(applied, outcome == "applied");
+    QCOMPARE(f.s.nondataCalls, outcome == "dropped" ? 1 : 0);
+    if (!line.isEmpty()) {
+      QVERIFY(std::find(f.s.lines.begin(), f.s.lines.end(), line.toStdString()) != f.s.lines.end());
+    }
+    if (outcome == "mismatch") {
+      QVERIFY(f.s.hasLine("consum="));
+      QVERIFY(f.s.hasLine("CRC8="));
+      QVERIFY(f.s.stabilised.empty());
+      QVERIFY(f.s.bars.empty());
+    }
+    QCOMPARE(f.s.pauses, reply.size() < 25 ? std::vector<long long>{1000} : std::vector<long long>{});
+  }
+
+  void crcMismatchNamesBothBytes() {
+    Fixture f;
+    f.s.setValue = true;
+    Bytes r = Rec{}.bytes();
+    const uint8_t good = r[24];
+    r[24] = 0x5A;
+    f.s.replies = {r};
+    f.d.status();
+    QVERIFY(f.s.hasLine("consum=5A"));
+    QVERIFY(f.s.hasLine("CRC8=" + toHex(Bytes{good})));
+  }
+
+  void headerResends_data() {
+    QTest::addColumn<int>("wrongHeaders");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("right at once") << 0 << 1;
+    QTest::newRow("right at the first re-send") << 1 << 2;
+    QTest::newRow("right at the second re-send") << 2 << 3;
+    // The header is not tested after the last re-send: a right CRC is enough.
+    QTest::newRow("still wrong, CRC right") << 3 << 3;
+  }
+  void headerResends() {
+    QFETCH(int, wrongHeaders);
+    QFETCH(int, requests);
+    Fixture f;
+    f.s.setValue = true;
+    Rec wrong;
+    wrong.adr = 0x02;
+    for (int i = 0; i < wrongHeaders; ++i) f.s.replies.push_back(wrong.bytes());
+    f.s.replies.push_back(Rec{}.bytes());
+    f.d.status();
+    QCOMPARE(f.s.sent, std::vector<Bytes>(requests, hex("3101F0C5")));
+    for (int i = 0; i < 3; ++i)
+      QCOMPARE(f.s.hasLine("status try " + std::to_string(i) + " = 3E02F0 3E01F0"), i < std::min(wrongHeaders, 2));
+    QCOMPARE(f.s.stabilised.size(), std::size_t{1});
+    QCOMPARE(f.s.nondataCalls, 0);
+  }
+
+  void failedPollsDrop_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("lenLine");
+    QTest::newRow("nothing came") << "empty" << true;
+    QTest::newRow("port failed") << "port" << false;
+    QTest::newRow("re-send failed") << "resend" << false;
+    QTest::newRow("firmware unknown") << "nofw" << false;
+  }
+  void failedPollsDrop() {
+    QFETCH(QString, script);
+    QFETCH(bool, lenLine);
+    Fixture f;
+    if (script == "empty") f.s.replies = {Bytes{}};
+    if (script == "port") f.s.replies = {std::nullopt};
+    if (script == "resend") {
+      Rec wrong;
+      wrong.adr = 0x02;
+      f.s.replies = {wrong.bytes(), std::nullopt};
+    }
+    if (script == "nofw") {
+      f.s.fw.reset();
+      f.s.replies = {Rec{}.bytes()};
+    }
+    f.d.status();
+    QCOMPARE(f.s.nondataCalls, 1);
+    QCOMPARE(f.s.hasLine("Len answer = 0"), lenLine);
+    QVERIFY(f.s.stabilised.empty());
+    QCOMPARE(f.s.fields[Field::LabelCNT], std::string(" "));
+  }
+
+  void pollWhileConnectingOnlyPrints() {
+    Fixture f;
+    f.s.isConnected = false;
+    f.s.fw.reset();
+    Bytes r = Rec{}.bytes();
+    r[0] = 0x00;  // neither header nor CRC is looked at yet
+    f.s.replies = {r};
+    f.d.status();
+    QCOMPARE(f.s.sent.size(), std::size_t{1});
+    QCOMPARE(f.s.lines, std::vector<std::string>{"status answer = " + toHex(r)});
+    QCOMPARE(f.s.nondataCalls, 0);
+    QVERIFY(!f.s.setValue);
+  }
+
+  // ---- settings write -----------------------------------------------------------------
+
+  void settingsBytes_data() {
+    QTest::addColumn<QString>("dgf");  // varD, varG, varFrequency as ticked
+    QTest::addColumn<QString>("thermal");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("generationAfter");
+    QTest::newRow("1023, compensated, strongest") << "000" << "1" << "Максимальная" << 0x00 << 0x0F << "0";
+    QTest::newRow("4095 and generation") << "110" << "0" << "Средняя" << 0x90 << 0x8A << "1";
+    QTest::newRow("1023 generation") << "010" << "0" << "Минимальная" << 0x10 << 0x85 << "1";
+    QTest::newRow("4095 frequency") << "101" << "1" << "Средняя" << 0x84 << 0x0A << "0";
+    QTest::newRow("1023 frequency wins over generation") << "011" << "1" << "Минимальная" << 0x04 << 0x05 << "0";
+    QTest::newRow("4095 frequency wins over generation") << "111" << "0" << "Отключена" << 0x84 << 0x80 << "0";
+    QTest::newRow("no filter, compensated") << "100" << "1" << "Отключена" << 0x80 << 0x00 << "0";
+  }
+  void settingsBytes() {
+    QFETCH(QString, dgf);
+    QFETCH(QString, thermal);
+    QFETCH(QString, filter);
+    QFETCH(int, flags);
+    QFETCH(int, mode);
+    QFETCH(QString, generationAfter);
+    Fixture f;
+    f.s.fields[Field::varD] = std::string(1, dgf[0].toLatin1());
+    f.s.fields[Field::varG] = std::string(1, dgf[1].toLatin1());
+    f.s.fields[Field::varFrequency] = std::string(1, dgf[2].toLatin1());
+    f.s.fields[Field::varT] = thermal.toStdString();
+    f.s.fields[Field::varS] = filter.toStdString();
+    f.s.fields[Field::valueIP] = "1";
+    const auto fl = static_cast<uint8_t>(flags);
+    const auto md = static_cast<uint8_t>(mode);
+    f.s.replies = {echo(0x01, fl, md)};
+    f.d.F2();
+    QCOMPARE(f.s.sent, std::vector<Bytes>{guarded(0x01, 0xF2, {fl, md})});
+    QCOMPARE(QString::fromStdString(f.s.fields[Field::varG]), generationAfter);
+    QVERIFY(f.s.hasLine(toHex(guarded(0x01, 0xF2, {fl, md}))));
+  }
+
+  void settingsEcho_data() {
+    QTest::addColumn<QString>("reply");  // hex; "fail" scripts a port failure
+    QTest::addColumn<int>("banner");     // 0: the connection drops
+    QTest::addColumn<QString>("line");
+    const Bytes good = echo(0x01, 0x80, 0x0F);
+    Bytes badCrc = good;
+    badCrc[5] ^= 0x01;
+    const QString ok = "Ответ на установку параметра пришел верный";
+    const QString wrong = "НЕ верный Ответ! на установку параметра";
+    QTest::newRow("right echo") << QString::fromStdString(toHex(good)) << 3 << ok;
+    QTest::newRow("other flags echoed") << QString::fromStdString(toHex(echo(0x01, 0x00, 0x0F))) << 4 << wrong;
+    QTest::newRow("other mode echoed") << QString::fromStdString(toHex(echo(0x01, 0x80, 0x8F))) << 4 << wrong;
+    QTest::newRow("wrong CRC") << QString::fromStdString(toHex(badCrc)) << 4 << wrong;
+    QTest::newRow("five bytes, no CRC") << QString::fromStdString(toHex(Bytes(good.begin(), good.begin() + 5)))
+                                        << 4 << wrong;
+    QTest::newRow("four bytes") << QString::fromStdString(toHex(Bytes(good.begin(), good.begin() + 4))) << 0 << "";
+    QTest::newRow("nothing") << "" << 0 << "";
+    QTest::newRow("port failed") << "fail" << 0 << "";
+  }
+  void settingsEcho() {
+    QFETCH(QString, reply);
+    QFETCH(int, banner);
+    QFETCH(QString, line);
+    Fixture f;
+    f.s.fields[Field::varD] = "1";
+    f.s.fields[Field::varT] = "1";
+    f.s.fields[Field::valueIP] = "1";
+    if (reply == "fail")
+      f.s.replies = {std::nullopt};
+    else
+      f.s.replies = {*fromHex(reply.toStdString())};
+    f.d.F2();
+    if (banner == 0) {
+      QCOMPARE(f.s.nondataCalls, 1);
+      QCOMPARE(f.s.banners, std::vector<int>{1});
+      QVERIFY(f.s.pauses.empty());
+      return;
+    }
+    QCOMPARE(f.s.nondataCalls, 0);
+    QCOMPARE(f.s.banners, (std::vector<int>{banner, 6}));
+    QCOMPARE(f.s.pauses, std::vector<long long>{4000});
+    QVERIFY(f.s.hasLine(line.toStdString()));
+    QVERIFY(f.s.hasLine(toHex(slice3(*fromHex(reply.toStdString())))));
+  }
+
+  void addressChange_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("next");  // -1: refused, 0: nothing to change
+    QTest::newRow("same address") << 7 << "7" << 0;
+    QTest::newRow("new address") << 1 << "9" << 9;
+    QTest::newRow("highest") << 1 << "255" << 255;
+    QTest::newRow("007 differs from 7") << 7 << "007" << 7;
+    QTest::newRow("0") << 1 << "0" << -1;
+    QTest::newRow("256") << 1 << "256" << -1;
+    QTest::newRow("letters") << 1 << "abc" << -1;
+    QTest::newRow("empty") << 1 << "" << -1;
+    QTest::newRow("signed") << 1 << "-5" << -1;
+    QTest::newRow("spaced") << 1 << " 9" << -1;
+  }
+  void addressChange() {
+    QFETCH(int, current);
+    QFETCH(QString, text);
+    QFETCH(int, next);
+    Fixture f;
+    const auto adr = static_cast<uint8_t>(current);
+    f.s.adr = {adr};
+    f.s.fields[Field::valueIP] = text.toStdString();
+    f.s.replies = {echo(adr, 0x00, 0x8F), Rec{}.bytes()};  // the form's start values
+    f.d.F2();
+    QCOMPARE(f.s.nondataCalls, 0);
+    if (next == 0) {
+      QCOMPARE(f.s.sent.size(), std::size_t{1});
+      QCOMPARE(f.s.banners, (std::vector<int>{3, 6}));
+      QCOMPARE(f.s.pauses, std::vector<long long>{4000});
+    } else if (next < 0) {
+      QCOMPARE(f.s.sent.size(), std::size_t{1});
+      QCOMPARE(f.s.banners, (std::vector<int>{3, 6, 4, 6}));
+      QCOMPARE(f.s.pauses, (std::vector<long long>{4000, 1000}));
+      QCOMPARE(f.s.fields[Field::valueIP], std::to_string(current));
+      QCOMPARE(f.s.adr, Bytes{adr});
+    } else {
+      const auto to = static_cast<uint8_t>(next);
+      QCOMPARE(f.s.sent.size(), std::size_t{2});
+      QCOMPARE(f.s.sent[1], guarded(adr, 0xFB, {to}));
+      QCOMPARE(f.s.banners, (std::vector<int>{3, 6, 14, 6}));
+      QCOMPARE(f.s.pauses, (std::vector<long long>{4000, 2000, 1000}));
+      QVERIFY(f.s.hasLine(text.toStdString() + " <=Смена сетевого адреса "));
+      QCOMPARE(f.s.adr, Bytes{to});
+      // The very next poll already goes to the new address.
+      f.d.status();
+      QCOMPARE(f.s.sent.back(), withCrc8({0x31, to, 0xF0}));
+    }
+  }
+
+  void unknownFilterSendsNothing() {
+    Fixture f;
+    f.s.fields[Field::varS] = "Сильная";
+    f.d.F2();
+    QVERIFY(f.s.sent.empty());
+    QVERIFY(f.s.banners.empty());
+    QVERIFY(f.s.hasLine("Сильная"));
+  }
+
+  // ---- calibration --------------------------------------------------------------------
+
+  void calibration_data() {
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<std::vector<int>>("banners");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("full from current") << "FullCurrent" << "" << qb(guarded(0x01, 0xF5, {}))
+                                       << std::vector<int>{8, 3, 6} << "Устанавливаю полный текущий";
+    QTest::newRow("empty from current") << "EmptyCurrent" << "" << qb(guarded(0x01, 0xFA, {}))
+                                        << std::vector<int>{3, 6} << "Устанавливаю пустой текущий";
+    QTest::newRow("forced full 1000 big-endian")
+        << "Fullforced" << "1000" << qb(guarded(0x01, 0xEC, {0x00, 0x00, 0x03, 0xE8})) << std::vector<int>{3, 6}
+        << "Устанавливаю полный принудительно";
+    QTest::newRow("forced empty 16777216")
+        << "Emptyforced" << "16777216" << qb(guarded(0x01, 0xED, {0x01, 0x00, 0x00, 0x00}))
+        << std::vector<int>{3, 6} << "Устанавливаю пустой принудительно";
+    QTest::newRow("forced full 0") << "Fullforced" << "0" << qb(guarded(0x01, 0xEC, {0, 0, 0, 0}))
+                                   << std::vector<int>{3, 6} << "Устанавливаю полный принудительно";
+  }
+  void calibration() {
+    QFETCH(QString, task);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, frame);
+    QFETCH(std::vector<int>, banners);
+    QFETCH(QString, line);
+    Fixture f;
+    f.s.fields[Field::valueF] = value.toStdString();
+    f.s.fields[Field::valueE] = value.toStdString();
+    const Bytes longReply(20, 0xAB);
+    f.s.replies = {longReply};
+    run(f.d, task);
+    QCOMPARE(f.s.sent, std::vector<Bytes>{bv(frame)});
+    QCOMPARE(f.s.banners, banners);
+    QCOMPARE(f.s.pauses, std::vector<long long>{4000});
+    QVERIFY(f.s.replies.empty());  // the reply was read after the pause
+    QVERIFY(f.s.hasLine(line.toStdString()));
+    // Only the forced full command logs its reply, as many bytes as it reads.
+    QCOMPARE(f.s.hasLine("ответ: " + toHex(Bytes(15, 0xAB))), task == "Fullforced");
+    QCOMPARE(f.s.nondataCalls, 0);
+  }
+
+  void forcedValueRefused_data() {
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("negative") << "Fullforced" << "-1" << "меньше 0";
+    QTest::newRow("negative empty") << "Emptyforced" << "-250" << "меньше 0";
+    QTest::newRow("letters") << "Fullforced" << "abc" << "не целое число";
+    QTest::newRow("fraction") << "Emptyforced" << "1.5" << "не целое число";
+    QTest::newRow("nothing") << "Fullforced" << "" << "не целое число";
+    QTest::newRow("beyond 32 bits") << "Fullforced" << "4294967296" << "больше 4294967295";
+  }
+  void forcedValueRefused() {
+    QFETCH(QString, task);
+    QFETCH(QString, value);
+    QFETCH(QString, why);
+    Fixture f;
+    f.s.fields[Field::valueF] = value.toStdString();
+    f.s.fields[Field::valueE] = value.toStdString();
+    run(f.d, task);
+    QVERIFY(f.s.sent.empty());
+    QVERIFY(f.s.banners.empty());
+    QVERIFY(f.s.pauses.empty());
+    QVERIFY(f.s.hasLine(why.toStdString()));
+    QVERIFY(f.s.hasLine("команда не отправлена"));
+  }
+
+  void calibrationPortFailureDrops_data() {
+    QTest::addColumn<bool>("sendFails");
+    QTest::newRow("write fails") << true;
+    QTest::newRow("read fails") << false;
+  }
+  void calibrationPortFailureDrops() {
+    QFETCH(bool, sendFails);
+    Fixture f;
+    f.s.failSend = sendFails;
+    f.s.replies = {std::nullopt};
+    f.d.EmptyCurrent();
+    QCOMPARE(f.s.nondataCalls, 1);
+    QCOMPARE(f.s.banners, (sendFails ? std::vector<int>{1} : std::vector<int>{3, 6, 1}));
+  }
+
+ private:
+  static Bytes slice3(const Bytes& b) { return b.size() > 3 ? Bytes(b.begin() + 3, b.end()) : Bytes{}; }
+
+  static void run(addressed::AddressedDriver& d, const QString& task) {
+    if (task == "FullCurrent") d.FullCurrent();
+    if (task == "EmptyCurrent") d.EmptyCurrent();
+    if (task == "Fullforced") d.Fullforced();
+    if (task == "Emptyforced") d.Emptyforced();
+  }
+};
+
+QTEST_GUILESS_MAIN(AddressedDriverTest)
+#include "test_addressed_driver.moc"
