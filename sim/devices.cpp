@@ -1,11 +1,15 @@
 #include "sim/devices.h"
 
+#include "sim/addressed_sensor.h"
+#include "sim/paged_sensor.h"
 #include "sim/scripted_device.h"
 
 namespace tavrin::sim {
 
 std::unique_ptr<PtyDevice> makeDemoDevice(const std::string& kind) {
-  (void)kind;
+  if (kind == "addressed") return makeDemoAddressedSensor();
+  if (kind == "digital") return makeDemoPagedSensor(PagedSensor::Variant::Digital);
+  if (kind == "analog") return makeDemoPagedSensor(PagedSensor::Variant::Analog);
   return nullptr;
 }
 

@@ -1,22 +1,80 @@
-// Paged sensors (PagedDigital, PagedAnalog): drivers and the page copy run at discovery.
+// Paged sensors (PagedDigital, PagedAnalog): the two drivers, and the page writes they
+// share with discovery (PageCopy) and with each other (AnalogSave, the calibration writes).
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "protocol/driver.h"
+#include "protocol/paged/pages.h"
 
 namespace tavrin::paged {
 
-// Page-read request for page n: 0x31 0xFF 0x23 n + CRC-8. Page 0 identifies the kind.
-Bytes pageReadFrame(uint8_t page);
-inline constexpr std::size_t kPageFrameLength = 69;
-// Position of the kind byte (first page byte) in the page-0 reply.
-inline constexpr std::size_t kKindByte = 4;
-inline constexpr uint8_t kKindAnalog = 0x41;   // 'A'
-inline constexpr uint8_t kKindDigital = 0x44;  // 'D'
+// How a write sequence ended: on to its next step, the port failed, or the program closes.
+enum class Flow { Go, PortFailed, Closing };
 
-// Copies page 3 of a PagedDigital sensor into its page 2.
-void PageCopy(Session& s);
+// Sends the device password and prints the sensor's answer (never the password). Empty
+// optional when the port failed.
+std::optional<Bytes> passwordExchange(Session& s);
+
+// Copies page 3 of a PagedDigital sensor into its page 2. False when the port failed.
+bool PageCopy(Session& s);
+
+// Closing sequence of every page-3 write of PagedAnalog: page 3 with its CRC-16, then
+// page 1 written back as it was read, then the final command.
+Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Reply);
+
+// What both paged kinds share: the calibration writes up to the kind's own page 3.
+class PagedDriver : public SensorDriver {
+ public:
+  using SensorDriver::SensorDriver;
+  void FullCurrent() override { calibrate(Calibration::FullCurrent); }
+  void EmptyCurrent() override { calibrate(Calibration::EmptyCurrent); }
+  void Fullforced() override { calibrate(Calibration::Fullforced); }
+  void Emptyforced() override { calibrate(Calibration::Emptyforced); }
+
+ protected:
+  enum class Calibration { FullCurrent, EmptyCurrent, Fullforced, Emptyforced };
+
+  // Where page 2 holds the CNT.
+  virtual std::size_t cntPosition() const = 0;
+  // The kind's part once page 2 is in: page 3 with `value` (u24) at `pos`, written.
+  virtual Flow writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) = 0;
+  // Drops the connection when the port failed; true when the sequence goes on.
+  bool proceed(Flow f);
+
+ private:
+  void calibrate(Calibration c);
+};
+
+class PagedDigital final : public PagedDriver {
+ public:
+  using PagedDriver::PagedDriver;
+  void status() override;
+  void establishParameter(ByteView page2) override;
+  void F2() override;
+
+ protected:
+  void display(ByteView page2) override;
+  std::size_t cntPosition() const override { return kDigital.cnt; }
+  Flow writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) override;
+};
+
+class PagedAnalog final : public PagedDriver {
+ public:
+  using PagedDriver::PagedDriver;
+  void status() override;
+  void establishParameter(ByteView page2) override;
+  void F2() override;
+
+ protected:
+  std::size_t cntPosition() const override { return kAnalog.cnt; }
+  Flow writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) override;
+
+ private:
+  enum class Attempt { Done, Failed, PortError };
+  Attempt pollOnce();
+};
 
 std::unique_ptr<SensorDriver> makeDigitalDriver(Session& s);
 std::unique_ptr<SensorDriver> makeAnalogDriver(Session& s);

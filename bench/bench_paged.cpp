@@ -1,0 +1,153 @@
+// Paged sensor timing against its physical limits, with the line's wire time emulated at
+// 19200 baud. The real drivers run over the real port against the simulated sensors:
+//  - one PagedDigital poll (data read + page-2 read) against its wire time;
+//  - one PagedAnalog F2 against its wire time plus the waits it must make: 0.1 s before the
+//    page-2 read, the page-3 write's 68-byte read running to the 1 s timeout, 0.1 s before
+//    AnalogSave's passwords, 2 s at the end of AnalogSave and 2 s with banner 3.
+// Goal for both: ratio <= 1.02. Prints figures; asserts nothing.
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "connection/qt_serial_port.h"
+#include "protocol/paged/paged_driver.h"
+#include "sim/paged_sensor.h"
+
+using namespace tavrin;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kBaud = 19200;
+constexpr auto kReadTimeout = 1000ms;
+constexpr int kPolls = 30;
+constexpr int kWrites = 2;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double wireMs(std::size_t bytes) { return ms(sim::wireTime(bytes, kBaud)); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The session a driver sees, over the real port; the form is a plain map.
+class PortSession : public Session {
+ public:
+  explicit PortSession(const std::string& portName) : port_(&stop_) {
+    port_.setPortName(portName);
+    port_.setBaudRate(kBaud);
+    port_.setReadTimeout(kReadTimeout);
+    std::string error;
+    if (!port_.open(&error)) std::fprintf(stderr, "cannot open %s: %s\n", portName.c_str(), error.c_str());
+    for (std::size_t i = 0; i < kFieldCount; ++i) form_[static_cast<Field>(i)] = std::string(kFieldInfo[i].initial);
+  }
+
+  int drops = 0;
+
+  bool send(ByteView frame) override { return port_.write(frame); }
+  std::optional<Bytes> receive(std::size_t n) override { return port_.read(n); }
+  void discardInput() override { port_.readAll(); }
+  bool setBaudRate(int baud) override { return port_.setBaudRate(baud); }
+  bool reopen() override {
+    port_.close();
+    return port_.open(nullptr);
+  }
+  bool connected() const override { return true; }
+  bool setFlag() const override { return set_; }
+  void setSetFlag(bool v) override { set_ = v; }
+  Bytes messageAdr() const override { return adr_; }
+  void setMessageAdr(const Bytes& a) override { adr_ = a; }
+  std::optional<uint8_t> firmware() const override { return std::nullopt; }
+  void setLevel(long long) override {}
+  void setProgressbarDiapazon(int) override {}
+  std::string devicePassword() const override { return "61823547"; }
+  std::string form(Field f) const override { return form_.at(f); }
+  void setForm(Field f, const std::string& v) override { form_[f] = v; }
+  void infwin(int) override {}
+  void ProgressBar(double) override {}
+  void stabilization(uint32_t) override {}
+  void console(const std::string&) override {}
+  bool pause(std::chrono::milliseconds d) override {
+    std::this_thread::sleep_for(d);
+    return true;
+  }
+  void Nondata() override { ++drops; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  QtSerialPort port_;
+  std::map<Field, std::string> form_;
+  bool set_ = true;
+  Bytes adr_{0x01};
+};
+
+// The simulator takes a request as complete after this much silence on the line, then
+// answers: a cost of the simulation, not of the program.
+constexpr double kSimFrameGapMs = 4.0;
+
+void report(const char* what, const std::vector<double>& runs, double limit, int requests) {
+  const double med = median(runs);
+  const double best = *std::min_element(runs.begin(), runs.end());
+  const double simLimit = limit + requests * kSimFrameGapMs;
+  std::printf("%-18s limit %7.1f ms  median %7.1f ms  ratio %.3f (best %.3f);"
+              " with the simulator's %d x 4 ms frame gaps: ratio %.3f  [%zu runs]\n",
+              what, limit, med, med / limit, best / limit, requests, med / simLimit, runs.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+
+  {
+    sim::PagedSensor sensor(sim::PagedSensor::Variant::Digital);
+    sensor.setWireTime(true);
+    sensor.setLevel(2000);
+    sensor.setCnt(40000);
+    sensor.start();
+    PortSession s(sensor.portName());
+    auto driver = paged::makeDigitalDriver(s);
+    std::vector<double> runs;
+    for (int i = 0; i < kPolls; ++i) {
+      const auto t0 = Clock::now();
+      driver->status();
+      runs.push_back(ms(Clock::now() - t0));
+    }
+    // Data read 4 + 9 bytes, page-2 read 5 + 69 bytes.
+    const double limit = wireMs(4 + 9) + wireMs(5 + 69);
+    report("PagedDigital poll", runs, limit, 2);
+    if (s.drops) std::printf("  (%d polls dropped the connection)\n", s.drops);
+  }
+
+  {
+    sim::PagedSensor sensor(sim::PagedSensor::Variant::Analog);
+    sensor.setWireTime(true);
+    sensor.setCnt(25500);
+    sensor.start();
+    PortSession s(sensor.portName());
+    s.setForm(Field::varMinD, "4");
+    s.setForm(Field::varMaxD, "20");
+    auto driver = paged::makeAnalogDriver(s);
+    std::vector<double> runs;
+    for (int i = 0; i < kWrites; ++i) {
+      const auto t0 = Clock::now();
+      driver->F2();
+      runs.push_back(ms(Clock::now() - t0));
+    }
+    // Page 2 and page 1 reads, the password, two more in AnalogSave, the page-1 write-back
+    // and the final command on the wire; the page-3 write's read lasts the whole timeout.
+    const double wire = wireMs(5 + 69) * 2 + wireMs(8 + 2) * 3 + wireMs(69 + 5) + wireMs(4 + 5);
+    const double waits = 100 + ms(kReadTimeout) + 100 + 2000 + 2000;
+    report("PagedAnalog F2", runs, wire + waits, 8);
+    std::printf("  sensor took page 3 %d times, page 1 %d times\n", sensor.writesAccepted(3), sensor.writesAccepted(1));
+    if (s.drops) std::printf("  (%d writes dropped the connection)\n", s.drops);
+  }
+  return 0;
+}

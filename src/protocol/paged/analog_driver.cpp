@@ -1,0 +1,182 @@
+// PagedAnalog: a poll is one page-2 read (CNT, calibration points, configuration) shown as
+// a percentage; every write ends in AnalogSave.
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "protocol/paged/paged_driver.h"
+#include "protocol/text.h"
+
+namespace tavrin::paged {
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr int kAttempts = 3;
+constexpr auto kShortPause = 100ms;
+// After a port error inside a poll, before the next attempt.
+constexpr auto kReopenPause = 1000ms;
+// At the end of F2, with banner 3 up, while the sensor takes its settings.
+constexpr auto kSettlePause = 2000ms;
+
+const std::string kAnalogMaxCaption = "Максимальное показание:\n(5 - 20)";
+const std::string kAnalogMinCaption = "Минимальное показание:\n(0 - 15)";
+const std::string kFrequencyMaxCaption = "Максимальное показание:\n(100 - 2000)";
+const std::string kFrequencyMinCaption = "Минимальное показание:\n(30 - 1900)";
+
+struct Limits {
+  long long minLow, minHigh, maxLow, maxHigh;
+};
+// What F2 accepts for varMinD and varMaxD, by output type.
+constexpr Limits kMaLimits{0, 15, 5, 20};
+constexpr Limits kHzLimits{30, 1900, 100, 2000};
+
+struct Range {
+  int min, max;
+};
+std::optional<Range> formRange(const std::string& minText, const std::string& maxText, const Limits& l) {
+  const auto min = digitsValue(minText);
+  const auto max = digitsValue(maxText);
+  if (!min || !max || *min < l.minLow || *min > l.minHigh || *max < l.maxLow || *max > l.maxHigh || *min >= *max)
+    return std::nullopt;
+  return Range{static_cast<int>(*min), static_cast<int>(*max)};
+}
+}  // namespace
+
+std::unique_ptr<SensorDriver> makeAnalogDriver(Session& s) { return std::make_unique<PagedAnalog>(s); }
+
+void PagedAnalog::status() {
+  int failed = 0;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const Attempt result = pollOnce();
+    if (result == Attempt::PortError) {
+      s.infwin(3);
+      if (!s.reopen()) return s.Nondata();
+      if (!s.pause(kReopenPause)) return;
+    }
+    if (result != Attempt::Done) {
+      ++failed;
+      continue;
+    }
+    if (failed > 0) s.infwin(6);
+    return;
+  }
+  s.Nondata();
+}
+
+PagedAnalog::Attempt PagedAnalog::pollOnce() {
+  const auto page2 = s.exchange(pageReadFrame(2), kPageFrameLength);
+  if (!page2) return Attempt::PortError;
+  s.console(toHex(*page2));
+  // This variant's poll does not test the page's CRC-8.
+  if (page2->size() < kPageFrameLength) return Attempt::Failed;
+
+  const uint32_t cnt = u24le(*page2, kAnalog.cnt);
+  if (hasCnt(cnt)) s.setForm(Field::LabelCNT, std::to_string(cnt));
+  s.console("CNT = " + std::to_string(cnt));
+  s.stabilization(cnt);
+  statusrun(*page2);
+
+  const uint32_t full = u24le(*page2, kAnalog.full);
+  const uint32_t empty = u24le(*page2, kAnalog.empty);
+  // Without both calibration points there is no percentage; the readout stays as it was.
+  if (full > 0 && empty > 0) {
+    const double percent = std::clamp(percentOf(cnt, empty, full), 0.0, 100.0);
+    const long long rounded = roundHalfEven(percent);
+    s.ProgressBar(static_cast<double>(rounded));
+    s.setForm(Field::Labellevel, std::to_string(rounded) + "%");
+    s.setLevel(rounded);
+  }
+  return Attempt::Done;
+}
+
+void PagedAnalog::establishParameter(ByteView page2) {
+  if (page2.size() < kAnalogF2Needs) return;
+  if (auto text = valueOf(kFilterCodes, page2[kAnalog.filter])) s.setForm(Field::varS, std::string(*text));
+  s.setForm(Field::valueF, std::to_string(u24le(page2, kAnalog.full)));
+  s.setForm(Field::valueE, std::to_string(u24le(page2, kAnalog.empty)));
+
+  const std::string hzMax = std::to_string(u16le(page2, kAnalog.freqMax));
+  const std::string hzMin = std::to_string(u16le(page2, kAnalog.freqMin));
+  const std::string maMax = stepsToMaText(u16le(page2, kAnalog.analogMax));
+  const std::string maMin = stepsToMaText(u16le(page2, kAnalog.analogMin));
+  s.setForm(Field::varMaxI, hzMax);
+  s.setForm(Field::varMinI, hzMin);
+  s.setForm(Field::varMaxA, maMax);
+  s.setForm(Field::varMinA, maMin);
+
+  const auto type = valueOf(kOutputTypes, page2[kAnalog.outputType]);
+  if (!type) return;
+  s.setForm(Field::varTypeA, std::string(type->text));
+  if (type->text == kOutputFrequency) {
+    s.setForm(Field::varMaxD, hzMax);
+    s.setForm(Field::varMinD, hzMin);
+    s.setForm(Field::varRez, type->rez == 1 ? "1" : "0");
+    s.setForm(Field::textMaxD, kFrequencyMaxCaption);
+    s.setForm(Field::textMinD, kFrequencyMinCaption);
+  } else {
+    s.setForm(Field::varMaxD, maMax);
+    s.setForm(Field::varMinD, maMin);
+    s.setForm(Field::textMaxD, kAnalogMaxCaption);
+    s.setForm(Field::textMinD, kAnalogMinCaption);
+  }
+}
+
+void PagedAnalog::F2() {
+  if (!s.pause(kShortPause)) return;
+  const auto page2 = s.exchange(kPage2Read, kPageFrameLength);
+  if (!page2) return s.Nondata();
+  auto page3 = analogF2Page3(*page2);
+  if (!page3) {
+    s.console("Страница 2 прочитана не полностью (" + std::to_string(page2->size()) + " байт)");
+    return s.Nondata();
+  }
+  Bytes& frame = *page3;
+
+  const std::string typeText = s.form(Field::varTypeA);
+  const auto typeCode = outputTypeCode(typeText, s.form(Field::varRez) == "1");
+  frame[kAnalog.outputType] = typeCode ? *typeCode : (*page2)[kAnalog.outputType];
+  // Limits that pass replace the pair of their output type; the other pair stays page 2's.
+  const std::string minText = s.form(Field::varMinD);
+  const std::string maxText = s.form(Field::varMaxD);
+  if (typeText == kOutputAnalog) {
+    if (auto r = formRange(minText, maxText, kMaLimits)) {
+      putU16le(frame, kAnalog.analogMin, maToSteps(r->min));
+      putU16le(frame, kAnalog.analogMax, maToSteps(r->max));
+    }
+  } else if (typeText == kOutputFrequency) {
+    if (auto r = formRange(minText, maxText, kHzLimits)) {
+      putU16le(frame, kAnalog.freqMin, static_cast<uint16_t>(r->min));
+      putU16le(frame, kAnalog.freqMax, static_cast<uint16_t>(r->max));
+    }
+  }
+  const auto filter = codeOf(kFilterCodes, std::string_view(s.form(Field::varS)));
+  frame[kAnalog.filter] = filter ? *filter : (*page2)[kAnalog.filter];
+
+  const auto page1 = s.exchange(pageReadFrame(1), kPageFrameLength);
+  if (!page1) return s.Nondata();
+  s.console(toHex(*page1));
+  if (!passwordExchange(s)) return s.Nondata();
+
+  const ByteView f(frame);
+  if (!proceed(AnalogSave(s, f.first(kPageStart), f.subspan(kPageStart, kAnalog.contentEnd - kPageStart), *page1)))
+    return;
+  s.infwin(3);
+  if (!s.pause(kSettlePause)) return;
+  s.infwin(6);
+}
+
+Flow PagedAnalog::writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) {
+  const auto page1 = s.exchange(pageReadFrame(1), kPageFrameLength);
+  if (!page1) return Flow::PortFailed;
+  s.console(toHex(*page1));
+  if (c == Calibration::FullCurrent && !passwordExchange(s)) return Flow::PortFailed;
+
+  auto page3 = analogPage3(page2);
+  if (!page3) return Flow::Go;  // the caller has checked page 2's length
+  putU24le(*page3, pos, value);
+  const ByteView f(*page3);
+  return AnalogSave(s, f.first(kPageStart), f.subspan(kPageStart, kAnalog.contentEnd - kPageStart), *page1);
+}
+
+}  // namespace tavrin::paged

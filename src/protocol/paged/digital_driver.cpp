@@ -1,0 +1,169 @@
+// PagedDigital: a poll is a data read (level, temperature, address) and a page-2 read (CNT,
+// configuration); F2 writes page 3 after the password and copies it into page 2.
+#include <charconv>
+#include <chrono>
+#include <string>
+
+#include "protocol/paged/paged_driver.h"
+#include "protocol/text.h"
+
+namespace tavrin::paged {
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr int kAttempts = 3;
+constexpr auto kShortPause = 100ms;
+
+std::optional<int> number(const std::string& text) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+// F2's tests of the form, each a value for page 3 or none (page 2's bytes stay).
+std::optional<uint8_t> formAddress(const std::string& text) {
+  const auto v = digitsValue(text);
+  if (!v || *v < 1 || *v > 255) return std::nullopt;
+  return static_cast<uint8_t>(*v);
+}
+
+uint8_t formInterval(const std::string& text) {
+  const auto v = digitsValue(text);
+  if (!v || *v < 1) return 1;
+  return static_cast<uint8_t>(*v > 255 ? 255 : *v);
+}
+
+struct Range {
+  uint16_t min, max;
+};
+std::optional<Range> formReadings(const std::string& minText, const std::string& maxText) {
+  const auto min = digitsValue(minText);
+  const auto max = digitsValue(maxText);
+  if (!min || !max || *max < 1 || *max > 4095 || *min > 4094 || *min >= *max) return std::nullopt;
+  return Range{static_cast<uint16_t>(*min), static_cast<uint16_t>(*max)};
+}
+}  // namespace
+
+std::unique_ptr<SensorDriver> makeDigitalDriver(Session& s) { return std::make_unique<PagedDigital>(s); }
+
+void PagedDigital::status() {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const auto reply = s.exchange(dataReadFrame(), kDataRecordLength);
+    if (!reply) return s.Nondata();
+    const auto record = parseDataRecord(*reply);
+    if (!record) continue;
+
+    s.setMessageAdr(Bytes{record->address});
+    const std::string temperature = std::to_string(record->temperature);
+    s.setForm(Field::LabelTemp, temperature);
+    s.console(" t = " + temperature + "гр");
+    const std::string level = std::to_string(record->level);
+    s.setLevel(record->level);
+    s.setForm(Field::Labellevel, level);
+    s.console("Текущий уровень = " + level + " N");
+
+    const auto page2 = s.exchange(pageReadFrame(2), kPageFrameLength);
+    if (!page2) return s.Nondata();
+    if (!pageCounts(*page2)) continue;
+    statusrun(*page2);
+
+    // Not limited to 0-100: a level outside the reading range shows as such.
+    const double percent =
+        percentOf(record->level, u16le(*page2, kDigital.minReading), u16le(*page2, kDigital.maxReading));
+    s.ProgressBar(static_cast<double>(roundHalfEven(percent)));
+    return;
+  }
+  s.Nondata();
+}
+
+void PagedDigital::display(ByteView page2) {
+  if (page2.size() < kDigital.cnt + 3) return;
+  const uint32_t cnt = u24le(page2, kDigital.cnt);
+  if (hasCnt(cnt)) s.setForm(Field::LabelCNT, std::to_string(cnt));
+  s.console("CNT = " + std::to_string(cnt));
+  s.stabilization(cnt);
+}
+
+void PagedDigital::establishParameter(ByteView page2) {
+  if (page2.size() < kDigitalF2Needs) return;
+  // The address shown is the one the last data record came from, not page 2's.
+  const Bytes adr = s.messageAdr();
+  if (adr.size() == 1) s.setForm(Field::valueIP, std::to_string(adr[0]));
+  s.setForm(Field::varMaxD, std::to_string(u16le(page2, kDigital.maxReading)));
+  s.setForm(Field::varMinD, std::to_string(u16le(page2, kDigital.minReading)));
+  if (auto text = valueOf(kGenTypeCodes, page2[kDigital.genType]))
+    s.setForm(Field::varAutoGenType, std::string(*text));
+  s.setForm(Field::varAutoGenint, std::to_string(page2[kDigital.genInterval]));
+  if (auto text = valueOf(kFilterCodes, page2[kDigital.filter])) s.setForm(Field::varS, std::string(*text));
+  s.setForm(Field::valueF, std::to_string(u24le(page2, kDigital.full)));
+  s.setForm(Field::valueE, std::to_string(u24le(page2, kDigital.empty)));
+  const uint8_t baudCode = page2[kDigital.baudCode];
+  if (auto rate = valueOf(kBaudCodes, baudCode)) {
+    s.setForm(Field::VarComSpeed, std::to_string(*rate));
+    s.setForm(Field::textComSpeed, std::to_string(*rate));
+  } else {
+    // No rate to show: the form keeps its speed and the label names the code.
+    s.setForm(Field::textComSpeed, "?" + std::to_string(baudCode));
+  }
+}
+
+void PagedDigital::F2() {
+  const auto answer = passwordExchange(s);
+  if (!answer) return s.Nondata();
+  if (!isPasswordOk(*answer)) return;
+  if (!s.pause(kShortPause)) return;
+  const auto page2 = s.exchange(kPage2Read, kPageFrameLength);
+  if (!page2) return s.Nondata();
+  auto page3 = digitalPage3(*page2);
+  if (!page3) {
+    s.console("Страница 2 прочитана не полностью (" + std::to_string(page2->size()) + " байт)");
+    return s.Nondata();
+  }
+  Bytes& frame = *page3;
+
+  if (auto address = formAddress(s.form(Field::valueIP))) frame[kDigital.address] = *address;
+  const std::string speedText = s.form(Field::VarComSpeed);
+  const auto rate = number(speedText);
+  const auto baudCode = rate ? codeOf(kBaudCodes, *rate) : std::nullopt;
+  if (baudCode) frame[kDigital.baudCode] = *baudCode;
+  s.setForm(Field::textComSpeed, speedText);
+  if (auto code = codeOf(kGenTypeCodes, std::string_view(s.form(Field::varAutoGenType))))
+    frame[kDigital.genType] = *code;
+  frame[kDigital.genInterval] = formInterval(s.form(Field::varAutoGenint));
+  if (auto code = codeOf(kFilterCodes, std::string_view(s.form(Field::varS)))) frame[kDigital.filter] = *code;
+  if (auto range = formReadings(s.form(Field::varMinD), s.form(Field::varMaxD))) {
+    putU16le(frame, kDigital.minReading, range->min);
+    putU16le(frame, kDigital.maxReading, range->max);
+  }
+  sealCrc8(frame);
+
+  s.console(toHex(frame));
+  const auto written = s.exchange(frame, kWriteAnswerLength);
+  if (!written) return s.Nondata();
+  s.console(toHex(*written));
+  s.console(std::to_string(written->size()));
+  if (written->size() == kWriteAnswerLength) {
+    // The sensor now listens at the new rate; so does the port, at once.
+    if (baudCode && !s.setBaudRate(*rate)) return s.Nondata();
+  } else {
+    s.console("ALARM INSTALL PARAMETRS");
+    establishParameter(*page2);
+  }
+  if (!PageCopy(s)) s.Nondata();
+}
+
+Flow PagedDigital::writeCalibration(Calibration, ByteView page2, std::size_t pos, uint32_t value) {
+  auto page3 = digitalPage3(page2);
+  if (!page3) return Flow::Go;  // the caller has checked page 2's length
+  putU24le(*page3, pos, value);
+  sealCrc8(*page3);
+  s.console(toHex(*page3));
+  const auto answer = s.exchange(*page3, kLongWriteReadLimit);
+  if (!answer) return Flow::PortFailed;
+  s.console(toHex(*answer));
+  return Flow::Go;
+}
+
+}  // namespace tavrin::paged

@@ -1,0 +1,128 @@
+// The page writes both paged kinds share: password exchange, PageCopy, AnalogSave and the
+// calibration writes up to the kind's own page 3.
+#include <chrono>
+#include <string>
+
+#include "protocol/paged/paged_driver.h"
+#include "protocol/text.h"
+
+namespace tavrin::paged {
+
+using namespace std::chrono_literals;
+
+namespace {
+// Before every page-2 read of a write, and before AnalogSave's password exchanges.
+constexpr auto kShortPause = 100ms;
+// At the end of AnalogSave, while the sensor stores its pages.
+constexpr auto kSavePause = 2000ms;
+
+std::string shortPageLine(int page, std::size_t got, const char* consequence) {
+  return "Страница " + std::to_string(page) + " прочитана не полностью (" + std::to_string(got) +
+         " байт из " + std::to_string(kPageFrameLength) + "): " + consequence;
+}
+}  // namespace
+
+std::optional<Bytes> passwordExchange(Session& s) {
+  const std::string password = s.devicePassword();
+  const ByteView bytes(reinterpret_cast<const uint8_t*>(password.data()), password.size());
+  auto answer = s.exchange(bytes, kPasswordAnswerLength);
+  // The answer only: the password itself never reaches the console.
+  if (answer) s.console(toHex(*answer));
+  return answer;
+}
+
+bool PageCopy(Session& s) {
+  auto page3 = s.exchange(pageReadFrame(3), kPageFrameLength);
+  if (!page3) return false;
+  s.console(toHex(*page3));
+  const auto frame = pageCopyFrame(*page3);
+  if (!frame) {
+    // An incomplete page is never written.
+    s.console(shortPageLine(3, page3->size(), "страница 2 не записана"));
+    return true;
+  }
+  auto answer = s.exchange(*frame, kWriteAnswerLength);
+  if (!answer) return false;
+  s.console(toHex(*answer));
+  return true;
+}
+
+Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Reply) {
+  const Bytes page3 = analogSaveFrame(header, content);
+  s.console(toHex(page3));
+  auto answer = s.exchange(page3, kLongWriteReadLimit);
+  if (!answer) return Flow::PortFailed;
+  s.console(toHex(*answer));
+
+  const auto writeBack = writeBackFrame(page1Reply);
+  if (!s.pause(kShortPause)) return Flow::Closing;
+  for (int i = 0; i < 2; ++i)
+    if (!passwordExchange(s)) return Flow::PortFailed;
+  if (writeBack) {
+    answer = s.exchange(*writeBack, kWriteAnswerLength);
+    if (!answer) return Flow::PortFailed;
+    s.console(toHex(*answer));
+  } else {
+    // Goes on as if the write-back had gone unanswered.
+    s.console(shortPageLine(1, page1Reply.size(), "обратно не записана"));
+  }
+  answer = s.exchange(finalFrame(), kFinalAnswerLength);
+  if (!answer) return Flow::PortFailed;
+  s.console(toHex(*answer));
+  if (!s.pause(kSavePause)) return Flow::Closing;
+  return Flow::Go;
+}
+
+bool PagedDriver::proceed(Flow f) {
+  if (f == Flow::PortFailed) s.Nondata();
+  return f == Flow::Go;
+}
+
+namespace {
+// A typed calibration value as the unsigned 24-bit number the page holds; the console says
+// why when there is none.
+std::optional<uint32_t> typedValue(Session& s, Field field) {
+  const std::string text = s.form(field);
+  const auto value = wholeValue(text);
+  std::string why;
+  if (!value)
+    why = "не целое число";
+  else if (*value < 0)
+    why = "меньше 0";
+  else if (*value > kU24Max)
+    why = "больше " + std::to_string(kU24Max);
+  else
+    return static_cast<uint32_t>(*value);
+  s.console("Значение \"" + text + "\" " + why + ": калибровка не записана");
+  return std::nullopt;
+}
+}  // namespace
+
+void PagedDriver::calibrate(Calibration c) {
+  static constexpr const char* kLines[] = {"Устанавливаю полный текущий", "Устанавливаю пустой текущий",
+                                           "Устанавливаю полный принудительно",
+                                           "Устанавливаю пустой принудительно"};
+  const bool full = c == Calibration::FullCurrent || c == Calibration::Fullforced;
+  const bool forced = c == Calibration::Fullforced || c == Calibration::Emptyforced;
+
+  if (c == Calibration::FullCurrent) s.infwin(8);
+  std::optional<uint32_t> typed;
+  if (forced) {
+    typed = typedValue(s, full ? Field::valueF : Field::valueE);
+    if (!typed) return;
+  }
+
+  const auto answer = passwordExchange(s);
+  if (!answer) return s.Nondata();
+  if (!isPasswordOk(*answer)) return;
+  if (!s.pause(kShortPause)) return;
+  const auto page2 = s.exchange(kPage2Read, kPageFrameLength);
+  if (!page2) return s.Nondata();
+  if (page2->size() < kPageFrameLength) return;
+
+  s.console(kLines[static_cast<int>(c)]);
+  const uint32_t value = forced ? *typed : u24le(*page2, cntPosition());
+  proceed(writeCalibration(c, *page2, full ? kFullValue : kEmptyValue, value));
+}
+
+}  // namespace tavrin::paged
