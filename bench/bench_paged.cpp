@@ -88,17 +88,11 @@ class PortSession : public Session {
   Bytes adr_{0x01};
 };
 
-// The simulator takes a request as complete after this much silence on the line, then
-// answers: a cost of the simulation, not of the program.
-constexpr double kSimFrameGapMs = 4.0;
-
-void report(const char* what, const std::vector<double>& runs, double limit, int requests) {
+void report(const char* what, const std::vector<double>& runs, double limit) {
   const double med = median(runs);
   const double best = *std::min_element(runs.begin(), runs.end());
-  const double simLimit = limit + requests * kSimFrameGapMs;
-  std::printf("%-18s limit %7.1f ms  median %7.1f ms  ratio %.3f (best %.3f);"
-              " with the simulator's %d x 4 ms frame gaps: ratio %.3f  [%zu runs]\n",
-              what, limit, med, med / limit, best / limit, requests, med / simLimit, runs.size());
+  std::printf("%-18s limit %7.1f ms  median %7.1f ms  ratio %.3f (best %.3f; goal <= 1.02)  [%zu runs]\n",
+              what, limit, med, med / limit, best / limit, runs.size());
 }
 
 }  // namespace
@@ -122,7 +116,7 @@ int main(int argc, char** argv) {
     }
     // Data read 4 + 9 bytes, page-2 read 5 + 69 bytes.
     const double limit = wireMs(4 + 9) + wireMs(5 + 69);
-    report("PagedDigital poll", runs, limit, 2);
+    report("PagedDigital poll", runs, limit);
     if (s.drops) std::printf("  (%d polls dropped the connection)\n", s.drops);
   }
 
@@ -145,7 +139,7 @@ int main(int argc, char** argv) {
     // and the final command on the wire; the page-3 write's read lasts the whole timeout.
     const double wire = wireMs(5 + 69) * 2 + wireMs(8 + 2) * 3 + wireMs(69 + 5) + wireMs(4 + 5);
     const double waits = 100 + ms(kReadTimeout) + 100 + 2000 + 2000;
-    report("PagedAnalog F2", runs, wire + waits, 8);
+    report("PagedAnalog F2", runs, wire + waits);
     std::printf("  sensor took page 3 %d times, page 1 %d times\n", sensor.writesAccepted(3), sensor.writesAccepted(1));
     if (s.drops) std::printf("  (%d writes dropped the connection)\n", s.drops);
   }

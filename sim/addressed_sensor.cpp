@@ -152,4 +152,21 @@ std::unique_ptr<AddressedSensor> makeDemoAddressedSensor() {
   return sensor;
 }
 
+std::size_t AddressedSensor::requestLength(const Bytes& buffered) const {
+  // The probe is "0x31 0xFF + CRC-8", with no command byte.
+  if (buffered.size() < 3 || buffered[0] != kRequestLead) return 0;
+  if (Bytes(buffered.begin(), buffered.begin() + 3) == addressed::probeFrame()) return kProbeLength;
+  switch (buffered[2]) {
+    case addressed::kStatus:
+    case addressed::kVersion: return 4;
+    case addressed::kSettingsWrite: return 9;
+    case addressed::kAddressChange: return 8;
+    case addressed::kFullFromCurrent:
+    case addressed::kEmptyFromCurrent: return 7;
+    case addressed::kForcedFull:
+    case addressed::kForcedEmpty: return 11;
+    default: return 0;
+  }
+}
+
 }  // namespace tavrin::sim

@@ -43,6 +43,7 @@ class AddressedSensor : public PtyDevice {
 
  protected:
   std::optional<Bytes> respond(const Bytes& frame) override;
+  std::size_t requestLength(const Bytes& buffered) const override;
 
  private:
   // The serving thread reads the state with mutex_ held; so do these.

@@ -224,4 +224,17 @@ std::unique_ptr<PagedSensor> makeDemoPagedSensor(PagedSensor::Variant variant) {
   return sensor;
 }
 
+std::size_t PagedSensor::requestLength(const Bytes& buffered) const {
+  // "0x31 0xFF + command": data read and final command 4 bytes, page read 5, page write 69.
+  // Anything else (the password) ends at the silence after it.
+  if (buffered.size() < 3 || buffered[0] != kRequestLead || buffered[1] != kBroadcastAddress) return 0;
+  switch (buffered[2]) {
+    case paged::kDataRead:
+    case paged::kFinal: return 4;
+    case paged::kPageRead: return 5;
+    case paged::kPageWrite: return paged::kPageFrameLength;
+    default: return 0;
+  }
+}
+
 }  // namespace tavrin::sim

@@ -45,6 +45,7 @@ class PagedSensor : public PtyDevice {
 
  protected:
   std::optional<Bytes> respond(const Bytes& frame) override;
+  std::size_t requestLength(const Bytes& buffered) const override;
 
  private:
   static constexpr int kPages = 4;

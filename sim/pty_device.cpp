@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -153,6 +154,8 @@ void PtyDevice::writeAll(const Bytes& bytes) {
 }
 
 void PtyDevice::serve() {
+  // Wire time is emulated by sleeping; the default 50 us timer slack would add to every reply.
+  prctl(PR_SET_TIMERSLACK, 1000UL);
   Bytes frame;
   while (!stop_) {
     pollfd p{master_, POLLIN, 0};
@@ -164,19 +167,21 @@ void PtyDevice::serve() {
       const ssize_t n = ::read(master_, buf, sizeof buf);
       if (n > 0) {
         frame.insert(frame.end(), buf, buf + n);
+        const std::size_t expected = requestLength(frame);
+        if (expected == 0 || frame.size() < expected) continue;
+        // A whole request by its length: answer at once.
+      } else {
+        // EIO while no one has the slave open; our own slave descriptor normally prevents it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollSliceMs));
         continue;
       }
-      // EIO while no one has the slave open; our own slave descriptor normally prevents it.
-      std::this_thread::sleep_for(std::chrono::milliseconds(kPollSliceMs));
-      continue;
-    }
-    if (r > 0 && (p.revents & (POLLHUP | POLLERR)) && frame.empty()) {
+    } else if (r > 0 && (p.revents & (POLLHUP | POLLERR)) && frame.empty()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(kPollSliceMs));
       continue;
     }
     if (frame.empty()) continue;
 
-    // The line has been quiet: one whole request.
+    // The line has been quiet, or the request is complete by its length.
     const int baud = lineBaud();
     std::optional<Bytes> reply;
     std::optional<Fault> fault;

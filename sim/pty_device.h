@@ -75,6 +75,13 @@ class PtyDevice {
   // The device's answer to one frame; an empty optional sends nothing. Called on the
   // serving thread with mutex_ held.
   virtual std::optional<Bytes> respond(const Bytes& frame) = 0;
+  // Length of the request that `buffered` begins, when the device can tell from its first
+  // bytes; 0 leaves the end of the request to the silence that follows it. Knowing it lets
+  // the device answer without waiting out that silence, as a real sensor does.
+  virtual std::size_t requestLength(const Bytes& buffered) const {
+    (void)buffered;
+    return 0;
+  }
 
   mutable std::mutex mutex_;
 

@@ -54,6 +54,9 @@ void Link::shutdown() {
   }
   wake_.notify_all();
   thread_->wait();
+  // QThread's own join is invisible to ThreadSanitizer; this hand-over states the order of
+  // what the link thread wrote and what is torn down here.
+  while (!runDone_.load(std::memory_order_acquire)) QThread::yieldCurrentThread();
   delete thread_;
   thread_ = nullptr;
 }
@@ -166,6 +169,7 @@ void Link::run() {
   ser_->close();
   driver_.reset();
   ser_.reset();
+  runDone_.store(true, std::memory_order_release);
 }
 
 bool Link::takeRequest(Request& r) {

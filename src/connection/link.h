@@ -138,6 +138,7 @@ class Link : public QObject, private Session {
   std::unique_ptr<SensorDriver> driver_;
 
   std::atomic<bool> stop_{false};
+  std::atomic<bool> runDone_{false};
   std::atomic<bool> connect_{false};
   std::atomic<bool> set_{false};
   std::atomic<bool> busy_{false};

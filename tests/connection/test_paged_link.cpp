@@ -152,6 +152,8 @@ class PagedLinkTest : public QObject {
     r.h->model.set(Field::varMinD, "30");
     r.h->model.set(Field::varMaxD, "100");
     r.h->model.set(Field::varS, "Минимальная");
+    // Not part of the settings write: only the refill after it brings the sensor's value back.
+    r.h->model.set(Field::valueF, "typed");
     const Bytes page1 = r.sensor.page(1);
     r.h->clearRecords();
     r.h->link->addInstallTask();
@@ -185,8 +187,9 @@ class PagedLinkTest : public QObject {
       const auto three = std::find(b.begin(), b.end(), 3);
       return three != b.end() && std::find(three, b.end(), 6) != b.end();
     }, 10s));
-    r.h->model.set(Field::varMaxD, "typed");
-    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::varMaxD) == "100"; }));
+    const std::string full = std::to_string(r.sensor.u24At(2, paged::kAnalog.full));
+    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::valueF) == full; }));
+    QCOMPARE(r.h->field(Field::varMaxD), std::string("100"));
     QCOMPARE(r.h->field(Field::varTypeA), std::string("Частотный"));
     QCOMPARE(r.h->field(Field::varRez), std::string("1"));
     QCOMPARE(r.h->field(Field::textMaxD), std::string("Максимальное показание:\n(100 - 2000)"));

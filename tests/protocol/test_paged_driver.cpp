@@ -700,14 +700,36 @@ class PagedDriverTest : public QObject {
     for (const auto& l : r.s.lines) QVERIFY(l.find("61823547") == std::string::npos);
   }
 
-  void calibrationShortPage2Ends() {
-    for (auto kind : {SensorKind::PagedDigital, SensorKind::PagedAnalog}) {
-      Rig r(kind);
-      r.script({kOk, Bytes(68, 0x3E)});
-      r.d->EmptyCurrent();
-      QCOMPARE(r.s.sent.size(), std::size_t(2));
-      QCOMPARE(r.s.nondataCalls, 0);
+  // Page 2 bytes go into page 3: a page cut short or garbled on the line writes nothing.
+  void unusablePage2WritesNothing_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("garbled");
+    QTest::addColumn<QString>("line");
+    for (const char* kind : {"digital", "analog"}) {
+      QTest::addRow("%s EmptyCurrent, short", kind) << kind << "EmptyCurrent" << false << "калибровка не записана";
+      QTest::addRow("%s EmptyCurrent, garbled", kind) << kind << "EmptyCurrent" << true << "калибровка не записана";
+      QTest::addRow("%s F2, garbled", kind) << kind << "F2" << true << "параметры не записаны";
     }
+  }
+  void unusablePage2WritesNothing() {
+    QFETCH(QString, kind);
+    QFETCH(QString, op);
+    QFETCH(bool, garbled);
+    QFETCH(QString, line);
+    const bool digital = kind == "digital";
+    Rig r(kindOf(kind));
+    Bytes page2 = digital ? digitalPage2() : analogPage2();
+    if (garbled) page2[20] ^= 0x10;
+    else page2.resize(68);
+    const bool passwordFirst = digital || op != "F2";
+    if (passwordFirst) r.script({kOk});
+    r.script({page2, pageReply(1), kOk, writeAnswer(3), kOk, kOk, writeAnswer(1)});
+    runOp(*r.d, op);
+    QCOMPARE(int(r.s.sent.size()), passwordFirst ? 2 : 1);  // nothing after the page-2 read
+    QVERIFY(!r.pageWrite(3));
+    QVERIFY(r.s.hasLine(line.toStdString()));
+    QCOMPARE(r.s.nondataCalls, 0);
   }
 
   void calibrationPortFailure() {
@@ -747,14 +769,25 @@ class PagedDriverTest : public QObject {
     QCOMPARE(failing.nondataCalls, 0);
   }
 
-  void analogSaveShortPage1() {
+  void analogSaveUnusablePage1_data() {
+    QTest::addColumn<Bytes>("page1");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("short") << Bytes(40, 0x3E) << "прочитана не полностью";
+    Bytes garbled = pageReply(1);
+    garbled[30] ^= 0x01;
+    QTest::newRow("garbled") << garbled << "неверной контрольной суммой";
+  }
+  void analogSaveUnusablePage1() {
+    QFETCH(Bytes, page1);
+    QFETCH(QString, line);
     FakeSession s;
     const Bytes header = hex("31FF2203");
     const Bytes content(62, 0x11);
-    QCOMPARE(AnalogSave(s, header, content, Bytes(40, 0x3E)), Flow::Go);
+    QCOMPARE(AnalogSave(s, header, content, page1), Flow::Go);
     // Page 3, two passwords, no write-back, the final command.
     QCOMPARE(s.sent, (std::vector<Bytes>{analogSaveFrame(header, content), kPassword, kPassword, hex("31FFFFC1")}));
     QVERIFY(s.hasLine("обратно не записана"));
+    QVERIFY(s.hasLine(line.toStdString()));
     QCOMPARE(s.pauses, (std::vector<long long>{100, 2000}));
   }
 };

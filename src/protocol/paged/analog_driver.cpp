@@ -131,6 +131,7 @@ void PagedAnalog::F2() {
     s.console("Страница 2 прочитана не полностью (" + std::to_string(page2->size()) + " байт)");
     return s.Nondata();
   }
+  if (!writablePage2(*page2, "параметры не записаны")) return;
   Bytes& frame = *page3;
 
   const std::string typeText = s.form(Field::varTypeA);

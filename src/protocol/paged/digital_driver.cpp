@@ -121,6 +121,7 @@ void PagedDigital::F2() {
     s.console("Страница 2 прочитана не полностью (" + std::to_string(page2->size()) + " байт)");
     return s.Nondata();
   }
+  if (!writablePage2(*page2, "параметры не записаны")) return;
   Bytes& frame = *page3;
 
   if (auto address = formAddress(s.form(Field::valueIP))) frame[kDigital.address] = *address;

@@ -42,6 +42,8 @@ class PagedDriver : public SensorDriver {
   virtual Flow writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) = 0;
   // Drops the connection when the port failed; true when the sequence goes on.
   bool proceed(Flow f);
+  // True for a page 2 whose bytes may go into page 3; otherwise says why on the console.
+  bool writablePage2(ByteView page2, const char* consequence);
 
  private:
   void calibrate(Calibration c);

@@ -20,6 +20,12 @@ std::string shortPageLine(int page, std::size_t got, const char* consequence) {
   return "Страница " + std::to_string(page) + " прочитана не полностью (" + std::to_string(got) +
          " байт из " + std::to_string(kPageFrameLength) + "): " + consequence;
 }
+
+// Why a page reply cannot be written back: too short, or garbled on the line.
+std::string unusablePageLine(int page, ByteView reply, const char* consequence) {
+  if (reply.size() < kPageFrameLength) return shortPageLine(page, reply.size(), consequence);
+  return "Страница " + std::to_string(page) + " пришла с неверной контрольной суммой: " + consequence;
+}
 }  // namespace
 
 std::optional<Bytes> passwordExchange(Session& s) {
@@ -64,13 +70,20 @@ Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Rep
     s.console(toHex(*answer));
   } else {
     // Goes on as if the write-back had gone unanswered.
-    s.console(shortPageLine(1, page1Reply.size(), "обратно не записана"));
+    s.console(unusablePageLine(1, page1Reply, "обратно не записана"));
   }
   answer = s.exchange(finalFrame(), kFinalAnswerLength);
   if (!answer) return Flow::PortFailed;
   s.console(toHex(*answer));
   if (!s.pause(kSavePause)) return Flow::Closing;
   return Flow::Go;
+}
+
+bool PagedDriver::writablePage2(ByteView page2, const char* consequence) {
+  if (pageCounts(page2)) return true;
+  // Its bytes would go into page 3 as they came.
+  s.console(unusablePageLine(2, page2, consequence));
+  return false;
 }
 
 bool PagedDriver::proceed(Flow f) {
@@ -118,7 +131,7 @@ void PagedDriver::calibrate(Calibration c) {
   if (!s.pause(kShortPause)) return;
   const auto page2 = s.exchange(kPage2Read, kPageFrameLength);
   if (!page2) return s.Nondata();
-  if (page2->size() < kPageFrameLength) return;
+  if (!writablePage2(*page2, "калибровка не записана")) return;
 
   s.console(kLines[static_cast<int>(c)]);
   const uint32_t value = forced ? *typed : u24le(*page2, cntPosition());

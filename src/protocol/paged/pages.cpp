@@ -36,7 +36,7 @@ std::optional<Bytes> pageCopyFrame(ByteView page3Reply) {
 }
 
 std::optional<Bytes> writeBackFrame(ByteView page1Reply) {
-  if (page1Reply.size() < kPageFrameLength) return std::nullopt;
+  if (!pageCounts(page1Reply)) return std::nullopt;
   Bytes frame = blankPageWrite(0);
   // Position 3 of the reply stands in for the page number.
   std::copy(page1Reply.begin() + kPageNumberByte, page1Reply.begin() + kPageCrcByte,

@@ -59,7 +59,8 @@ inline constexpr std::size_t kPageStart = 4;
 inline constexpr std::size_t kPageLength = 64;
 inline constexpr std::size_t kPageCrcByte = 68;
 
-// A page reply the digital poll accepts: all 69 bytes, and its CRC-8 matches.
+// A page reply that counts: all 69 bytes, and its CRC-8 matches. The digital poll accepts
+// only such pages, and only such pages are written back into a sensor.
 bool pageCounts(ByteView reply);
 // A 69-byte page write of page n: header 31 FF 22 n, page bytes and CRC-8 still zero.
 Bytes blankPageWrite(uint8_t page);
@@ -69,7 +70,8 @@ void sealCrc8(Bytes& frame);
 // its CRC-8 byte included. No frame from a reply shorter than a page frame.
 std::optional<Bytes> pageCopyFrame(ByteView page3Reply);
 // Page 1 write-back of AnalogSave: 31 FF 22 + positions 3-67 of the page-1 reply + a fresh
-// CRC-8. No frame from a reply shorter than a page frame.
+// CRC-8. No frame from a reply that is short or fails its CRC-8: the fresh CRC would seal
+// bytes garbled on the line into the sensor.
 std::optional<Bytes> writeBackFrame(ByteView page1Reply);
 
 // ---- numbers in pages -------------------------------------------------------------------
