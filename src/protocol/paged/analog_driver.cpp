@@ -13,7 +13,6 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr int kAttempts = 3;
-constexpr auto kShortPause = 100ms;
 // After a port error inside a poll, before the next attempt.
 constexpr auto kReopenPause = 1000ms;
 // At the end of F2, with banner 3 up, while the sensor takes its settings.

@@ -13,7 +13,6 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr int kAttempts = 3;
-constexpr auto kShortPause = 100ms;
 
 std::optional<int> number(const std::string& text) {
   int v = 0;
@@ -110,12 +109,8 @@ void PagedDigital::establishParameter(ByteView page2) {
 }
 
 void PagedDigital::F2() {
-  const auto answer = passwordExchange(s);
-  if (!answer) return s.Nondata();
-  if (!isPasswordOk(*answer)) return;
-  if (!s.pause(kShortPause)) return;
-  const auto page2 = s.exchange(kPage2Read, kPageFrameLength);
-  if (!page2) return s.Nondata();
+  const auto page2 = unlockAndReadPage2();
+  if (!page2) return;
   auto page3 = digitalPage3(*page2);
   if (!page3) {
     s.console("Страница 2 прочитана не полностью (" + std::to_string(page2->size()) + " байт)");

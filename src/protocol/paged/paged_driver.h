@@ -2,6 +2,7 @@
 // share with discovery (PageCopy) and with each other (AnalogSave, the calibration writes).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,10 @@ bool PageCopy(Session& s);
 // page 1 written back as it was read, then the final command.
 Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Reply);
 
+// The sensor's pause before every page-2 read of a write, and before AnalogSave's
+// password exchanges.
+inline constexpr std::chrono::milliseconds kShortPause{100};
+
 // What both paged kinds share: the calibration writes up to the kind's own page 3.
 class PagedDriver : public SensorDriver {
  public:
@@ -44,6 +49,10 @@ class PagedDriver : public SensorDriver {
   bool proceed(Flow f);
   // True for a page 2 whose bytes may go into page 3; otherwise says why on the console.
   bool writablePage2(ByteView page2, const char* consequence);
+  // The start of the digital settings write and of every calibration write: the password
+  // (answer tested), the short pause, the page-2 read. Empty when the operation ends there
+  // (a port failure has already dropped the connection).
+  std::optional<Bytes> unlockAndReadPage2();
 
  private:
   void calibrate(Calibration c);

@@ -11,8 +11,6 @@ namespace tavrin::paged {
 using namespace std::chrono_literals;
 
 namespace {
-// Before every page-2 read of a write, and before AnalogSave's password exchanges.
-constexpr auto kShortPause = 100ms;
 // At the end of AnalogSave, while the sensor stores its pages.
 constexpr auto kSavePause = 2000ms;
 
@@ -86,6 +84,18 @@ bool PagedDriver::writablePage2(ByteView page2, const char* consequence) {
   return false;
 }
 
+std::optional<Bytes> PagedDriver::unlockAndReadPage2() {
+  const auto answer = passwordExchange(s);
+  if (!answer) {
+    s.Nondata();
+    return std::nullopt;
+  }
+  if (!isPasswordOk(*answer) || !s.pause(kShortPause)) return std::nullopt;
+  auto page2 = s.exchange(kPage2Read, kPageFrameLength);
+  if (!page2) s.Nondata();
+  return page2;
+}
+
 bool PagedDriver::proceed(Flow f) {
   if (f == Flow::PortFailed) s.Nondata();
   return f == Flow::Go;
@@ -125,13 +135,8 @@ void PagedDriver::calibrate(Calibration c) {
     if (!typed) return;
   }
 
-  const auto answer = passwordExchange(s);
-  if (!answer) return s.Nondata();
-  if (!isPasswordOk(*answer)) return;
-  if (!s.pause(kShortPause)) return;
-  const auto page2 = s.exchange(kPage2Read, kPageFrameLength);
-  if (!page2) return s.Nondata();
-  if (!writablePage2(*page2, "калибровка не записана")) return;
+  const auto page2 = unlockAndReadPage2();
+  if (!page2 || !writablePage2(*page2, "калибровка не записана")) return;
 
   s.console(kLines[static_cast<int>(c)]);
   const uint32_t value = forced ? *typed : u24le(*page2, cntPosition());
