@@ -52,9 +52,13 @@ struct Rig {
     const auto lines = h->lines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
-  // The first form fill after connecting has happened.
+  // The first poll of the worker has filled the form and shown its reading: the jump from
+  // no reading to the first one ends that poll with banner 5.
   bool waitForFill() {
-    return h->waitFor([&] { return h->field(Field::valueIP) == "1"; });
+    return h->waitFor([&] {
+      const auto b = h->banners();
+      return h->field(Field::valueIP) == "1" && std::find(b.begin(), b.end(), 5) != b.end();
+    });
   }
 
   sim::AddressedSensor sensor;
