@@ -172,11 +172,11 @@ void Link::run() {
   runDone_.store(true, std::memory_order_release);
 }
 
-bool Link::takeRequest(Request& r) {
+bool Link::takeRequest(Request wanted) {
   std::lock_guard lock(queueMutex_);
-  if (requests_.empty()) return false;
-  r = requests_.front();
-  requests_.pop_front();
+  const auto it = std::find(requests_.begin(), requests_.end(), wanted);
+  if (it == requests_.end()) return false;
+  requests_.erase(it);
   return true;
 }
 
@@ -368,9 +368,9 @@ void Link::cycle() {
     }
     if (task) task_processor(*task);
 
-    Request r;
-    while (takeRequest(r))
-      if (r == Request::Refresh) refreshPorts();
+    // A refresh is served between polls; a search asked for as the connection drops stays
+    // queued until this worker has ended.
+    while (takeRequest(Request::Refresh)) refreshPorts();
 
     bool queued;
     {

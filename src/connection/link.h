@@ -91,7 +91,8 @@ class Link : public QObject, private Session {
   void run();
   void handle(Request r);
   void addTask(const std::string& name);
-  bool takeRequest(Request& r);
+  // Removes the first request of that kind, if one is waiting.
+  bool takeRequest(Request wanted);
 
   // Discovery.
   void com();

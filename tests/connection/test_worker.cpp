@@ -29,6 +29,7 @@ struct Journal {
   std::atomic<bool> dropOnNextStatus{false};
   std::atomic<int> statusPause{0};
   std::atomic<bool> dropping{false};  // a poll is under way that will drop the connection
+  std::atomic<int> pauseAfterDrop{0};
 
   void add(const std::string& op, bool set) {
     std::lock_guard l(m);
@@ -49,7 +50,10 @@ class RecordingDriver : public SensorDriver {
     const bool drop = j_.dropOnNextStatus.exchange(false);
     j_.dropping = drop;
     if (j_.statusPause) s.pause(std::chrono::milliseconds(j_.statusPause.load()));
-    if (drop) s.Nondata();
+    if (drop) {
+      s.Nondata();
+      if (j_.pauseAfterDrop) s.pause(std::chrono::milliseconds(j_.pauseAfterDrop.load()));
+    }
   }
   void establishParameter(ByteView) override {}
   void F2() override { j_.add("Install", s.setFlag()); }
@@ -95,6 +99,7 @@ class WorkerTest : public QObject {
     journal.dropOnNextStatus = false;
     journal.statusPause = 0;
     journal.dropping = false;
+    journal.pauseAfterDrop = 0;
   }
   void cleanup() {
     h.reset();
@@ -142,6 +147,15 @@ class WorkerTest : public QObject {
     const auto q = h->link->queueSnapshot();
     QVERIFY(std::find(q.begin(), q.end(), "Install") == q.end());
     QVERIFY(std::find(q.begin(), q.end(), "FullCurrent") == q.end());
+  }
+
+  void searchAskedForAsTheConnectionDropsIsNotLost() {
+    start();
+    // The worker is still finishing its pass when the find button is pressed again.
+    journal.pauseAfterDrop = 500;
+    journal.dropOnNextStatus = true;
+    QVERIFY(h->waitFor([&] { return !h->link->isConnected(); }));
+    QVERIFY(h->connect());
   }
 
   void taskQueuedBeforeADropNeverRunsOnTheNextConnection() {
