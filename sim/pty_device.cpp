@@ -157,6 +157,8 @@ void PtyDevice::serve() {
   // Wire time is emulated by sleeping; the default 50 us timer slack would add to every reply.
   prctl(PR_SET_TIMERSLACK, 1000UL);
   Bytes frame;
+  // When the request's first bytes arrived: on a real line its wire time starts there.
+  std::chrono::steady_clock::time_point frameStart;
   while (!stop_) {
     pollfd p{master_, POLLIN, 0};
     const int timeout = frame.empty() ? kPollSliceMs : static_cast<int>(kFrameGap.count());
@@ -166,6 +168,7 @@ void PtyDevice::serve() {
       uint8_t buf[512];
       const ssize_t n = ::read(master_, buf, sizeof buf);
       if (n > 0) {
+        if (frame.empty()) frameStart = std::chrono::steady_clock::now();
         frame.insert(frame.end(), buf, buf + n);
         const std::size_t expected = requestLength(frame);
         if (expected == 0 || frame.size() < expected) continue;
@@ -224,7 +227,7 @@ void PtyDevice::serve() {
       }
     }
     if (!reply || reply->empty()) continue;
-    if (wireTime_) std::this_thread::sleep_for(wireTime(requestLength + reply->size(), baud));
+    if (wireTime_) std::this_thread::sleep_until(frameStart + wireTime(requestLength + reply->size(), baud));
     writeAll(*reply);
     std::lock_guard lock(mutex_);
     lastReplyEnd_ = std::chrono::steady_clock::now();
