@@ -196,8 +196,8 @@ void Link::handle(Request r) {
 }
 
 void Link::refreshPorts() {
-  // Closing `ser` while connected makes the worker's next exchange fail: that drops the
-  // connection, as a technician unplugging the port list would expect.
+  // `ser` is closed in every state: while connected, the worker's next exchange then fails
+  // and drops the connection, so no exchange runs on a port the list no longer offers.
   ser_->close();
   std::vector<std::string> ports = serial_ports(options_.scan);
   if (ports.empty()) ports.push_back("Non COM");
@@ -230,8 +230,8 @@ void Link::firstConnect(std::vector<std::string> ports) {
   if (!fixed.empty()) ports = {fixed};
 
   int speed = com_speed;
-  std::from_chars(form_.get(Field::VarComSpeed).data(),
-                  form_.get(Field::VarComSpeed).data() + form_.get(Field::VarComSpeed).size(), speed);
+  const std::string speedText = form_.get(Field::VarComSpeed);
+  std::from_chars(speedText.data(), speedText.data() + speedText.size(), speed);
   Bytes reply;
   std::string port;
   for (const auto& p : ports) {
@@ -263,9 +263,9 @@ void Link::firstConnect(std::vector<std::string> ports) {
         kind_ = SensorKind::PagedDigital;
         console("DIGITAL");
         driver_ = options_.makeDriver(kind_, *this);
-        paged::PageCopy(*this);
-        if (!ser_->isOpen()) {
-          // The port failed during the page copy: the search ends there.
+        if (!paged::PageCopy(*this)) {
+          // The port failed during the page copy: the search ends there, as at a port that
+          // cannot be opened.
           console("Порт " + p + " недоступен");
           return;
         }
