@@ -76,6 +76,8 @@ void Link::FindCom() {
 }
 
 void Link::LisCOM() {
+  // Ignored while a search holds the port, like the find button.
+  if (busy_) return;
   {
     std::lock_guard lock(queueMutex_);
     requests_.push_back(Request::Refresh);

@@ -94,6 +94,28 @@ class DiscoveryTest : public QObject {
     QVERIFY(h.banners().empty());  // the banner is not changed
   }
 
+  void portListRefresh() {
+    auto a = silent();
+    test::LinkHarness h({"/dev/tavrin-no-such-port", a->portName()});
+    QStringList listed;
+    QObject::connect(h.link.get(), &Link::portsListed, [&](const QStringList& l) { listed = l; });
+    h.link->LisCOM();
+    QVERIFY(h.waitFor([&] { return !listed.isEmpty(); }));
+    QCOMPARE(listed, QStringList{QString::fromStdString(a->portName())});
+    QCOMPARE(h.field(Field::comFWUP), a->portName());
+    // The chosen port becomes the only one a search tries.
+    h.link->changeCom();
+    QCOMPARE(h.field(Field::valueCOM), a->portName());
+    QCOMPARE(h.field(Field::labelCom), a->portName());
+
+    test::LinkHarness none({"/dev/tavrin-no-such-port"});
+    listed.clear();
+    QObject::connect(none.link.get(), &Link::portsListed, [&](const QStringList& l) { listed = l; });
+    none.link->LisCOM();
+    QVERIFY(none.waitFor([&] { return !listed.isEmpty(); }));
+    QCOMPARE(listed, QStringList{"Non COM"});
+  }
+
   void closingDuringAReadStopsPromptly() {
     auto a = silent();
     auto h = std::make_unique<test::LinkHarness>(std::vector<std::string>{a->portName()}, 20000ms);
