@@ -216,8 +216,12 @@ class AddressedLinkTest : public QObject {
       QVERIFY(r.h->waitForLine("НЕ верный Ответ! на установку параметра"));
       QVERIFY(r.waitForPolls(1, 15s));
       // Banner 4, not 3: the sensor did not confirm what was sent. The address change
-      // still follows.
-      QCOMPARE(r.bannersSince(mark), (std::vector<int>{4, 6, 14, 6}));
+      // still follows. (A poll still under way when the task was queued may show its own
+      // stabilisation state first.)
+      const auto since = r.bannersSince(mark);
+      QCOMPARE(std::count(since.begin(), since.end(), 3), 0);
+      const std::vector<int> fromWrite(std::find(since.begin(), since.end(), 4), since.end());
+      QCOMPARE(fromWrite, (std::vector<int>{4, 6, 14, 6}));
       QCOMPARE(r.sensor.address(), uint8_t{5});
       QVERIFY(r.h->link->isConnected());
     } else {
