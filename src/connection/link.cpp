@@ -65,7 +65,6 @@ void Link::shutdown() {
 
 void Link::FindCom() {
   if (connect_ || busy_) return;
-  setFindButtonReady(false);
   {
     std::lock_guard lock(queueMutex_);
     // Busy from the moment the search is asked for, so a second press is ignored.
@@ -147,8 +146,24 @@ void Link::console(const std::string& line) {
 }
 
 bool Link::pause(std::chrono::milliseconds duration) {
-  std::unique_lock lock(queueMutex_);
-  return !wake_.wait_for(lock, duration, [this] { return stop_.load(); });
+  const auto deadline = std::chrono::steady_clock::now() + duration;
+  for (;;) {
+    {
+      std::unique_lock lock(queueMutex_);
+      const bool woken = wake_.wait_until(lock, deadline, [this] {
+        return stop_.load() || std::find(requests_.begin(), requests_.end(), Request::Refresh) != requests_.end();
+      });
+      if (stop_) return false;
+      if (!woken) return true;
+    }
+    // The port list is refreshed at once, even while a task waits; its next exchange then
+    // finds the port closed.
+    serveRefresh();
+  }
+}
+
+void Link::serveRefresh() {
+  while (takeRequest(Request::Refresh)) refreshPorts();
 }
 
 // ---- the link thread ----------------------------------------------------------------
@@ -186,7 +201,12 @@ void Link::handle(Request r) {
   switch (r) {
     case Request::Find:
       if (!connect_) {
+        // Grey from here, in order with the colours this thread posts after it.
+        setFindButtonReady(false);
         set_ = false;
+        // A connection refused at its version query leaves `ser` open on the sensor's
+        // port; the scan could not open that port again.
+        ser_->close();
         com();
       }
       busy_ = false;
@@ -370,10 +390,6 @@ void Link::cycle() {
     }
     if (task) task_processor(*task);
 
-    // A refresh is served between polls; a search asked for as the connection drops stays
-    // queued until this worker has ended.
-    while (takeRequest(Request::Refresh)) refreshPorts();
-
     bool queued;
     {
       std::lock_guard lock(queueMutex_);
@@ -416,9 +432,13 @@ void Link::stabilization(uint32_t cnt) {
 
 // ---- session: the port ----------------------------------------------------------------
 
-bool Link::send(ByteView frame) { return !stop_ && ser_ && ser_->write(frame); }
+bool Link::send(ByteView frame) {
+  serveRefresh();
+  return !stop_ && ser_ && ser_->write(frame);
+}
 
 std::optional<Bytes> Link::receive(std::size_t n) {
+  serveRefresh();
   if (stop_ || !ser_) return std::nullopt;
   return ser_->read(n);
 }

@@ -100,6 +100,8 @@ class Link : public QObject, private Session {
   void firmwarepac(const Bytes& reply);
   void changeintrf();
   void refreshPorts();
+  // Runs the refreshes asked for so far.
+  void serveRefresh();
 
   // Polling worker.
   void cycle();

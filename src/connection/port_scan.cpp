@@ -3,8 +3,35 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <cctype>
 
 namespace tavrin {
+
+// Numbers inside names compare by value, so ttyS2 comes before ttyS10 as COM2 before COM10.
+bool portNameLess(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+      std::size_t ie = i, je = j;
+      while (ie < a.size() && std::isdigit(static_cast<unsigned char>(a[ie]))) ++ie;
+      while (je < b.size() && std::isdigit(static_cast<unsigned char>(b[je]))) ++je;
+      // Compare the digit runs by value: strip leading zeros, then by length, then text.
+      std::size_t ia = i, jb = j;
+      while (ia + 1 < ie && a[ia] == '0') ++ia;
+      while (jb + 1 < je && b[jb] == '0') ++jb;
+      if (ie - ia != je - jb) return ie - ia < je - jb;
+      const int c = a.compare(ia, ie - ia, b, jb, je - jb);
+      if (c != 0) return c < 0;
+      i = ie;
+      j = je;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i;
+      ++j;
+    }
+  }
+  return a.size() - i < b.size() - j;
+}
 
 namespace {
 std::vector<std::string> systemNames() {
@@ -14,7 +41,7 @@ std::vector<std::string> systemNames() {
 #else
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
     names.push_back(info.portName().toStdString());
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), portNameLess);
 #endif
   return names;
 }

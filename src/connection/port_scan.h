@@ -13,6 +13,9 @@ struct PortScanOptions {
   bool system = true;
 };
 
+// Orders port names with the numbers inside them compared by value (ttyS2 before ttyS10).
+bool portNameLess(const std::string& a, const std::string& b);
+
 // Names that open and close; candidates first, then on Windows COM1..COM256, elsewhere the
 // platform's port names in ascending order. A name that fails to open is skipped silently.
 std::vector<std::string> serial_ports(const PortScanOptions& options);

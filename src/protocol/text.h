@@ -26,10 +26,13 @@ inline std::optional<long long> digitsValue(std::string_view text) {
   return v;
 }
 
-// A whole number with an optional leading minus sign, as typed into a calibration field.
+// A whole number as typed into a calibration field: blanks around it and a leading sign
+// are accepted.
 inline std::optional<long long> wholeValue(std::string_view text) {
-  bool negative = !text.empty() && text.front() == '-';
-  if (negative) text.remove_prefix(1);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
   auto v = digitsValue(text);
   if (!v) return std::nullopt;
   return negative ? -*v : *v;

@@ -160,10 +160,8 @@ void SettingsTab::build() {
 
   charsWideLabel(this, "textspeedcom", QStringLiteral("Скорость COM:"), 15);
   optionCOMSpeed_ = combo(this, "optionCOMSpeed", speedTexts());
+  // A pick sets the speed only; the window's label follows when the settings are written.
   bind::combo(m, Field::VarComSpeed, optionCOMSpeed_);
-  // The window's speed label shows the speed that the next search will use.
-  connect(optionCOMSpeed_, &QComboBox::activated, this,
-          [this](int i) { model_.setText(Field::textComSpeed, optionCOMSpeed_->itemText(i)); });
   strip(this, "Labelline16");
   strip(this, "Labelline15");
   underline(this, "Labelline14");

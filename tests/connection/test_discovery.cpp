@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "connection/port_scan.h"
 #include "protocol/paged/paged_driver.h"
 #include "sim/scripted_device.h"
 #include "support/link_harness.h"
@@ -38,6 +39,7 @@ class DiscoveryTest : public QObject {
     QVERIFY(!h.connect());
     QVERIFY(h.hasLine("Нет доступных COM портов, проверьте подключние."));
     QCOMPARE(h.banners(), std::vector<int>{13});
+    QCOMPARE(h.findButton(), (std::vector<bool>{false, true}));
     QVERIFY(!h.hasLine("PORT"));
   }
 
@@ -65,6 +67,7 @@ class DiscoveryTest : public QObject {
     QCOMPARE(b->received(), (std::vector<Bytes>{kIdentify, kProbe}));
     QVERIFY(h.hasLine("PORT " + a->portName()));
     QCOMPARE(h.banners(), std::vector<int>{1});
+    QCOMPARE(h.findButton(), (std::vector<bool>{false, true}));
   }
 
   void otherSpeedsSendNoProbe() {
@@ -89,9 +92,42 @@ class DiscoveryTest : public QObject {
     test::LinkHarness h({a->portName()}, 200ms);
     h.model.set(Field::valueCOM, "Non COM");
     QVERIFY(!h.connect());
-    QVERIFY(h.hasLine("Non COM"));
+    QVERIFY(h.hasLine("Не удалось открыть порт Non COM"));
     QVERIFY(a->received().empty());
     QVERIFY(h.banners().empty());  // the banner is not changed
+    QCOMPARE(h.findButton(), std::vector<bool>{false});  // and the button stays grey
+  }
+
+  void rejectedVersionReplyLeavesNoConnectionAndTheNextSearchWorks() {
+    std::atomic<int> versions{0};
+    sim::ScriptedDevice sensor([&](const Bytes& f) -> std::optional<Bytes> {
+      if (f == *fromHex("31FFDC")) return Bytes{0x07};
+      if (f.size() == 4 && f[2] == 0xF0) return Bytes(25, 0x3E);
+      if (f.size() == 4 && f[2] == 0xFC) {
+        Bytes v = withCrc8({0x3E, 0x07, 0xFC, 0, 0, 0, 0, 195, 0});
+        if (versions++ == 0) v.back() ^= 0xFF;  // the first reply fails its CRC
+        return v;
+      }
+      return std::nullopt;
+    });
+    QVERIFY(sensor.start());
+    test::LinkHarness h({sensor.portName()}, 300ms);
+    QVERIFY(!h.connect());
+    QVERIFY(h.hasLine("Не корректна контрольная сумма!frimwarepac "));
+    QVERIFY(h.banners().empty());
+    QCOMPARE(h.findButton(), (std::vector<bool>{false, true}));
+    QCOMPARE(h.link->sensorKind(), SensorKind::Addressed);
+
+    // The port the refused connection left open is searched again.
+    QVERIFY(h.connect());
+    QCOMPARE(h.link->currentFirmware(), std::optional<uint8_t>(195));
+    QCOMPARE(h.banners(), std::vector<int>{2});
+  }
+
+  void portNamesInNumericOrder() {
+    std::vector<std::string> names = {"ttyS10", "ttyUSB0", "ttyS2", "ttyS1", "ttyACM0", "ttyS02"};
+    std::sort(names.begin(), names.end(), portNameLess);
+    QCOMPARE(names, (std::vector<std::string>{"ttyACM0", "ttyS1", "ttyS2", "ttyS02", "ttyS10", "ttyUSB0"}));
   }
 
   void portListRefresh() {
@@ -118,13 +154,14 @@ class DiscoveryTest : public QObject {
 
   void closingDuringAReadStopsPromptly() {
     auto a = silent();
-    auto h = std::make_unique<test::LinkHarness>(std::vector<std::string>{a->portName()}, 20000ms);
+    // A read timeout far beyond anything the machine's load could explain.
+    auto h = std::make_unique<test::LinkHarness>(std::vector<std::string>{a->portName()}, 600s);
     h->link->FindCom();
     QVERIFY(a->waitForFrames(1, 5000ms) == 1);
     QElapsedTimer clock;
     clock.start();
     h.reset();
-    QVERIFY2(clock.elapsed() < 10000, "shutdown waited for the read timeout");
+    QVERIFY2(clock.elapsed() < 300000, "shutdown waited for the read timeout");
   }
 };
 

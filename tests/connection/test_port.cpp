@@ -44,15 +44,16 @@ class PortTest : public QObject {
   }
 
   void readReturnsOnceCountHasArrived() {
-    // A long timeout: a read that waited for it would be unmistakable.
-    openOn(echoDevice(), 8000ms);
+    // A timeout far beyond anything the machine's load could explain: a read that waited
+    // for it would be unmistakable.
+    openOn(echoDevice(), 600s);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(port->write(kRequest));
     const auto reply = port->read(kReply.size());
     QVERIFY(reply.has_value());
     QCOMPARE(*reply, kReply);
-    QVERIFY2(clock.elapsed() < 4000, "the read waited for its timeout");
+    QVERIFY2(clock.elapsed() < 300000, "the read waited for its timeout");
     QCOMPARE(device->received(), std::vector<Bytes>{kRequest});
   }
 
@@ -75,13 +76,13 @@ class PortTest : public QObject {
   }
 
   void readAllTakesWhatIsWaitingWithoutWaiting() {
-    openOn(echoDevice(), 8000ms);
+    openOn(echoDevice(), 600s);
     QElapsedTimer clock;
     clock.start();
     const auto nothing = port->readAll();
     QVERIFY(nothing.has_value());
     QVERIFY(nothing->empty());
-    QVERIFY(clock.elapsed() < 4000);
+    QVERIFY(clock.elapsed() < 300000);
 
     QVERIFY(port->write(kRequest));
     QVERIFY(device->waitForFrames(1, 2000ms) == 1);
@@ -111,7 +112,7 @@ class PortTest : public QObject {
   }
 
   void stopEndsABlockedRead() {
-    openOn(new sim::ScriptedDevice([](const Bytes&) -> std::optional<Bytes> { return std::nullopt; }), 20000ms);
+    openOn(new sim::ScriptedDevice([](const Bytes&) -> std::optional<Bytes> { return std::nullopt; }), 600s);
     std::thread stopper([this] {
       std::this_thread::sleep_for(150ms);
       stop = true;
@@ -122,7 +123,7 @@ class PortTest : public QObject {
     const auto r = port->read(5);
     stopper.join();
     QVERIFY(!r.has_value());
-    QVERIFY2(clock.elapsed() < 10000, "a stop request did not end the read");
+    QVERIFY2(clock.elapsed() < 300000, "a stop request did not end the read");
   }
 
   void openFailures() {

@@ -30,6 +30,9 @@ struct Journal {
   std::atomic<int> statusPause{0};
   std::atomic<bool> dropping{false};  // a poll is under way that will drop the connection
   std::atomic<int> pauseAfterDrop{0};
+  std::atomic<int> installPause{0};      // F2 waits this long, then sends one byte
+  std::atomic<bool> installWaiting{false};
+  std::atomic<int> installSent{-1};      // 1 sent, 0 the port had failed
 
   void add(const std::string& op, bool set) {
     std::lock_guard l(m);
@@ -56,7 +59,16 @@ class RecordingDriver : public SensorDriver {
     }
   }
   void establishParameter(ByteView) override {}
-  void F2() override { j_.add("Install", s.setFlag()); }
+  void F2() override {
+    j_.add("Install", s.setFlag());
+    if (!j_.installPause) return;
+    j_.installWaiting = true;
+    s.pause(std::chrono::milliseconds(j_.installPause.load()));
+    j_.installWaiting = false;
+    const bool sent = s.send(Bytes{0x31});
+    j_.installSent = sent ? 1 : 0;
+    if (!sent) s.Nondata();
+  }
   void FullCurrent() override { j_.add("FullCurrent", s.setFlag()); }
   void EmptyCurrent() override { j_.add("EmptyCurrent", s.setFlag()); }
   void Fullforced() override { j_.add("Fullforced", s.setFlag()); }
@@ -100,6 +112,9 @@ class WorkerTest : public QObject {
     journal.statusPause = 0;
     journal.dropping = false;
     journal.pauseAfterDrop = 0;
+    journal.installPause = 0;
+    journal.installWaiting = false;
+    journal.installSent = -1;
   }
   void cleanup() {
     h.reset();
@@ -147,6 +162,23 @@ class WorkerTest : public QObject {
     const auto q = h->link->queueSnapshot();
     QVERIFY(std::find(q.begin(), q.end(), "Install") == q.end());
     QVERIFY(std::find(q.begin(), q.end(), "FullCurrent") == q.end());
+  }
+
+  void refreshDuringATaskClosesThePortUnderIt() {
+    start();
+    journal.installPause = 1500;
+    h->link->addInstallTask();
+    QVERIFY(h->waitFor([&] { return journal.installWaiting.load(); }));
+    std::atomic<int> listedDuringPause{-1};
+    QObject::connect(h->link.get(), &Link::portsListed, h->link.get(),
+                     [&](const QStringList&) { listedDuringPause = journal.installWaiting ? 1 : 0; },
+                     Qt::DirectConnection);
+    h->link->LisCOM();
+    // The list comes while the task still waits; the task's next exchange then fails.
+    QVERIFY(h->waitFor([&] { return journal.installSent.load() != -1; }));
+    QCOMPARE(listedDuringPause.load(), 1);
+    QCOMPARE(journal.installSent.load(), 0);
+    QVERIFY(h->waitFor([&] { return !h->link->isConnected(); }));
   }
 
   void searchAskedForAsTheConnectionDropsIsNotLost() {

@@ -486,6 +486,10 @@ class AddressedDriverTest : public QObject {
         << std::vector<int>{3, 6} << "Устанавливаю пустой принудительно";
     QTest::newRow("forced full 0") << "Fullforced" << "0" << qb(guarded(0x01, 0xEC, {0, 0, 0, 0}))
                                    << std::vector<int>{3, 6} << "Устанавливаю полный принудительно";
+    // A sign and blanks around the digits are part of how a whole number may be typed.
+    QTest::newRow("forced full, sign and blanks")
+        << "Fullforced" << " +1000 " << qb(guarded(0x01, 0xEC, {0x00, 0x00, 0x03, 0xE8})) << std::vector<int>{3, 6}
+        << "Устанавливаю полный принудительно";
   }
   void calibration() {
     QFETCH(QString, task);

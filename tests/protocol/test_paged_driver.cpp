@@ -501,6 +501,17 @@ class PagedDriverTest : public QObject {
     QCOMPARE(r.s.pauses, std::vector<long long>{100});
     QCOMPARE(int(r.s.sent[2][5]), 0x08);
     QVERIFY(r.s.hasLine(hexOf(r.s.sent[2])));
+    // Beyond the form's fields: page 2's calibration points, then the fixed tail.
+    const Bytes page2 = digitalPage2();
+    QVERIFY(std::equal(r.s.sent[2].begin() + 13, r.s.sent[2].begin() + 19, page2.begin() + 13));
+    Bytes tail(49, 0x00);
+    tail[0] = 0xFA;
+    tail[2] = 0xEA;
+    tail[20] = 0x40;
+    QCOMPARE(hexOf(ByteView(r.s.sent[2]).subspan(19, 49)), hexOf(tail));
+    QVERIFY(crc8At(r.s.sent[2], kPageCrcByte));
+    // Password, page 2, the page-3 write's 5-byte answer, PageCopy's two exchanges.
+    QCOMPARE(r.s.readLimits, (std::vector<std::size_t>{2, 69, 5, 69, 5}));
     // PageCopy follows either way.
     QCOMPARE(r.s.sent[3], hex("31FF230363"));
     QCOMPARE(*r.pageWrite(2), *pageCopyFrame(page3));
@@ -598,7 +609,7 @@ class PagedDriverTest : public QObject {
                                           << "Устанавливаю пустой текущий";
     QTest::newRow("digital Fullforced") << "digital" << "Fullforced" << "70000" << "204E00 701101" << 1
                                         << "Устанавливаю полный принудительно";
-    QTest::newRow("digital Emptyforced") << "digital" << "Emptyforced" << "1000" << "E80300 60EA00" << 1
+    QTest::newRow("digital Emptyforced") << "digital" << "Emptyforced" << " +1000 " << "E80300 60EA00" << 1
                                          << "Устанавливаю пустой принудительно";
     // Analog page 2: empty 1000 (E80300), full 2000 (D00700), CNT 10 27 00.
     QTest::newRow("analog FullCurrent") << "analog" << "FullCurrent" << "" << "E80300 102700" << 4
@@ -634,6 +645,9 @@ class PagedDriverTest : public QObject {
     QVERIFY(page3);
     QCOMPARE(hexOf(ByteView(*page3).subspan(13, 6)), hexOf(hex(points.toLatin1().constData())));
     QVERIFY(crc8At(*page3, kPageCrcByte));
+    // The page-3 write is read with a limit of 68, so it waits out the read timeout.
+    const auto at = std::find(r.s.sent.begin(), r.s.sent.end(), *page3) - r.s.sent.begin();
+    QCOMPARE(r.s.readLimits.at(static_cast<std::size_t>(at)), std::size_t(68));
     if (digital) {
       // Page 2's fields, then the fixed tail (page 2's CNT is not carried).
       QVERIFY(std::equal(page3->begin() + 4, page3->begin() + 13, page2.begin() + 4));

@@ -16,6 +16,7 @@ class FakeSession : public Session {
   // What the next receive() returns; std::nullopt scripts a port failure.
   std::deque<std::optional<Bytes>> replies;
   std::vector<Bytes> sent;
+  std::vector<std::size_t> readLimits;  // the count each receive() asked for
   std::vector<std::string> lines;
   std::vector<int> banners;
   std::vector<double> bars;
@@ -45,6 +46,7 @@ class FakeSession : public Session {
     return true;
   }
   std::optional<Bytes> receive(std::size_t n) override {
+    readLimits.push_back(n);
     if (replies.empty()) return Bytes{};
     auto r = replies.front();
     replies.pop_front();

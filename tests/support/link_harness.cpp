@@ -19,6 +19,10 @@ LinkHarness::LinkHarness(std::vector<std::string> ports, std::chrono::millisecon
     std::lock_guard lock(mutex_);
     banners_.push_back(state);
   }, Qt::DirectConnection);
+  QObject::connect(link.get(), &Link::findButtonReady, link.get(), [this](bool ready) {
+    std::lock_guard lock(mutex_);
+    findButton_.push_back(ready);
+  }, Qt::DirectConnection);
   link->start();
 }
 
@@ -32,6 +36,11 @@ std::vector<std::string> LinkHarness::lines() const {
 std::vector<int> LinkHarness::banners() const {
   std::lock_guard lock(mutex_);
   return banners_;
+}
+
+std::vector<bool> LinkHarness::findButton() const {
+  std::lock_guard lock(mutex_);
+  return findButton_;
 }
 
 bool LinkHarness::hasLine(const std::string& needle) const { return countLines(needle) > 0; }
@@ -48,6 +57,7 @@ void LinkHarness::clearRecords() {
   std::lock_guard lock(mutex_);
   lines_.clear();
   banners_.clear();
+  findButton_.clear();
 }
 
 bool LinkHarness::waitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {

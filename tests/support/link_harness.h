@@ -30,6 +30,8 @@ class LinkHarness {
 
   std::vector<std::string> lines() const;
   std::vector<int> banners() const;
+  // Colours the find button was given, in order: true ready (blue), false grey.
+  std::vector<bool> findButton() const;
   bool hasLine(const std::string& needle) const;
   // Lines containing needle, counted.
   int countLines(const std::string& needle) const;
@@ -49,6 +51,7 @@ class LinkHarness {
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
   std::vector<int> banners_;
+  std::vector<bool> findButton_;
 };
 
 }  // namespace tavrin::test

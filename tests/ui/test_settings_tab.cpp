@@ -327,18 +327,18 @@ class SettingsTabTest : public QObject {
     QVERIFY(rez->isHidden());
   }
 
-  void speedPickFollowsToWindowLabel() {
+  void speedPickSetsTheSpeedOnly() {
     FormModel model;
     SettingsTab tab(model, {});
     tab.changeintrf(SensorKind::PagedDigital);
     auto* box = child<QComboBox>(tab, "optionCOMSpeed");
     QTest::keyClick(box, Qt::Key_Down);  // 19200 -> 9600
     QCOMPARE(model.text(Field::VarComSpeed), QString("9600"));
-    QCOMPARE(model.text(Field::textComSpeed), QString("9600"));
-    // A fill from the sensor moves the box; the label is the fill's own business.
+    // The window's label changes when the settings are written, not at the pick.
+    QCOMPARE(model.text(Field::textComSpeed), QString("19200"));
+    // A fill from the sensor moves the box.
     model.setText(Field::VarComSpeed, "38400");
     QCOMPARE(box->currentText(), QString("38400"));
-    QCOMPARE(model.text(Field::textComSpeed), QString("9600"));
   }
 
   void typedValuesSurviveHiding() {
