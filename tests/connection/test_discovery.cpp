@@ -134,7 +134,9 @@ class DiscoveryTest : public QObject {
     auto a = silent();
     test::LinkHarness h({"/dev/tavrin-no-such-port", a->portName()});
     QStringList listed;
-    QObject::connect(h.link.get(), &Link::portsListed, [&](const QStringList& l) { listed = l; });
+    // Received on this thread: the list is emitted on the link thread.
+    QObject receiver;
+    QObject::connect(h.link.get(), &Link::portsListed, &receiver, [&](const QStringList& l) { listed = l; });
     h.link->LisCOM();
     QVERIFY(h.waitFor([&] { return !listed.isEmpty(); }));
     QCOMPARE(listed, QStringList{QString::fromStdString(a->portName())});
@@ -146,7 +148,7 @@ class DiscoveryTest : public QObject {
 
     test::LinkHarness none({"/dev/tavrin-no-such-port"});
     listed.clear();
-    QObject::connect(none.link.get(), &Link::portsListed, [&](const QStringList& l) { listed = l; });
+    QObject::connect(none.link.get(), &Link::portsListed, &receiver, [&](const QStringList& l) { listed = l; });
     none.link->LisCOM();
     QVERIFY(none.waitFor([&] { return !listed.isEmpty(); }));
     QCOMPARE(listed, QStringList{"Non COM"});
