@@ -30,6 +30,7 @@ struct Journal {
   std::atomic<int> statusPause{0};
   std::atomic<bool> dropping{false};  // a poll is under way that will drop the connection
   std::atomic<int> pauseAfterDrop{0};
+  std::atomic<bool> dropTwice{false};
   std::atomic<int> installPause{0};      // F2 waits this long, then sends one byte
   std::atomic<bool> installWaiting{false};
   std::atomic<int> installSent{-1};      // 1 sent, 0 the port had failed
@@ -55,6 +56,7 @@ class RecordingDriver : public SensorDriver {
     if (j_.statusPause) s.pause(std::chrono::milliseconds(j_.statusPause.load()));
     if (drop) {
       s.Nondata();
+      if (j_.dropTwice) s.Nondata();
       if (j_.pauseAfterDrop) s.pause(std::chrono::milliseconds(j_.pauseAfterDrop.load()));
     }
   }
@@ -112,6 +114,7 @@ class WorkerTest : public QObject {
     journal.statusPause = 0;
     journal.dropping = false;
     journal.pauseAfterDrop = 0;
+    journal.dropTwice = false;
     journal.installPause = 0;
     journal.installWaiting = false;
     journal.installSent = -1;
@@ -155,8 +158,17 @@ class WorkerTest : public QObject {
 
   void tasksAfterADropAreIgnored() {
     start();
+    h->clearRecords();
+    h->model.set(Field::LabelCNT, "4321");
+    // Dropped twice in a row: the same state as once.
+    journal.dropTwice = true;
     journal.dropOnNextStatus = true;
     QVERIFY(h->waitFor([&] { return !h->link->isConnected(); }));
+    QVERIFY(h->waitFor([&] { return h->banners().size() >= 2; }));
+    QCOMPARE(h->banners(), (std::vector<int>{1, 1}));
+    QCOMPARE(h->findButton(), (std::vector<bool>{true, true}));
+    QCOMPARE(h->field(Field::LabelCNT), std::string("0"));
+    QCOMPARE(h->link->sensorKind(), SensorKind::PagedAnalog);
     h->link->addInstallTask();
     h->link->addFullCurrentTask();
     const auto q = h->link->queueSnapshot();
