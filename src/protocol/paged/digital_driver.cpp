@@ -1,15 +1,12 @@
 // PagedDigital: a poll is a data read (level, temperature, address) and a page-2 read (CNT,
 // configuration); F2 writes page 3 after the password and copies it into page 2.
 #include <charconv>
-#include <chrono>
 #include <string>
 
 #include "protocol/paged/paged_driver.h"
 #include "protocol/text.h"
 
 namespace tavrin::paged {
-
-using namespace std::chrono_literals;
 
 namespace {
 constexpr int kAttempts = 3;
