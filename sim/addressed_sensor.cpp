@@ -47,6 +47,12 @@ std::optional<Bytes> AddressedSensor::respond(const Bytes& f) {
   }
   if (f[1] != address_) return std::nullopt;
 
+  const Command* c = command(f[2]);
+  if (!c || f.size() != c->length || (c->guarded && !hasWriteGuard(f))) return std::nullopt;
+  return (this->*c->handle)(f);
+}
+
+const AddressedSensor::Command* AddressedSensor::command(uint8_t code) {
   static const Command kCommands[] = {
       {kStatus, kQueryLength, false, &AddressedSensor::onStatus},
       {kVersion, kQueryLength, false, &AddressedSensor::onVersion},
@@ -57,16 +63,13 @@ std::optional<Bytes> AddressedSensor::respond(const Bytes& f) {
       {kForcedFull, kForcedLength, true, &AddressedSensor::onForcedFull},
       {kForcedEmpty, kForcedLength, true, &AddressedSensor::onForcedEmpty},
   };
-  for (const auto& c : kCommands) {
-    if (c.code != f[2]) continue;
-    if (f.size() != c.length || (c.guarded && !hasWriteGuard(f))) return std::nullopt;
-    return (this->*c.handle)(f);
-  }
-  return std::nullopt;
+  for (const auto& c : kCommands)
+    if (c.code == code) return &c;
+  return nullptr;
 }
 
-Bytes AddressedSensor::reply(uint8_t command, const Bytes& data) const {
-  Bytes r{kReplyLead, address_, command};
+Bytes AddressedSensor::reply(uint8_t code, const Bytes& data) const {
+  Bytes r{kReplyLead, address_, code};
   r.insert(r.end(), data.begin(), data.end());
   return withCrc8(std::move(r));
 }
@@ -156,17 +159,8 @@ std::size_t AddressedSensor::requestLength(const Bytes& buffered) const {
   // The probe is "0x31 0xFF + CRC-8", with no command byte.
   if (buffered.size() < 3 || buffered[0] != kRequestLead) return 0;
   if (Bytes(buffered.begin(), buffered.begin() + 3) == addressed::probeFrame()) return kProbeLength;
-  switch (buffered[2]) {
-    case addressed::kStatus:
-    case addressed::kVersion: return 4;
-    case addressed::kSettingsWrite: return 9;
-    case addressed::kAddressChange: return 8;
-    case addressed::kFullFromCurrent:
-    case addressed::kEmptyFromCurrent: return 7;
-    case addressed::kForcedFull:
-    case addressed::kForcedEmpty: return 11;
-    default: return 0;
-  }
+  const Command* c = command(buffered[2]);
+  return c ? c->length : 0;
 }
 
 }  // namespace tavrin::sim

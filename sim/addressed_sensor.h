@@ -75,9 +75,11 @@ class AddressedSensor : public PtyDevice {
     bool guarded;        // write commands carry the write guard
     Handler handle;
   };
+  // The command a frame's byte 2 names, with its length and handler; nullptr if none.
+  static const Command* command(uint8_t code);
 
   // "0x3E + address + command + data + CRC-8".
-  Bytes reply(uint8_t command, const Bytes& data) const;
+  Bytes reply(uint8_t code, const Bytes& data) const;
   void drift();
 
   uint8_t address_;

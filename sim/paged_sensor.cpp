@@ -187,19 +187,18 @@ std::optional<Bytes> PagedSensor::respond(const Bytes& frame) {
     const auto& answer = unlocked_ ? paged::kPasswordOk : kPasswordRefused;
     return Bytes(answer.begin(), answer.end());
   }
-  if (frame.size() < 4 || frame[0] != kRequestLead || frame[1] != kBroadcastAddress ||
-      !crc8At(frame, frame.size() - 1))
-    return std::nullopt;
+  // A request of its command's length, with its CRC-8 right.
+  if (frame.size() != requestLength(frame) || !crc8At(frame, frame.size() - 1)) return std::nullopt;
 
   const uint8_t command = frame[2];
-  if (command == paged::kPageRead && frame.size() == 5 && frame[3] < kPages) return pageReply(frame[3]);
-  if (command == paged::kPageWrite && frame.size() == paged::kPageFrameLength) return pageWrite(frame);
-  if (command == paged::kDataRead && frame.size() == 4 && variant_ == Variant::Digital) {
+  if (command == paged::kPageRead && frame[3] < kPages) return pageReply(frame[3]);
+  if (command == paged::kPageWrite) return pageWrite(frame);
+  if (command == paged::kDataRead && variant_ == Variant::Digital) {
     Bytes record{kReplyLead, pages_[2][at(paged::kDigital.address)], kDataCommandEcho, temperature_, 0, 0, 0, 0};
     putU16le(record, paged::kRecordLevel, level_);
     return withCrc8(std::move(record));
   }
-  if (command == paged::kFinal && frame.size() == 4) {
+  if (command == paged::kFinal) {
     unlocked_ = false;
     if (variant_ == Variant::Analog) {
       // The stored page 3 becomes the working configuration.
