@@ -1,0 +1,27 @@
+// What the tabs may ask of the link and the console, as plain callables, so a tab can be
+// built and tested without a link thread. The window fills them from its link.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "protocol/session.h"
+#include "protocol/vocabulary.h"
+
+namespace tavrin {
+
+struct LinkHooks {
+  // Appends a task while a sensor is connected; does nothing otherwise.
+  std::function<void(Task)> addTask;
+  // One console line.
+  std::function<void(const std::string&)> console;
+  // The last level reading of this run; empty until the first one.
+  std::function<std::optional<long long>()> lastLevel;
+  // The kind last recognised.
+  std::function<SensorKind()> sensorKind;
+  // Asks the link thread for a fresh port list (LisCOM); the list arrives later.
+  std::function<void()> refreshPorts;
+};
+
+}  // namespace tavrin
