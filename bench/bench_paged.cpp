@@ -60,8 +60,8 @@ class PortSession : public Session {
     return port_.open(nullptr);
   }
   bool connected() const override { return true; }
-  bool setFlag() const override { return set_; }
-  void setSetFlag(bool v) override { set_ = v; }
+  bool formFilled() const override { return set_; }
+  void setFormFilled(bool v) override { set_ = v; }
   Bytes messageAdr() const override { return adr_; }
   void setMessageAdr(const Bytes& a) override { adr_ = a; }
   std::optional<uint8_t> firmware() const override { return std::nullopt; }
@@ -70,7 +70,7 @@ class PortSession : public Session {
   std::string devicePassword() const override { return "61823547"; }
   std::string form(Field f) const override { return form_.at(f); }
   void setForm(Field f, const std::string& v) override { form_[f] = v; }
-  void infwin(int) override {}
+  void infwin(Banner) override {}
   void ProgressBar(double) override {}
   void stabilization(uint32_t) override {}
   void console(const std::string&) override {}

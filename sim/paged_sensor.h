@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "protocol/factory_password.h"
 #include "sim/pty_device.h"
 
 namespace tavrin::sim {
@@ -55,7 +56,7 @@ class PagedSensor : public PtyDevice {
   const Variant variant_;
   Bytes pages_[kPages];
   int writes_[kPages] = {};
-  std::string password_ = "61823547";
+  std::string password_{kFactoryPassword};
   bool unlocked_ = false;
   int baud_ = 19200;
   uint32_t cnt_ = 0;

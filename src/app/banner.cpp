@@ -10,28 +10,34 @@ const QString kBlue = "#3c58ea";
 const QString kOrange = "#ff6f18";
 const QString kRed = "#ff3c00";
 
-// The first letter of state 5 is a Latin C, as the sensors' documentation has it.
-const std::array<BannerState, 14> kStates = {{
-    {QStringLiteral("нет подключения"), kBlack, kWhite},
-    {QStringLiteral("Подключен"), kWhite, kGreen},
-    {QStringLiteral("Параметры\nустановлены"), kWhite, kBlue},
-    {QStringLiteral("Некорректный\nпараметр"), kWhite, kBlue},
-    {QStringLiteral("Cтабилизация"), kWhite, kOrange},
-    {QStringLiteral("Стабилизирован"), kWhite, kGreen},
-    {QStringLiteral("Переподключите\nустройство"), kWhite, kOrange},
-    {QStringLiteral("Ожидайте"), kWhite, kBlue},
-    {QStringLiteral("Ошибка"), kWhite, kRed},
-    {QStringLiteral("Подключите\nустройство"), kWhite, kBlue},
-    {QStringLiteral("Отключите\nустройство"), kWhite, kBlue},
-    {QStringLiteral("Некорректный\nпароль"), kWhite, kBlue},
-    {QStringLiteral("Нет доступных\nCOM портов"), kWhite, kRed},
-    {QStringLiteral("Смена сетевого\nадреса"), kWhite, kBlue},
+struct Row {
+  Banner state;
+  BannerState look;
+};
+
+// The first letter of Stabilizing is a Latin C, as the sensors' documentation has it.
+const std::array<Row, 14> kStates = {{
+    {Banner::NoConnection, {QStringLiteral("нет подключения"), kBlack, kWhite}},
+    {Banner::Connected, {QStringLiteral("Подключен"), kWhite, kGreen}},
+    {Banner::ParametersSet, {QStringLiteral("Параметры\nустановлены"), kWhite, kBlue}},
+    {Banner::InvalidParameter, {QStringLiteral("Некорректный\nпараметр"), kWhite, kBlue}},
+    {Banner::Stabilizing, {QStringLiteral("Cтабилизация"), kWhite, kOrange}},
+    {Banner::Stabilized, {QStringLiteral("Стабилизирован"), kWhite, kGreen}},
+    {Banner::Reconnect, {QStringLiteral("Переподключите\nустройство"), kWhite, kOrange}},
+    {Banner::Wait, {QStringLiteral("Ожидайте"), kWhite, kBlue}},
+    {Banner::Error, {QStringLiteral("Ошибка"), kWhite, kRed}},
+    {Banner::ConnectDevice, {QStringLiteral("Подключите\nустройство"), kWhite, kBlue}},
+    {Banner::DisconnectDevice, {QStringLiteral("Отключите\nустройство"), kWhite, kBlue}},
+    {Banner::WrongPassword, {QStringLiteral("Некорректный\nпароль"), kWhite, kBlue}},
+    {Banner::NoPorts, {QStringLiteral("Нет доступных\nCOM портов"), kWhite, kRed}},
+    {Banner::AddressChange, {QStringLiteral("Смена сетевого\nадреса"), kWhite, kBlue}},
 }};
 }  // namespace
 
-std::optional<BannerState> bannerState(int state) {
-  if (state < 1 || state > static_cast<int>(kStates.size())) return std::nullopt;
-  return kStates[static_cast<std::size_t>(state - 1)];
+std::optional<BannerState> bannerState(Banner state) {
+  for (const Row& row : kStates)
+    if (row.state == state) return row.look;
+  return std::nullopt;
 }
 
 }  // namespace tavrin

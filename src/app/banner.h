@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 
+#include "protocol/vocabulary.h"
+
 namespace tavrin {
 
 struct BannerState {
@@ -13,8 +15,8 @@ struct BannerState {
   QString background;
 };
 
-// States 1..14; an empty optional for any other number.
-std::optional<BannerState> bannerState(int state);
+// The look of each state; an empty optional for a value outside the fourteen.
+std::optional<BannerState> bannerState(Banner state);
 
 // What the banner shows before any state has been set.
 inline const QString kBannerStartText = QStringLiteral("Нет подключения");

@@ -3,19 +3,24 @@
 // until the window closes; then the link thread stops, the port closes and the process
 // exits with status 0.
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/theme.h"
 #include "connection/link.h"
-#include "sim/devices.h"
 #include "ui/form_model.h"
+
+#ifdef TAVRIN_HAVE_SIM
+#include "sim/devices.h"
+#endif
+
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 int signalPipe[2] = {-1, -1};
@@ -24,7 +29,17 @@ void onSignal(int) {
   const char c = 1;
   [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
 }
+
+// SIGINT and SIGTERM close the window like the user would.
+void closeOnSignals(QApplication& app, QWidget& window) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+}
 }  // namespace
+#endif
 
 int main(int argc, char** argv) {
   // Options first: --help and --version need no display.
@@ -48,8 +63,10 @@ int main(int argc, char** argv) {
   app.setApplicationName("TavrinMonitor");
   app.setApplicationVersion(TAVRIN_VERSION);
 
-  std::unique_ptr<tavrin::sim::PtyDevice> demo;
   tavrin::LinkOptions linkOptions;
+  linkOptions.scan.system = !options.noScan;
+#ifdef TAVRIN_HAVE_SIM
+  std::unique_ptr<tavrin::sim::PtyDevice> demo;
   if (!options.demo.empty()) {
     demo = tavrin::sim::makeDemoDevice(options.demo);
     if (!demo || !demo->start()) {
@@ -60,6 +77,13 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     linkOptions.scan.candidates.push_back(demo->portName());
   }
+#else
+  if (!options.demo.empty()) {
+    std::fprintf(stderr, "this build has no simulated sensors\n");
+    return 1;
+  }
+  const bool demo = false;
+#endif
   for (const auto& p : options.ports) linkOptions.scan.candidates.push_back(p);
 
   tavrin::FormModel model;
@@ -69,18 +93,16 @@ int main(int argc, char** argv) {
   link.start();
   window.show();
 
-  // SIGINT and SIGTERM close the window like the user would.
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-  }
+#ifdef Q_OS_UNIX
+  closeOnSignals(app, window);
+#endif
 
   if (demo) QTimer::singleShot(0, &window, [&link] { link.FindCom(); });
 
   const int rc = app.exec();
   link.shutdown();
+#ifdef TAVRIN_HAVE_SIM
   demo.reset();
+#endif
   return rc;
 }

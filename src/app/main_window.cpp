@@ -83,9 +83,9 @@ void MainWindow::interfeceFmenu() {
   auto* setup = menuBar()->addMenu(QStringLiteral("Настройка"));
   setup->setTearOffEnabled(false);
   auto* speeds = setup->addMenu(QStringLiteral("Скорость COM подключения"));
-  for (const char* speed : std_speeds) {
-    auto* action = speeds->addAction(QString::fromLatin1(speed));
-    connect(action, &QAction::triggered, this, [this, speed] { link_.changeEntrySpeedCom(speed); });
+  for (std::string_view speed : std_speeds) {
+    auto* action = speeds->addAction(QString::fromLatin1(speed.data(), static_cast<qsizetype>(speed.size())));
+    connect(action, &QAction::triggered, this, [this, speed] { link_.changeEntrySpeedCom(std::string(speed)); });
   }
   auto* help = menuBar()->addMenu(QStringLiteral("Справка"));
   connect(help->addAction(QStringLiteral("О программе")), &QAction::triggered, this,
@@ -110,7 +110,10 @@ void MainWindow::buildLeftStrip() {
   btnFindCom_->setGeometry(255, 25, 275, 42);
   btnFindCom_->setStyleSheet(theme::actionButton(theme::COLOR_2));
   btnFindCom_->setFocusPolicy(Qt::NoFocus);
-  connect(btnFindCom_, &QPushButton::clicked, this, [this] { link_.FindCom(); });
+  connect(btnFindCom_, &QPushButton::clicked, this, [this] {
+    // Grey at the press: the search may wait for the link thread's current exchange.
+    if (link_.FindCom()) setFindButtonReady(false);
+  });
 
   auto* labelCom = stripLabel(central_, "labelCom", "", 10, 95);
   bind::label(model_, Field::labelCom, labelCom);
@@ -152,12 +155,12 @@ void MainWindow::showBar() {
   pb_->setValue(static_cast<int>(std::lround(clamped * 10)));
 }
 
-void MainWindow::infwin(int state) {
+void MainWindow::infwin(Banner state) {
   // Queued to the window's thread, so calls from the link thread keep their order.
   QMetaObject::invokeMethod(this, [this, state] { showBanner(state); }, Qt::AutoConnection);
 }
 
-void MainWindow::showBanner(int state) {
+void MainWindow::showBanner(Banner state) {
   const auto s = bannerState(state);
   if (!s) return;
   textConnect_->setText(s->text);

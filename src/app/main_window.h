@@ -23,8 +23,8 @@ class MainWindow : public QMainWindow {
  public:
   MainWindow(FormModel& model, Link& link, QWidget* parent = nullptr);
 
-  // Shows banner state 1..14; any other number changes nothing. Safe from any thread.
-  void infwin(int state);
+  // Shows a banner state; a value outside the fourteen changes nothing. Safe from any thread.
+  void infwin(Banner state);
   // The About box; modal.
   void openmessange_boxinf();
 
@@ -37,7 +37,7 @@ class MainWindow : public QMainWindow {
   void interfeceFmenu();
   void buildLeftStrip();
   void setFindButtonReady(bool ready);
-  void showBanner(int state);
+  void showBanner(Banner state);
   void onSensorRecognised(SensorKind kind);
   void showBar();
 

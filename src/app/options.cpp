@@ -15,6 +15,8 @@ Options parseOptions(const QStringList& args) {
       o.help = true;
     } else if (a == "--version" || a == "-v") {
       o.version = true;
+    } else if (a == "--no-scan") {
+      o.noScan = true;
     } else if (a == "--port" || a.startsWith("--port=")) {
       auto v = value("--port");
       if (!v || v->empty()) o.error = "--port needs a port name";
@@ -38,6 +40,8 @@ QString helpText() {
       "\n"
       "  --port NAME    try this port first when searching (repeatable); for virtual\n"
       "                 ports and unusual device names\n"
+      "  --no-scan      search and list only the ports named with --port (and the demo\n"
+      "                 sensor's), never the machine's own\n"
       "  --demo KIND    start a simulated sensor inside the program and search for it at\n"
       "                 once; KIND is addressed, digital or analog\n"
       "  --help         show this text\n"

@@ -10,6 +10,7 @@ namespace tavrin {
 
 struct Options {
   std::vector<std::string> ports;  // --port NAME, repeatable: tried first
+  bool noScan = false;             // --no-scan: only the named ports (and the demo's)
   std::string demo;                // --demo KIND: a simulated sensor inside the program
   bool help = false;
   bool version = false;

@@ -2,15 +2,14 @@
 
 #include <QSettings>
 
+#include "protocol/factory_password.h"
+
 namespace tavrin {
 
 namespace {
-// Factory value of both passwords, as the sensors leave the factory.
-constexpr const char* kFactoryPassword = "61823547";
-
 std::string setting(const char* key) {
   QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Tavrin", "TavrinMonitor");
-  return settings.value(key, QString::fromLatin1(kFactoryPassword)).toString().toStdString();
+  return settings.value(key, QString::fromLatin1(kFactoryPassword.data(), static_cast<qsizetype>(kFactoryPassword.size()))).toString().toStdString();
 }
 }  // namespace
 

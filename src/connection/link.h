@@ -1,5 +1,5 @@
-// The link thread: owns the serial port `ser` for the whole run and runs every exchange on
-// it: discovery, the polling worker `cycle` with its task queue, the port-list refresh.
+// The link thread: owns the serial port `ser` for the whole run and runs the jobs posted to
+// it one at a time (discovery, the polling worker, the port-list refresh, the restore).
 // The window posts requests and reads the connection state; updates travel back as queued
 // signals and through the form model.
 #pragma once
@@ -15,16 +15,15 @@
 #include <optional>
 #include <string>
 
+#include "connection/job.h"
 #include "connection/port_scan.h"
-#include "connection/readings.h"
+#include "connection/sensor_session.h"
 #include "protocol/driver.h"
-#include "protocol/session.h"
+#include "protocol/link_defaults.h"
 
 class QThread;
 
 namespace tavrin {
-
-class SerialPort;
 
 struct LinkOptions {
   PortScanOptions scan;
@@ -33,14 +32,10 @@ struct LinkOptions {
   // Read timeout of `ser`.
   std::chrono::milliseconds readTimeout{1000};
   // Builds the driver for a recognised kind; the sensor drivers unless a test scripts one.
-  std::function<std::unique_ptr<SensorDriver>(SensorKind, Session&)> makeDriver = tavrin::makeDriver;
+  DriverFactory makeDriver = tavrin::makeDriver;
 };
 
-// The link defaults.
-inline constexpr const char* std_speeds[] = {"115200", "57600", "38400", "19200", "9600"};
-inline constexpr int com_speed = 19200;
-
-class Link : public QObject, private Session {
+class Link : public QObject, private LinkContext {
   Q_OBJECT
 
  public:
@@ -52,116 +47,98 @@ class Link : public QObject, private Session {
   // Stops whatever runs on the link thread, closes `ser` and waits for the thread.
   void shutdown();
 
+  // Posts a job. Refused, with a console line saying why, while an exclusive job runs or
+  // waits and the job is discovery, an at-once job or another exclusive one.
+  bool post(Job job);
+
   // Requests from the window; none of them blocks.
-  void FindCom();
-  void addInstallTask() { addTask("Install"); }
-  void addFullCurrentTask() { addTask("FullCurrent"); }
-  void addEmptyCurrentTask() { addTask("EmptyCurrent"); }
-  void addFullforcedTask() { addTask("Fullforced"); }
-  void addEmptyforcedTask() { addTask("Emptyforced"); }
+  // Starts discovery unless connected or already searching; true when it will run.
+  bool FindCom();
+  // Appends a task while a sensor is connected; does nothing otherwise.
+  void addTask(Task task);
+  void addInstallTask() { addTask(Task::Install); }
+  void addFullCurrentTask() { addTask(Task::FullCurrent); }
+  void addEmptyCurrentTask() { addTask(Task::EmptyCurrent); }
+  void addFullforcedTask() { addTask(Task::Fullforced); }
+  void addEmptyforcedTask() { addTask(Task::Emptyforced); }
   // Refreshes the port list on the link thread; the result arrives as portsListed.
   void LisCOM();
-  void changeCom();
   void changeEntrySpeedCom(const std::string& speed);
+  // Writes a console line through the link's one sink, from any thread.
+  void consoleLine(const std::string& line) { console(line); }
 
   // Connection state, readable from any thread.
-  bool isConnected() const { return connect_.load(); }
+  const ConnectionState& connection() const { return state_; }
+  bool isConnected() const { return state_.connected(); }
+  // A search was asked for and has not ended yet.
   bool isBusy() const { return busy_.load(); }
-  SensorKind sensorKind() const { return kind_.load(); }
-  Bytes currentAddress() const;
-  std::optional<uint8_t> currentFirmware() const;
+  // An exclusive job (the restore) waits or runs.
+  bool isExclusiveBusy() const { return exclusive_.load(); }
+  SensorKind sensorKind() const { return state_.kind(); }
   // Last level reading; empty while it is still "NONE".
-  std::optional<long long> level() const;
-  std::deque<std::string> queueSnapshot() const;
-  bool setFlagValue() const { return set_.load(); }
+  std::optional<long long> level() const { return state_.level(); }
+  std::deque<Task> queueSnapshot() const { return tasks_.snapshot(); }
 
  signals:
-  // Banner state for infwin.
-  void bannerRequested(int state);
+  void bannerRequested(tavrin::Banner state);
   // The find button is ready for a new search (blue) or not (grey).
   void findButtonReady(bool ready);
-  // A kind was recognised: lay the settings tab out for it (changeintrf).
+  // A kind was recognised: lay the tabs out for it (changeintrf).
   void sensorRecognised(tavrin::SensorKind kind);
   void connectedChanged(bool connected);
   void portsListed(QStringList ports);
 
  private:
-  enum class Request { Find, Refresh };
-
   void run();
-  void handle(Request r);
-  void addTask(const std::string& name);
-  // Removes the first request of that kind, if one is waiting.
-  bool takeRequest(Request wanted);
+  // Takes the first waiting at-once job, if any.
+  std::optional<Job> takeAtOnceJob();
+  void runJob(Job& job);
+  // Discovery that ends the search when it has run.
+  Job searchJob();
+  // Why a job is refused while an exclusive one holds the port; jobsMutex_ held.
+  std::string heldOffLine(const std::string& what) const;
 
-  // Discovery.
-  void com();
-  void firstConnect(std::vector<std::string> ports);
-  void firmwarepac(const Bytes& reply);
-  void changeintrf();
-  void refreshPorts();
-  // Runs the refreshes asked for so far.
-  void serveRefresh();
-
-  // Polling worker.
-  void cycle();
-  void task_processor(const std::string& name);
-  void status();
-
-  void setFindButtonReady(bool ready);
-
-  // Session.
-  bool send(ByteView frame) override;
-  std::optional<Bytes> receive(std::size_t n) override;
-  void discardInput() override;
-  bool setBaudRate(int baud) override;
-  bool reopen() override;
-  bool connected() const override { return connect_.load(); }
-  bool setFlag() const override { return set_.load(); }
-  void setSetFlag(bool value) override { set_ = value; }
-  Bytes messageAdr() const override { return currentAddress(); }
-  void setMessageAdr(const Bytes& adr) override;
-  std::optional<uint8_t> firmware() const override { return currentFirmware(); }
-  void setLevel(long long level) override;
-  void setProgressbarDiapazon(int range) override { progressbar_Diapazon_ = range; }
-  std::string devicePassword() const override;
-  std::string form(Field f) const override { return form_.get(f); }
-  void setForm(Field f, const std::string& value) override { form_.set(f, value); }
-  void infwin(int state) override { emit bannerRequested(state); }
-  void ProgressBar(double level) override;
-  void stabilization(uint32_t cnt) override;
-  void console(const std::string& line) override;
+  // LinkContext.
+  SerialPort& port() override { return *ser_; }
   bool pause(std::chrono::milliseconds duration) override;
-  void Nondata() override;
+  bool stopping() const override { return stop_.load(); }
+  void serveAtOnceJobs() override;
+  ConnectionState& state() override { return state_; }
+  void setConnected(bool connected) override;
+  TaskQueue& tasks() override { return tasks_; }
+  SensorSession& sensor() override { return sensor_; }
+  FormAccess& form() override { return form_; }
+  const PortScanOptions& scan() const override { return options_.scan; }
+  void infwin(Banner state) override { emit bannerRequested(state); }
+  void console(const std::string& line) override;
+  void setFindButtonReady(bool ready) override { emit findButtonReady(ready); }
+  void announceKind(SensorKind kind) override { emit sensorRecognised(kind); }
+  void announcePorts(const std::vector<std::string>& ports) override;
+  void requestDiscovery() override;
+  void requestPolling() override;
 
   FormAccess& form_;
   LinkOptions options_;
   QThread* thread_ = nullptr;
   std::unique_ptr<SerialPort> ser_;  // created and used on the link thread only
-  std::unique_ptr<SensorDriver> driver_;
+
+  ConnectionState state_;
+  TaskQueue tasks_;
+  SensorSession sensor_;
 
   std::atomic<bool> stop_{false};
   std::atomic<bool> runDone_{false};
-  std::atomic<bool> connect_{false};
-  std::atomic<bool> set_{false};
   std::atomic<bool> busy_{false};
-  std::atomic<SensorKind> kind_{SensorKind::NONE};
+  std::atomic<bool> exclusive_{false};
+  bool servingAtOnce_ = false;  // link thread only
 
-  mutable std::mutex stateMutex_;
-  Bytes message_Adr_{0x00};
-  std::optional<uint8_t> firmware_;
-  std::optional<long long> level_;
-
-  mutable std::mutex queueMutex_;
-  std::deque<std::string> queue_;
-  std::deque<Request> requests_;
+  mutable std::mutex jobsMutex_;
+  std::deque<Job> jobs_;
+  std::string exclusiveName_;
   std::condition_variable wake_;
-
-  // Used only by the thread that polls.
-  int progressbar_Diapazon_ = 1;
-  Stabilizer stabilizer_;
 };
 
 }  // namespace tavrin
 
 Q_DECLARE_METATYPE(tavrin::SensorKind)
+Q_DECLARE_METATYPE(tavrin::Banner)

@@ -4,6 +4,7 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace tavrin {
 
@@ -46,23 +47,32 @@ std::vector<std::string> systemNames() {
   return names;
 }
 
-bool opensAndCloses(const std::string& name) {
+// Empty when the port opens and closes; otherwise why not.
+std::optional<std::string> openProblem(const std::string& name) {
   QSerialPort port;
   port.setPortName(QString::fromStdString(name));
-  if (!port.open(QIODevice::ReadWrite)) return false;
+  if (!port.open(QIODevice::ReadWrite)) {
+    if (port.error() == QSerialPort::DeviceNotFoundError) return std::string("такого порта нет");
+    return port.errorString().toStdString();
+  }
   port.close();
-  return true;
+  return std::nullopt;
 }
 }  // namespace
 
-std::vector<std::string> serial_ports(const PortScanOptions& options) {
+std::vector<std::string> serial_ports(const PortScanOptions& options, std::vector<std::string>* candidateLines) {
   std::vector<std::string> names = options.candidates;
   if (options.system)
     for (auto& n : systemNames())
       if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
   std::vector<std::string> found;
-  for (const auto& n : names)
-    if (opensAndCloses(n)) found.push_back(n);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto problem = openProblem(names[i]);
+    if (!problem)
+      found.push_back(names[i]);
+    else if (candidateLines && i < options.candidates.size())
+      candidateLines->push_back("Порт " + names[i] + " не открывается: " + *problem);
+  }
   return found;
 }
 

@@ -9,7 +9,7 @@ namespace tavrin {
 struct PortScanOptions {
   // Tried first, in this order (--port names, the demo sensor's port).
   std::vector<std::string> candidates;
-  // Also try the machine's own ports. Tests turn this off.
+  // Also try the machine's own ports. Tests and --no-scan turn this off.
   bool system = true;
 };
 
@@ -17,7 +17,10 @@ struct PortScanOptions {
 bool portNameLess(const std::string& a, const std::string& b);
 
 // Names that open and close; candidates first, then on Windows COM1..COM256, elsewhere the
-// platform's port names in ascending order. A name that fails to open is skipped silently.
-std::vector<std::string> serial_ports(const PortScanOptions& options);
+// platform's port names in ascending order. A name that fails to open is skipped; for a
+// candidate, which someone named on purpose, `candidateLines` (when given) receives a
+// console line saying why.
+std::vector<std::string> serial_ports(const PortScanOptions& options,
+                                      std::vector<std::string>* candidateLines = nullptr);
 
 }  // namespace tavrin

@@ -20,8 +20,9 @@ double barPercent(SensorKind kind, double level, bool frequencyMode, int progres
 class Stabilizer {
  public:
   // Feeds the CNT of an accepted reading; returns the banner state to show, if any:
-  // 5 on a jump of 100 or more, 6 on the threshold-th small change in a row.
-  std::optional<int> feed(uint32_t cnt, std::string_view filter);
+  // Stabilizing on a jump of 100 or more, Stabilized on the threshold-th small change in
+  // a row.
+  std::optional<Banner> feed(uint32_t cnt, std::string_view filter);
 
  private:
   long long cntstab_ = 0;

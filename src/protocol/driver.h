@@ -26,9 +26,9 @@ class SensorDriver {
 
   // Applies an accepted reply: refills the form when a refill is due, then shows it.
   void statusrun(ByteView reply) {
-    if (!s.setFlag()) {
+    if (!s.formFilled()) {
       establishParameter(reply);
-      s.setSetFlag(true);
+      s.setFormFilled(true);
     }
     display(reply);
   }

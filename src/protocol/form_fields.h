@@ -85,9 +85,20 @@ inline constexpr std::array<FieldInfo, kFieldCount> kFieldInfo = {{
 
 inline constexpr std::string_view fieldName(Field f) { return kFieldInfo[static_cast<std::size_t>(f)].name; }
 
+// A row missing from the table would leave a value without a name.
+constexpr bool everyFieldNamed() {
+  for (const auto& info : kFieldInfo)
+    if (info.name.empty()) return false;
+  return true;
+}
+static_assert(everyFieldNamed(), "kFieldInfo needs a row for every Field");
+
 // Filter levels, strongest first: the texts of varS.
 inline constexpr std::array<std::string_view, 4> kFilterTexts = {"Максимальная", "Средняя",
                                                                  "Минимальная", "Отключена"};
+
+// Data-generation modes of a PagedDigital sensor: the texts of varAutoGenType.
+inline constexpr std::array<std::string_view, 3> kGenerationTexts = {"Нет", "Бинарная", "Символьная"};
 
 // Output signal types of a PagedAnalog sensor: the texts of varTypeA.
 inline constexpr std::string_view kTypeAnalog = "Аналоговый";

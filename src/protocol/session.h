@@ -10,12 +10,9 @@
 
 #include "protocol/codec.h"
 #include "protocol/form_fields.h"
+#include "protocol/vocabulary.h"
 
 namespace tavrin {
-
-enum class SensorKind { NONE, Addressed, PagedDigital, PagedAnalog };
-
-const char* sensorKindName(SensorKind kind);
 
 class Session {
  public:
@@ -41,8 +38,10 @@ class Session {
 
   // Connection state.
   virtual bool connected() const = 0;
-  virtual bool setFlag() const = 0;
-  virtual void setSetFlag(bool value) = 0;
+  // The connection's `Set` flag: true once the form holds what the sensor last reported;
+  // false asks the next accepted reply to refill it.
+  virtual bool formFilled() const = 0;
+  virtual void setFormFilled(bool value) = 0;
   virtual Bytes messageAdr() const = 0;
   virtual void setMessageAdr(const Bytes& adr) = 0;
   virtual std::optional<uint8_t> firmware() const = 0;
@@ -54,9 +53,12 @@ class Session {
   // Form model, captions and readout labels.
   virtual std::string form(Field f) const = 0;
   virtual void setForm(Field f, const std::string& value) = 0;
+  // Check boxes and radio pairs hold "1" or "0".
+  bool flag(Field f) const { return form(f) == "1"; }
+  void setFlag(Field f, bool on) { setForm(f, on ? "1" : "0"); }
 
   // Banner, level bar, stabilisation detector, console.
-  virtual void infwin(int state) = 0;
+  virtual void infwin(Banner state) = 0;
   virtual void ProgressBar(double level) = 0;
   virtual void stabilization(uint32_t cnt) = 0;
   virtual void console(const std::string& line) = 0;

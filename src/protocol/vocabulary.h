@@ -5,6 +5,11 @@
 
 namespace tavrin {
 
+// The kinds of sensor discovery tells apart.
+enum class SensorKind { NONE, Addressed, PagedDigital, PagedAnalog };
+
+const char* sensorKindName(SensorKind kind);
+
 // What the status banner shows; the values are the banner's state numbers.
 enum class Banner : int {
   NoConnection = 1,    // "нет подключения"

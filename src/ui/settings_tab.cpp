@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <array>
 
-#include "connection/link.h"
+#include "protocol/link_defaults.h"
 #include "ui/bindings.h"
 #include "ui/look.h"
 
@@ -84,7 +84,7 @@ QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<
 
 QStringList speedTexts() {
   QStringList all;
-  for (const char* s : std_speeds) all << QString::fromLatin1(s);
+  for (std::string_view s : std_speeds) all << qs(s);
   return all;
 }
 
@@ -148,7 +148,7 @@ void SettingsTab::build() {
   label(this, "textAutoGentype", QStringLiteral("Режим генерации данных:"));
   bind::combo(m, Field::varAutoGenType,
               combo(this, "optionTypeAutoGen",
-                    {QStringLiteral("Нет"), QStringLiteral("Бинарная"), QStringLiteral("Символьная")}));
+                    {qs(kGenerationTexts[0]), qs(kGenerationTexts[1]), qs(kGenerationTexts[2])}));
   strip(this, "Labelline12");
   strip(this, "Labelline13");
   underline(this, "Labelline11");
@@ -212,7 +212,7 @@ void SettingsTab::changeintrf(SensorKind kind) {
   applyLayout(kind);
   switch (kind) {
     case SensorKind::Addressed:
-      setSpeedItems({QStringLiteral("19200")});
+      setSpeedItems({qs(kComSpeedText)});
       break;
     case SensorKind::PagedDigital:
       setSpeedItems(speedTexts());

@@ -93,7 +93,7 @@ class MainWindowTest : public QObject {
     QFETCH(QColor, colour);
     QFETCH(QColor, background);
     Window w;
-    if (state >= 0) w.window.infwin(state);
+    if (state >= 0) w.window.infwin(static_cast<Banner>(state));
     QCoreApplication::processEvents();
     auto* banner = w.child<QLabel>("textConnect");
     QCOMPARE(banner->text(), text);
@@ -107,8 +107,8 @@ class MainWindowTest : public QObject {
   void bannerFollowsTheLinkInOrder() {
     Window w;
     std::unique_ptr<QThread> worker(QThread::create([&w] {
-      emit w.link.bannerRequested(8);
-      emit w.link.bannerRequested(6);
+      emit w.link.bannerRequested(Banner::Wait);
+      emit w.link.bannerRequested(Banner::Stabilized);
     }));
     worker->start();
     worker->wait();

@@ -105,7 +105,7 @@ class AddressedLinkTest : public QObject {
     QVERIFY(r.h->hasLine("firmware = 195"));
     QCOMPARE(r.h->banners(), std::vector<int>{2});
     QCOMPARE(r.h->field(Field::labelCom), r.sensor.portName());
-    QCOMPARE(r.h->link->currentAddress(), Bytes{0x01});
+    QCOMPARE(r.h->link->connection().messageAdr(), Bytes{0x01});
 
     // The first accepted poll fills the form from the sensor.
     r.sensor.setFull(300000);
@@ -145,7 +145,7 @@ class AddressedLinkTest : public QObject {
     QVERIFY(r.hasExactLine("Текущий уровень = 2048 N"));
     QVERIFY(r.hasExactLine(" t = 19гр"));
     const auto queue = r.h->link->queueSnapshot();
-    QVERIFY(std::count(queue.begin(), queue.end(), "status") <= 1);
+    QVERIFY(std::count(queue.begin(), queue.end(), Task::status) <= 1);
   }
 
   void settingsWriteThenAddressChange() {

@@ -6,6 +6,7 @@
 #include "connection/port_scan.h"
 #include "protocol/paged/paged_driver.h"
 #include "sim/scripted_device.h"
+#include "connection/port_list.h"
 #include "support/link_harness.h"
 
 using namespace tavrin;
@@ -120,7 +121,7 @@ class DiscoveryTest : public QObject {
 
     // The port the refused connection left open is searched again.
     QVERIFY(h.connect());
-    QCOMPARE(h.link->currentFirmware(), std::optional<uint8_t>(195));
+    QCOMPARE(h.link->connection().firmware(), std::optional<uint8_t>(195));
     QCOMPARE(h.banners(), std::vector<int>{2});
   }
 
@@ -142,7 +143,7 @@ class DiscoveryTest : public QObject {
     QCOMPARE(listed, QStringList{QString::fromStdString(a->portName())});
     QCOMPARE(h.field(Field::comFWUP), a->portName());
     // The chosen port becomes the only one a search tries.
-    h.link->changeCom();
+    changeCom(h.model);
     QCOMPARE(h.field(Field::valueCOM), a->portName());
     QCOMPARE(h.field(Field::labelCom), a->portName());
 

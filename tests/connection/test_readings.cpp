@@ -37,9 +37,9 @@ class ReadingsTest : public QObject {
 
   void stabilisationSequence() {
     Stabilizer s;
-    std::vector<std::optional<int>> shown;
+    std::vector<std::optional<Banner>> shown;
     for (uint32_t cnt : {500u, 520u, 540u, 560u, 580u, 600u, 620u, 640u, 660u}) shown.push_back(s.feed(cnt, "Отключена"));
-    const std::vector<std::optional<int>> expected = {5, {}, {}, {}, {}, {}, {}, 6, {}};
+    const std::vector<std::optional<Banner>> expected = {Banner::Stabilizing, {}, {}, {}, {}, {}, {}, Banner::Stabilized, {}};
     QCOMPARE(shown, expected);
   }
 
@@ -52,11 +52,11 @@ class ReadingsTest : public QObject {
     QFETCH(int, step);
     Stabilizer s;
     s.feed(1000, "Максимальная");
-    for (int i = 0; i < 5; ++i) QCOMPARE(s.feed(1000, "Максимальная"), std::optional<int>{});
-    QCOMPARE(s.feed(static_cast<uint32_t>(1000 + step), "Максимальная"), std::optional<int>(5));
+    for (int i = 0; i < 5; ++i) QCOMPARE(s.feed(1000, "Максимальная"), std::optional<Banner>{});
+    QCOMPARE(s.feed(static_cast<uint32_t>(1000 + step), "Максимальная"), std::optional<Banner>(Banner::Stabilizing));
     // The count starts again: ten small changes to the threshold of the strongest filter.
-    for (int i = 0; i < 9; ++i) QCOMPARE(s.feed(static_cast<uint32_t>(1000 + step), "Максимальная"), std::optional<int>{});
-    QCOMPARE(s.feed(static_cast<uint32_t>(1000 + step), "Максимальная"), std::optional<int>(6));
+    for (int i = 0; i < 9; ++i) QCOMPARE(s.feed(static_cast<uint32_t>(1000 + step), "Максимальная"), std::optional<Banner>{});
+    QCOMPARE(s.feed(static_cast<uint32_t>(1000 + step), "Максимальная"), std::optional<Banner>(Banner::Stabilized));
   }
 
   void thresholdFollowsFilter_data() {
@@ -72,9 +72,9 @@ class ReadingsTest : public QObject {
     QFETCH(int, threshold);
     const std::string f = filter.toStdString();
     Stabilizer s;
-    QCOMPARE(s.feed(5000, f), std::optional<int>(5));
-    for (int i = 1; i < threshold; ++i) QCOMPARE(s.feed(5000, f), std::optional<int>{});
-    QCOMPARE(s.feed(5000, f), std::optional<int>(6));
+    QCOMPARE(s.feed(5000, f), std::optional<Banner>(Banner::Stabilizing));
+    for (int i = 1; i < threshold; ++i) QCOMPARE(s.feed(5000, f), std::optional<Banner>{});
+    QCOMPARE(s.feed(5000, f), std::optional<Banner>(Banner::Stabilized));
   }
 };
 

@@ -50,7 +50,7 @@ class RecordingDriver : public SensorDriver {
  public:
   RecordingDriver(Session& s, Journal& j) : SensorDriver(s), j_(j) {}
   void status() override {
-    j_.add("status", s.setFlag());
+    j_.add("status", s.formFilled());
     const bool drop = j_.dropOnNextStatus.exchange(false);
     j_.dropping = drop;
     if (j_.statusPause) s.pause(std::chrono::milliseconds(j_.statusPause.load()));
@@ -62,7 +62,7 @@ class RecordingDriver : public SensorDriver {
   }
   void establishParameter(ByteView) override {}
   void F2() override {
-    j_.add("Install", s.setFlag());
+    j_.add("Install", s.formFilled());
     if (!j_.installPause) return;
     j_.installWaiting = true;
     s.pause(std::chrono::milliseconds(j_.installPause.load()));
@@ -71,10 +71,10 @@ class RecordingDriver : public SensorDriver {
     j_.installSent = sent ? 1 : 0;
     if (!sent) s.Nondata();
   }
-  void FullCurrent() override { j_.add("FullCurrent", s.setFlag()); }
-  void EmptyCurrent() override { j_.add("EmptyCurrent", s.setFlag()); }
-  void Fullforced() override { j_.add("Fullforced", s.setFlag()); }
-  void Emptyforced() override { j_.add("Emptyforced", s.setFlag()); }
+  void FullCurrent() override { j_.add("FullCurrent", s.formFilled()); }
+  void EmptyCurrent() override { j_.add("EmptyCurrent", s.formFilled()); }
+  void Fullforced() override { j_.add("Fullforced", s.formFilled()); }
+  void Emptyforced() override { j_.add("Emptyforced", s.formFilled()); }
 
  private:
   Journal& j_;
@@ -130,7 +130,7 @@ class WorkerTest : public QObject {
     int maxStatus = 0;
     h->waitFor([&] {
       const auto q = h->link->queueSnapshot();
-      maxStatus = std::max(maxStatus, int(std::count(q.begin(), q.end(), "status")));
+      maxStatus = std::max(maxStatus, int(std::count(q.begin(), q.end(), Task::status)));
       return count("status") >= 4;
     }, 10000ms);
     QVERIFY(count("status") >= 4);
@@ -172,8 +172,8 @@ class WorkerTest : public QObject {
     h->link->addInstallTask();
     h->link->addFullCurrentTask();
     const auto q = h->link->queueSnapshot();
-    QVERIFY(std::find(q.begin(), q.end(), "Install") == q.end());
-    QVERIFY(std::find(q.begin(), q.end(), "FullCurrent") == q.end());
+    QVERIFY(std::find(q.begin(), q.end(), Task::Install) == q.end());
+    QVERIFY(std::find(q.begin(), q.end(), Task::FullCurrent) == q.end());
   }
 
   void refreshDuringATaskClosesThePortUnderIt() {
@@ -211,7 +211,7 @@ class WorkerTest : public QObject {
     QVERIFY(h->waitFor([&] { return journal.dropping.load(); }));
     const int before = count("status");
     h->link->addInstallTask();
-    QVERIFY(h->link->queueSnapshot().back() == "Install");
+    QVERIFY(h->link->queueSnapshot().back() == Task::Install);
     QVERIFY(h->waitFor([&] { return !h->link->isConnected(); }));
     journal.statusPause = 0;
     QVERIFY(h->waitFor([&] { return h->connect(); }, 5000ms));

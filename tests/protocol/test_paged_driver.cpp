@@ -743,6 +743,9 @@ class PagedDriverTest : public QObject {
     QCOMPARE(int(r.s.sent.size()), passwordFirst ? 2 : 1);  // nothing after the page-2 read
     QVERIFY(!r.pageWrite(3));
     QVERIFY(r.s.hasLine(line.toStdString()));
+    // The banner says so too: a technician never reads the console.
+    QVERIFY(!r.s.banners.empty());
+    QCOMPARE(r.s.banners.back(), 9);
     QCOMPARE(r.s.nondataCalls, 0);
   }
 
@@ -797,12 +800,14 @@ class PagedDriverTest : public QObject {
     FakeSession s;
     const Bytes header = hex("31FF2203");
     const Bytes content(62, 0x11);
-    QCOMPARE(AnalogSave(s, header, content, page1), Flow::Go);
-    // Page 3, two passwords, no write-back, the final command.
-    QCOMPARE(s.sent, (std::vector<Bytes>{analogSaveFrame(header, content), kPassword, kPassword, hex("31FFFFC1")}));
-    QVERIFY(s.hasLine("обратно не записана"));
+    // Without page 1 to write back, page 3 is not written either: nothing goes out.
+    QCOMPARE(AnalogSave(s, header, content, page1), Flow::Refused);
+    QVERIFY(s.sent.empty());
+    QVERIFY(s.hasLine("страница 3 не записана"));
     QVERIFY(s.hasLine(line.toStdString()));
-    QCOMPARE(s.pauses, (std::vector<long long>{100, 2000}));
+    QCOMPARE(s.banners, std::vector<int>{9});
+    QVERIFY(s.pauses.empty());
+    QCOMPARE(s.nondataCalls, 0);
   }
 };
 

@@ -57,8 +57,8 @@ class FakeSession : public Session {
   bool setBaudRate(int b) override { baud = b; return true; }
   bool reopen() override { ++reopenCalls; return true; }
   bool connected() const override { return isConnected; }
-  bool setFlag() const override { return setValue; }
-  void setSetFlag(bool v) override { setValue = v; }
+  bool formFilled() const override { return setValue; }
+  void setFormFilled(bool v) override { setValue = v; }
   Bytes messageAdr() const override { return adr; }
   void setMessageAdr(const Bytes& a) override { adr = a; }
   std::optional<uint8_t> firmware() const override { return fw; }
@@ -67,7 +67,7 @@ class FakeSession : public Session {
   std::string devicePassword() const override { return password; }
   std::string form(Field f) const override { return fields.at(f); }
   void setForm(Field f, const std::string& v) override { fields[f] = v; }
-  void infwin(int state) override { banners.push_back(state); }
+  void infwin(Banner state) override { banners.push_back(static_cast<int>(state)); }
   void ProgressBar(double level) override { bars.push_back(level); }
   void stabilization(uint32_t cnt) override { stabilised.push_back(cnt); }
   void console(const std::string& line) override { lines.push_back(line); }

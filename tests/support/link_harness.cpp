@@ -15,9 +15,9 @@ LinkHarness::LinkHarness(std::vector<std::string> ports, std::chrono::millisecon
   if (adjust) adjust(options);
   link = std::make_unique<Link>(model, options);
   // Direct: recorded on the link thread in call order, before any queued delivery.
-  QObject::connect(link.get(), &Link::bannerRequested, link.get(), [this](int state) {
+  QObject::connect(link.get(), &Link::bannerRequested, link.get(), [this](Banner state) {
     std::lock_guard lock(mutex_);
-    banners_.push_back(state);
+    banners_.push_back(static_cast<int>(state));
   }, Qt::DirectConnection);
   QObject::connect(link.get(), &Link::findButtonReady, link.get(), [this](bool ready) {
     std::lock_guard lock(mutex_);

@@ -14,13 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Banner states shown here.
-constexpr int kBannerParametersSet = 3;
-constexpr int kBannerInvalid = 4;
-constexpr int kBannerStable = 6;
-constexpr int kBannerWait = 8;
-constexpr int kBannerAddressChange = 14;
-
 // A short status reply costs this pause before the poll goes on.
 constexpr auto kShortReplyPause = 1s;
 // A wrong status header is answered by at most this many re-sends.
@@ -32,10 +25,6 @@ constexpr auto kAddressChangeSettle = 2s;
 constexpr auto kAddressChangeShow = 1s;
 // A refused address text stays on the banner this long.
 constexpr auto kInvalidShow = 1s;
-// In frequency mode the sensor's level is shown shifted by this much.
-constexpr long long kFrequencyLevelOffset = 300;
-
-std::string flagText(bool on) { return on ? "1" : "0"; }
 
 // Bytes [pos, pos+n) of a reply, as many of them as it has.
 ByteView slice(ByteView b, std::size_t pos, std::size_t n) {
@@ -130,7 +119,7 @@ void AddressedDriver::display(ByteView reply) {
   s.console(" t = " + temperature + "гр");
 
   long long level = rec->level;
-  if (s.form(Field::varFrequency) == "1") level += kFrequencyLevelOffset;
+  if (s.flag(Field::varFrequency)) level += kFrequencyLevelOffset;
   s.setLevel(level);
   s.setForm(Field::Labellevel, std::to_string(level));
   s.console("Текущий уровень = " + std::to_string(level) + " N");
@@ -154,16 +143,16 @@ void AddressedDriver::establishParameter(ByteView reply) {
   s.setForm(Field::valueE, std::to_string(rec->empty));
 
   if (const auto flags = decodeFlags(rec->flags)) {
-    s.setForm(Field::varD, flagText(flags->varD));
-    s.setForm(Field::varG, flagText(flags->varG));
-    s.setForm(Field::varFrequency, flagText(flags->varFrequency));
+    s.setFlag(Field::varD, flags->varD);
+    s.setFlag(Field::varG, flags->varG);
+    s.setFlag(Field::varFrequency, flags->varFrequency);
   }
-  const bool frequency = s.form(Field::varFrequency) == "1";
+  const bool frequency = s.flag(Field::varFrequency);
   s.setForm(Field::textlevel, frequency ? "Hz:" : "N:");
   s.setForm(Field::textN, frequency ? "Hz" : "N");
-  s.setProgressbarDiapazon(s.form(Field::varD) == "1" ? 1 : 0);
+  s.setProgressbarDiapazon(s.flag(Field::varD) ? 1 : 0);
 
-  if (const auto thermal = thermalOf(rec->mode)) s.setForm(Field::varT, flagText(*thermal));
+  if (const auto thermal = thermalOf(rec->mode)) s.setFlag(Field::varT, *thermal);
   if (const auto filter = filterOf(rec->mode)) s.setForm(Field::varS, std::string(*filter));
 }
 
@@ -171,12 +160,12 @@ void AddressedDriver::establishParameter(ByteView reply) {
 
 void AddressedDriver::F2() {
   // Frequency output wins over data generation, for both reading ranges.
-  if (s.form(Field::varFrequency) == "1" && s.form(Field::varG) == "1") s.setForm(Field::varG, "0");
-  const FlagSettings settings{s.form(Field::varD) == "1", s.form(Field::varG) == "1",
-                              s.form(Field::varFrequency) == "1"};
+  if (s.flag(Field::varFrequency) && s.flag(Field::varG)) s.setFlag(Field::varG, false);
+  const FlagSettings settings{s.flag(Field::varD), s.flag(Field::varG),
+                              s.flag(Field::varFrequency)};
   const uint8_t flags = encodeFlags(settings);
   const std::string filter = s.form(Field::varS);
-  const auto mode = encodeMode(s.form(Field::varT) == "1", filter);
+  const auto mode = encodeMode(s.flag(Field::varT), filter);
   if (!mode) {
     // The filter chooser offers only the four levels; anything else is not guessed at.
     s.console("Неизвестный уровень фильтрации: " + filter + ", параметры не отправлены");
@@ -196,9 +185,9 @@ void AddressedDriver::F2() {
   s.console(echoed ? "Ответ на установку параметра пришел верный"
                    : "НЕ верный Ответ! на установку параметра");
   // A sensor that did not echo what was sent has not taken it: say so on the banner.
-  s.infwin(echoed ? kBannerParametersSet : kBannerInvalid);
+  s.infwin(echoed ? Banner::ParametersSet : Banner::InvalidParameter);
   if (!s.pause(kWriteSettle)) return;
-  s.infwin(kBannerStable);
+  s.infwin(Banner::Stabilized);
 
   changeAddress();
 }
@@ -210,10 +199,10 @@ void AddressedDriver::changeAddress() {
 
   const auto value = digitsValue(text);
   if (!value || *value < 1 || *value > 255) {
-    s.infwin(kBannerInvalid);
+    s.infwin(Banner::InvalidParameter);
     s.setForm(Field::valueIP, current);
     if (!s.pause(kInvalidShow)) return;
-    s.infwin(kBannerStable);
+    s.infwin(Banner::Stabilized);
     return;
   }
 
@@ -229,15 +218,15 @@ void AddressedDriver::changeAddress() {
   }
   s.setMessageAdr(Bytes{next});
   if (!s.pause(kAddressChangeSettle)) return;
-  s.infwin(kBannerAddressChange);
+  s.infwin(Banner::AddressChange);
   if (!s.pause(kAddressChangeShow)) return;
-  s.infwin(kBannerStable);
+  s.infwin(Banner::Stabilized);
 }
 
 // ---- calibration --------------------------------------------------------------------
 
 void AddressedDriver::calibrate(const Calibration& c) {
-  if (c.showWait) s.infwin(kBannerWait);
+  if (c.showWait) s.infwin(Banner::Wait);
   s.console(c.announce);
 
   Bytes args;
@@ -266,9 +255,9 @@ void AddressedDriver::calibrate(const Calibration& c) {
     s.Nondata();
     return;
   }
-  s.infwin(kBannerParametersSet);
+  s.infwin(Banner::ParametersSet);
   if (!s.pause(kWriteSettle)) return;
-  s.infwin(kBannerStable);
+  s.infwin(Banner::Stabilized);
 
   // Read after the pause: the reply is normally waiting already, and only its count matters.
   const auto reply = s.receive(c.replyLength);

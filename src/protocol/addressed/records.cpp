@@ -8,6 +8,17 @@ std::size_t statusCrcPosition(uint8_t firmware) {
   return firmware < kLongRecordFirmware ? kShortRecordCrcByte : kLongRecordCrcByte;
 }
 
+VersionReply parseVersion(ByteView reply) {
+  VersionReply v;
+  if (crc8At(reply, kVersionCrcByte)) {
+    v.firmware = reply[kVersionFirmwareByte];
+  } else if (reply.size() > kVersionCrcByte) {
+    v.rejection = VersionReply::Rejection{reply[kVersionFirmwareByte], reply[kVersionCrcByte],
+                                          crc8Of(reply.first(kVersionCrcByte))};
+  }
+  return v;
+}
+
 std::optional<StatusRecord> parseStatusRecord(ByteView reply) {
   if (reply.size() < kRecordFieldsLength) return std::nullopt;
   StatusRecord r;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "protocol/codec.h"
+#include "protocol/form_fields.h"
 
 namespace tavrin::addressed {
 
@@ -42,6 +43,20 @@ struct StatusRecord {
 // The fields of a record; empty when it is too short to hold them.
 std::optional<StatusRecord> parseStatusRecord(ByteView reply);
 
+// The version reply: byte 7 the firmware version, byte 9 the CRC-8 of bytes 0..8; the
+// header is not compared.
+struct VersionReply {
+  // Set when the CRC matches.
+  std::optional<uint8_t> firmware;
+  // For a rejected reply long enough to hold them: byte 7, byte 9 and the CRC-8 computed
+  // over bytes 0..8, which the console shows before the rejection.
+  struct Rejection {
+    uint8_t firmwareByte, crcByte, computedCrc;
+  };
+  std::optional<Rejection> rejection;
+};
+VersionReply parseVersion(ByteView reply);
+
 // Flags byte: reading range, data generation, frequency output.
 inline constexpr uint8_t kRangeBit = 0x80;       // set: 1..4095, clear: 1..1023
 inline constexpr uint8_t kGenerationBit = 0x10;  // data-generation mode
@@ -70,6 +85,9 @@ std::optional<FlagSettings> decodeFlags(uint8_t byte);
 // The byte for a set of settings; the caller has already let frequency win over generation.
 uint8_t encodeFlags(const FlagSettings& settings);
 
+// In frequency mode the sensor reports its level this much higher than the reading.
+inline constexpr long long kFrequencyLevelOffset = 300;
+
 // Mode byte: thermal compensation in the high nibble, filter level in the low one.
 struct ThermalEntry {
   uint8_t nibble;
@@ -82,7 +100,7 @@ struct FilterEntry {
   std::string_view varS;
 };
 inline constexpr FilterEntry kFilterTable[] = {
-    {0xF, "Максимальная"}, {0xA, "Средняя"}, {0x5, "Минимальная"}, {0x0, "Отключена"}};
+    {0xF, kFilterTexts[0]}, {0xA, kFilterTexts[1]}, {0x5, kFilterTexts[2]}, {0x0, kFilterTexts[3]}};
 
 // Each nibble on its own: empty when that nibble has a value outside its table.
 std::optional<bool> thermalOf(uint8_t mode);

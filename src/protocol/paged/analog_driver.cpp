@@ -12,16 +12,11 @@ namespace tavrin::paged {
 using namespace std::chrono_literals;
 
 namespace {
-constexpr int kAttempts = 3;
 // After a port error inside a poll, before the next attempt.
 constexpr auto kReopenPause = 1000ms;
 // At the end of F2, with banner 3 up, while the sensor takes its settings.
 constexpr auto kSettlePause = 2000ms;
 
-const std::string kAnalogMaxCaption = "Максимальное показание:\n(5 - 20)";
-const std::string kAnalogMinCaption = "Минимальное показание:\n(0 - 15)";
-const std::string kFrequencyMaxCaption = "Максимальное показание:\n(100 - 2000)";
-const std::string kFrequencyMinCaption = "Минимальное показание:\n(30 - 1900)";
 
 struct Limits {
   long long minLow, minHigh, maxLow, maxHigh;
@@ -46,10 +41,10 @@ std::unique_ptr<SensorDriver> makeAnalogDriver(Session& s) { return std::make_un
 
 void PagedAnalog::status() {
   int failed = 0;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kPollAttempts; ++attempt) {
     const Attempt result = pollOnce();
     if (result == Attempt::PortError) {
-      s.infwin(3);
+      s.infwin(Banner::ParametersSet);
       if (!s.reopen()) return s.Nondata();
       if (!s.pause(kReopenPause)) return;
     }
@@ -57,7 +52,7 @@ void PagedAnalog::status() {
       ++failed;
       continue;
     }
-    if (failed > 0) s.infwin(6);
+    if (failed > 0) s.infwin(Banner::Stabilized);
     return;
   }
   s.Nondata();
@@ -110,14 +105,14 @@ void PagedAnalog::establishParameter(ByteView page2) {
   if (type->text == kOutputFrequency) {
     s.setForm(Field::varMaxD, hzMax);
     s.setForm(Field::varMinD, hzMin);
-    s.setForm(Field::varRez, type->rez == 1 ? "1" : "0");
-    s.setForm(Field::textMaxD, kFrequencyMaxCaption);
-    s.setForm(Field::textMinD, kFrequencyMinCaption);
+    s.setFlag(Field::varRez, type->rez == 1);
+    s.setForm(Field::textMaxD, std::string(kFrequencyRangeCaptions.max));
+    s.setForm(Field::textMinD, std::string(kFrequencyRangeCaptions.min));
   } else {
     s.setForm(Field::varMaxD, maMax);
     s.setForm(Field::varMinD, maMin);
-    s.setForm(Field::textMaxD, kAnalogMaxCaption);
-    s.setForm(Field::textMinD, kAnalogMinCaption);
+    s.setForm(Field::textMaxD, std::string(kCurrentRangeCaptions.max));
+    s.setForm(Field::textMinD, std::string(kCurrentRangeCaptions.min));
   }
 }
 
@@ -134,7 +129,7 @@ void PagedAnalog::F2() {
   Bytes& frame = *page3;
 
   const std::string typeText = s.form(Field::varTypeA);
-  const auto typeCode = outputTypeCode(typeText, s.form(Field::varRez) == "1");
+  const auto typeCode = outputTypeCode(typeText, s.flag(Field::varRez));
   frame[kAnalog.outputType] = typeCode ? *typeCode : (*page2)[kAnalog.outputType];
   // Limits that pass replace the pair of their output type; the other pair stays page 2's.
   const std::string minText = s.form(Field::varMinD);
@@ -161,9 +156,9 @@ void PagedAnalog::F2() {
   const ByteView f(frame);
   if (!proceed(AnalogSave(s, f.first(kPageStart), f.subspan(kPageStart, kAnalog.contentEnd - kPageStart), *page1)))
     return;
-  s.infwin(3);
+  s.infwin(Banner::ParametersSet);
   if (!s.pause(kSettlePause)) return;
-  s.infwin(6);
+  s.infwin(Banner::Stabilized);
 }
 
 Flow PagedAnalog::writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) {

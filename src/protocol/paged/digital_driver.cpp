@@ -1,6 +1,5 @@
 // PagedDigital: a poll is a data read (level, temperature, address) and a page-2 read (CNT,
 // configuration); F2 writes page 3 after the password and copies it into page 2.
-#include <charconv>
 #include <string>
 
 #include "protocol/paged/paged_driver.h"
@@ -9,14 +8,6 @@
 namespace tavrin::paged {
 
 namespace {
-constexpr int kAttempts = 3;
-
-std::optional<int> number(const std::string& text) {
-  int v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
 
 // F2's tests of the form, each a value for page 3 or none (page 2's bytes stay).
 std::optional<uint8_t> formAddress(const std::string& text) {
@@ -45,7 +36,7 @@ std::optional<Range> formReadings(const std::string& minText, const std::string&
 std::unique_ptr<SensorDriver> makeDigitalDriver(Session& s) { return std::make_unique<PagedDigital>(s); }
 
 void PagedDigital::status() {
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kPollAttempts; ++attempt) {
     const auto reply = s.exchange(dataReadFrame(), kDataRecordLength);
     if (!reply) return s.Nondata();
     const auto record = parseDataRecord(*reply);
@@ -62,7 +53,7 @@ void PagedDigital::status() {
 
     const auto page2 = s.exchange(pageReadFrame(2), kPageFrameLength);
     if (!page2) return s.Nondata();
-    if (!pageCounts(*page2)) continue;
+    if (!isIntactPage(*page2)) continue;
     statusrun(*page2);
 
     // Not limited to 0-100: a level outside the reading range shows as such.
@@ -118,8 +109,8 @@ void PagedDigital::F2() {
 
   if (auto address = formAddress(s.form(Field::valueIP))) frame[kDigital.address] = *address;
   const std::string speedText = s.form(Field::VarComSpeed);
-  const auto rate = number(speedText);
-  const auto baudCode = rate ? codeOf(kBaudCodes, *rate) : std::nullopt;
+  const auto rate = digitsValue(speedText);
+  const auto baudCode = rate && *rate <= kBaudRates.front() ? codeOf(kBaudCodes, static_cast<int>(*rate)) : std::nullopt;
   if (baudCode) frame[kDigital.baudCode] = *baudCode;
   s.setForm(Field::textComSpeed, speedText);
   if (auto code = codeOf(kGenTypeCodes, std::string_view(s.form(Field::varAutoGenType))))

@@ -11,8 +11,12 @@
 
 namespace tavrin::paged {
 
-// How a write sequence ended: on to its next step, the port failed, or the program closes.
-enum class Flow { Go, PortFailed, Closing };
+// How a write sequence ended: on to its next step, the port failed, the program closes, or
+// it was refused before anything was written (the console and banner have said why).
+enum class Flow { Go, PortFailed, Closing, Refused };
+
+// A poll tries this many times before it drops the connection.
+inline constexpr int kPollAttempts = 3;
 
 // Sends the device password and prints the sensor's answer (never the password). Empty
 // optional when the port failed.
@@ -22,7 +26,9 @@ std::optional<Bytes> passwordExchange(Session& s);
 bool PageCopy(Session& s);
 
 // Closing sequence of every page-3 write of PagedAnalog: page 3 with its CRC-16, then
-// page 1 written back as it was read, then the final command.
+// page 1 written back as it was read, then the final command. Refused, with nothing
+// written, when page 1 did not arrive whole and intact: the sensor would be left with a
+// new page 3 and no page 1 to match it.
 Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Reply);
 
 // The sensor's pause before every page-2 read of a write, and before AnalogSave's

@@ -52,24 +52,24 @@ bool PageCopy(Session& s) {
 }
 
 Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Reply) {
+  const auto writeBack = writeBackFrame(page1Reply);
+  if (!writeBack) {
+    s.console(unusablePageLine(1, page1Reply, "страница 3 не записана"));
+    s.infwin(Banner::Error);
+    return Flow::Refused;
+  }
   const Bytes page3 = analogSaveFrame(header, content);
   s.console(toHex(page3));
   auto answer = s.exchange(page3, kLongWriteReadLimit);
   if (!answer) return Flow::PortFailed;
   s.console(toHex(*answer));
 
-  const auto writeBack = writeBackFrame(page1Reply);
   if (!s.pause(kShortPause)) return Flow::Closing;
   for (int i = 0; i < 2; ++i)
     if (!passwordExchange(s)) return Flow::PortFailed;
-  if (writeBack) {
-    answer = s.exchange(*writeBack, kWriteAnswerLength);
-    if (!answer) return Flow::PortFailed;
-    s.console(toHex(*answer));
-  } else {
-    // Goes on as if the write-back had gone unanswered.
-    s.console(unusablePageLine(1, page1Reply, "обратно не записана"));
-  }
+  answer = s.exchange(*writeBack, kWriteAnswerLength);
+  if (!answer) return Flow::PortFailed;
+  s.console(toHex(*answer));
   answer = s.exchange(finalFrame(), kFinalAnswerLength);
   if (!answer) return Flow::PortFailed;
   s.console(toHex(*answer));
@@ -78,9 +78,10 @@ Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Rep
 }
 
 bool PagedDriver::writablePage2(ByteView page2, const char* consequence) {
-  if (pageCounts(page2)) return true;
+  if (isIntactPage(page2)) return true;
   // Its bytes would go into page 3 as they came.
   s.console(unusablePageLine(2, page2, consequence));
+  s.infwin(Banner::Error);
   return false;
 }
 
@@ -128,7 +129,7 @@ void PagedDriver::calibrate(Calibration c) {
   const bool full = c == Calibration::FullCurrent || c == Calibration::Fullforced;
   const bool forced = c == Calibration::Fullforced || c == Calibration::Emptyforced;
 
-  if (c == Calibration::FullCurrent) s.infwin(8);
+  if (c == Calibration::FullCurrent) s.infwin(Banner::Wait);
   std::optional<uint32_t> typed;
   if (forced) {
     typed = typedValue(s, full ? Field::valueF : Field::valueE);

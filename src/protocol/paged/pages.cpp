@@ -13,7 +13,16 @@ Bytes pageReadFrame(uint8_t page) { return withCrc8({kRequestLead, kBroadcastAdd
 Bytes dataReadFrame() { return withCrc8({kRequestLead, kBroadcastAddress, kDataRead}); }
 Bytes finalFrame() { return withCrc8({kRequestLead, kBroadcastAddress, kFinal}); }
 
-bool pageCounts(ByteView reply) { return reply.size() == kPageFrameLength && crc8At(reply, kPageCrcByte); }
+SensorKind kindOf(ByteView page0) {
+  if (page0.size() <= kKindByte) return SensorKind::NONE;
+  switch (page0[kKindByte]) {
+    case kKindAnalog: return SensorKind::PagedAnalog;
+    case kKindDigital: return SensorKind::PagedDigital;
+    default: return SensorKind::NONE;
+  }
+}
+
+bool isIntactPage(ByteView reply) { return reply.size() == kPageFrameLength && crc8At(reply, kPageCrcByte); }
 
 Bytes blankPageWrite(uint8_t page) {
   Bytes frame(kPageFrameLength, 0x00);
@@ -36,7 +45,7 @@ std::optional<Bytes> pageCopyFrame(ByteView page3Reply) {
 }
 
 std::optional<Bytes> writeBackFrame(ByteView page1Reply) {
-  if (!pageCounts(page1Reply)) return std::nullopt;
+  if (!isIntactPage(page1Reply)) return std::nullopt;
   Bytes frame = blankPageWrite(0);
   // Position 3 of the reply stands in for the page number.
   std::copy(page1Reply.begin() + kPageNumberByte, page1Reply.begin() + kPageCrcByte,

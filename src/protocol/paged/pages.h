@@ -12,6 +12,9 @@
 #include <string_view>
 
 #include "protocol/codec.h"
+#include "protocol/form_fields.h"
+#include "protocol/link_defaults.h"
+#include "protocol/vocabulary.h"
 
 namespace tavrin::paged {
 
@@ -50,6 +53,9 @@ inline constexpr std::array<uint8_t, 5> kPage2Read = {0x31, 0xFF, 0x23, 0x02, 0x
 inline constexpr std::size_t kKindByte = 4;
 inline constexpr uint8_t kKindAnalog = 0x41;   // 'A'
 inline constexpr uint8_t kKindDigital = 0x44;  // 'D'
+// The kind page 0 announces; NONE for another byte or a reply too short to hold it. The
+// page's CRC is not tested: discovery takes the first answer as it comes.
+SensorKind kindOf(ByteView page0);
 
 // ---- page frame -----------------------------------------------------------------------
 
@@ -61,7 +67,7 @@ inline constexpr std::size_t kPageCrcByte = 68;
 
 // A page reply that counts: all 69 bytes, and its CRC-8 matches. The digital poll accepts
 // only such pages, and only such pages are written back into a sensor.
-bool pageCounts(ByteView reply);
+bool isIntactPage(ByteView reply);
 // A 69-byte page write of page n: header 31 FF 22 n, page bytes and CRC-8 still zero.
 Bytes blankPageWrite(uint8_t page);
 // Sets position 68 to the CRC-8 of positions 0-67.
@@ -185,15 +191,24 @@ struct Code {
 
 // Baud code (digital position 5); there is no code 6.
 inline constexpr std::array<Code<int>, 5> kBaudCodes = {{{5, 9600}, {7, 19200}, {8, 38400}, {9, 57600}, {10, 115200}}};
+constexpr bool baudCodesCoverTheSpeeds() {
+  for (int rate : kBaudRates) {
+    bool coded = false;
+    for (const auto& c : kBaudCodes) coded = coded || c.value == rate;
+    if (!coded) return false;
+  }
+  return kBaudCodes.size() == kBaudRates.size();
+}
+static_assert(baudCodesCoverTheSpeeds(), "a code for every speed the program offers");
 // Filter code (position 8) and the text of varS.
 inline constexpr std::array<Code<std::string_view>, 4> kFilterCodes = {
-    {{30, "Максимальная"}, {20, "Средняя"}, {10, "Минимальная"}, {0, "Отключена"}}};
+    {{30, kFilterTexts[0]}, {20, kFilterTexts[1]}, {10, kFilterTexts[2]}, {0, kFilterTexts[3]}}};
 // Generation type code (digital position 6) and the text of varAutoGenType.
 inline constexpr std::array<Code<std::string_view>, 3> kGenTypeCodes = {
-    {{0, "Нет"}, {1, "Бинарная"}, {2, "Символьная"}}};
+    {{0, kGenerationTexts[0]}, {1, kGenerationTexts[1]}, {2, kGenerationTexts[2]}}};
 
-inline constexpr std::string_view kOutputAnalog = "Аналоговый";
-inline constexpr std::string_view kOutputFrequency = "Частотный";
+inline constexpr std::string_view kOutputAnalog = kTypeAnalog;
+inline constexpr std::string_view kOutputFrequency = kTypeFrequency;
 struct OutputType {
   std::string_view text;  // varTypeA
   int rez;                // varRez: 0 off, 1 on, -1 not used

@@ -1,0 +1,165 @@
+#include "connection/discovery.h"
+
+#include "connection/polling.h"
+#include "connection/sensor_session.h"
+#include "protocol/addressed/frames.h"
+#include "protocol/addressed/records.h"
+#include "protocol/paged/paged_driver.h"
+#include "protocol/text.h"
+
+namespace tavrin {
+
+namespace {
+
+std::string joinNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : " ") + n;
+  return out;
+}
+
+// What the console says when a kind is recognised; nothing for an Addressed sensor.
+const char* recognitionLine(SensorKind kind) {
+  switch (kind) {
+    case SensorKind::PagedAnalog: return "ANALOG";
+    case SensorKind::PagedDigital: return "DIGITAL";
+    default: return nullptr;
+  }
+}
+
+// Makes the driver for a recognised kind and lays the settings tab out for it; a
+// PagedDigital sensor first gets page 3 copied into page 2. False when the port failed
+// during that copy.
+bool recognise(LinkContext& link, SensorKind kind) {
+  if (const char* line = recognitionLine(kind)) link.console(line);
+  SensorSession& sensor = link.sensor();
+  sensor.useDriver(kind);
+  if (kind == SensorKind::PagedDigital && !paged::PageCopy(sensor)) return false;
+  link.announceKind(kind);
+  return true;
+}
+
+// The connecting baud rate from the form; the link default when it holds no number.
+int connectingSpeed(LinkContext& link) {
+  const auto v = digitsValue(link.form().get(Field::VarComSpeed));
+  return v && *v <= kBaudRates.front() ? static_cast<int>(*v) : com_speed;
+}
+
+}  // namespace
+
+Job discoveryJob() {
+  return Job{"поиск устройства", Job::Kind::Normal, [](LinkContext& link) {
+               if (link.state().connected()) return;
+               // Grey from here too, in order with the colours this thread posts after it.
+               link.setFindButtonReady(false);
+               link.state().setFormFilled(false);
+               // A connection refused at its version query leaves `ser` open on the sensor's
+               // port; the scan could not open that port again.
+               link.port().close();
+               com(link);
+               if (link.state().connected()) link.requestPolling();
+             }};
+}
+
+void com(LinkContext& link) {
+  std::vector<std::string> missing;
+  const std::vector<std::string> ports = serial_ports(link.scan(), &missing);
+  for (const auto& line : missing) link.console(line);
+  if (ports.empty()) {
+    link.console("");
+    link.console("Нет доступных COM портов, проверьте подключние.");
+    link.console("");
+    link.setFindButtonReady(true);
+    link.infwin(Banner::NoPorts);
+    return;
+  }
+  link.console("Доступные порты:");
+  link.console(joinNames(ports));
+  firstConnect(link, ports);
+}
+
+void firstConnect(LinkContext& link, std::vector<std::string> ports) {
+  SensorSession& sensor = link.sensor();
+  SerialPort& ser = link.port();
+  link.state().setKind(SensorKind::NONE);
+  const std::string fixed = link.form().get(Field::valueCOM);
+  if (!fixed.empty()) ports = {fixed};
+
+  const int speed = connectingSpeed(link);
+  Bytes reply;
+  std::string port;
+  for (const auto& p : ports) {
+    port = p;
+    link.console("PORT " + p);
+    ser.close();
+    ser.setPortName(p);
+    ser.setBaudRate(speed);
+    std::string error;
+    if (!ser.open(&error)) {
+      // The search ends at a port that cannot be opened; nothing else changes.
+      link.console("Не удалось открыть порт " + p + ": " + error);
+      return;
+    }
+    auto id = sensor.exchange(paged::pageReadFrame(0), paged::kPageFrameLength);
+    if (!id) return sensor.Nondata();
+    reply = *id;
+    link.console("answer = " + toHex(reply));
+    if (!reply.empty()) {
+      const SensorKind kind = paged::kindOf(reply);
+      if (kind != SensorKind::NONE && !recognise(link, kind)) {
+        // The port failed during the page copy: the search ends there, as at a port that
+        // cannot be opened.
+        link.console("Порт " + p + " недоступен");
+        return;
+      }
+      break;
+    }
+    if (speed == com_speed) {
+      auto probe = sensor.exchange(addressed::probeFrame(), addressed::kProbeReplyLength);
+      if (!probe) return sensor.Nondata();
+      reply = *probe;
+      link.console("answer = " + toHex(reply));
+      if (!reply.empty()) {
+        recognise(link, SensorKind::Addressed);
+        break;
+      }
+      ser.close();
+    }
+  }
+
+  if (reply.empty() || link.state().kind() == SensorKind::NONE) return sensor.Nondata();
+  sensor.setMessageAdr(reply);
+  link.form().set(Field::labelCom, port);
+  sensor.status();
+  // A first poll that dropped the line has already shown "нет подключения"; completing
+  // the connection on a closed port would only flash "Подключен" before dropping again.
+  if (!ser.isOpen()) return;
+  firmwarepac(link, reply);
+}
+
+void firmwarepac(LinkContext& link, const Bytes& reply) {
+  SensorSession& sensor = link.sensor();
+  if (link.state().kind() == SensorKind::Addressed) {
+    const uint8_t address = reply.empty() ? 0 : reply[0];
+    auto answer = sensor.exchange(addressed::queryFrame(address, addressed::kVersion),
+                                  addressed::kVersionReplyLength);
+    if (!answer) return sensor.Nondata();
+    link.console("version answer = " + toHex(*answer));
+    const addressed::VersionReply version = addressed::parseVersion(*answer);
+    if (!version.firmware) {
+      if (const auto& r = version.rejection)
+        link.console(std::to_string(r->firmwareByte) + " " + std::to_string(r->crcByte) + " " +
+                     std::to_string(r->computedCrc));
+      link.console("Не корректна контрольная сумма!frimwarepac ");
+      link.setFindButtonReady(true);
+      return;
+    }
+    link.state().setFirmware(version.firmware);
+    link.console("firmware = " + std::to_string(*version.firmware));
+  }
+  link.infwin(Banner::Connected);
+  // Tasks asked for before an earlier connection dropped never run against this one.
+  link.tasks().keepOnlyPolls();
+  link.setConnected(true);
+}
+
+}  // namespace tavrin

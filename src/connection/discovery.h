@@ -1,0 +1,20 @@
+// Discovery: finds the sensor on the candidate ports, recognises its kind and completes the
+// connection; then the polling worker takes over.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "connection/job.h"
+
+namespace tavrin {
+
+// The job the find button posts.
+Job discoveryJob();
+
+// The steps of discovery, for the job and for the restore's reconnection.
+void com(LinkContext& link);
+void firstConnect(LinkContext& link, std::vector<std::string> ports);
+void firmwarepac(LinkContext& link, const Bytes& reply);
+
+}  // namespace tavrin

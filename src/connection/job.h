@@ -1,0 +1,74 @@
+// Work the link thread runs for the window, the restore or a command-line program, and
+// the narrow context it runs in. The link thread runs one job at a time and stays the only
+// code that touches the port.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "connection/connection_state.h"
+#include "connection/port_scan.h"
+#include "connection/serial_port.h"
+#include "connection/task_queue.h"
+#include "protocol/form_fields.h"
+#include "protocol/vocabulary.h"
+
+namespace tavrin {
+
+class SensorSession;
+
+class LinkContext {
+ public:
+  virtual ~LinkContext() = default;
+
+  // The port `ser`, owned by the link thread.
+  virtual SerialPort& port() = 0;
+  // Sleeps; false at once when the program is closing. Jobs that run at once (the
+  // port-list refresh) run inside it.
+  virtual bool pause(std::chrono::milliseconds duration) = 0;
+  virtual bool stopping() const = 0;
+  // Runs the at-once jobs waiting now; called before each exchange.
+  virtual void serveAtOnceJobs() = 0;
+
+  // Connection state and the task queue.
+  virtual ConnectionState& state() = 0;
+  // Sets `Connect` and tells the window when it changed.
+  virtual void setConnected(bool connected) = 0;
+  virtual TaskQueue& tasks() = 0;
+  // The session the sensor drivers talk through, and the driver of the recognised kind.
+  virtual SensorSession& sensor() = 0;
+  virtual FormAccess& form() = 0;
+  virtual const PortScanOptions& scan() const = 0;
+
+  // What the window shows.
+  virtual void infwin(Banner state) = 0;
+  virtual void console(const std::string& line) = 0;
+  virtual void setFindButtonReady(bool ready) = 0;
+  // A kind was recognised: the window lays its tabs out for it (changeintrf).
+  virtual void announceKind(SensorKind kind) = 0;
+  // A fresh port list for the service tab's chooser.
+  virtual void announcePorts(const std::vector<std::string>& ports) = 0;
+
+  // Runs discovery once the current job has ended, before anything else waiting.
+  virtual void requestDiscovery() = 0;
+  // Runs the polling worker once the current job has ended.
+  virtual void requestPolling() = 0;
+};
+
+struct Job {
+  enum class Kind {
+    Normal,
+    // Runs at the running job's next pause or exchange (the port-list refresh).
+    AtOnce,
+    // Holds off discovery, the refresh and other exclusive jobs while it runs (the restore).
+    Exclusive,
+  };
+  // How console lines name it: "поиск устройства", "обновление списка портов", ...
+  std::string name;
+  Kind kind = Kind::Normal;
+  std::function<void(LinkContext&)> run;
+};
+
+}  // namespace tavrin

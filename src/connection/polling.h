@@ -1,0 +1,15 @@
+// The polling worker: while a sensor is connected, runs one task at a time from the task
+// queue and polls the sensor once a second.
+#pragma once
+
+#include "connection/job.h"
+
+namespace tavrin {
+
+// The job discovery hands over to once a connection is complete.
+Job pollingJob();
+
+void cycle(LinkContext& link);
+void task_processor(LinkContext& link, Task task);
+
+}  // namespace tavrin

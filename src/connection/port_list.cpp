@@ -1,0 +1,27 @@
+#include "connection/port_list.h"
+
+namespace tavrin {
+
+namespace {
+constexpr const char* kNoPort = "Non COM";
+}  // namespace
+
+Job portListJob() {
+  return Job{"обновление списка портов", Job::Kind::AtOnce, [](LinkContext& link) {
+               // While connected, the worker's next exchange then fails and drops the
+               // connection, so no exchange runs on a port the list no longer offers.
+               link.port().close();
+               std::vector<std::string> ports = serial_ports(link.scan());
+               if (ports.empty()) ports.push_back(kNoPort);
+               link.form().set(Field::comFWUP, ports.front());
+               link.announcePorts(ports);
+             }};
+}
+
+void changeCom(FormAccess& form) {
+  const std::string port = form.get(Field::comFWUP);
+  form.set(Field::labelCom, port);
+  form.set(Field::valueCOM, port);
+}
+
+}  // namespace tavrin

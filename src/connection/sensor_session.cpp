@@ -1,0 +1,80 @@
+#include "connection/sensor_session.h"
+
+#include <charconv>
+
+#include "connection/credentials.h"
+
+namespace tavrin {
+
+namespace {
+std::string numberText(double v) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+}  // namespace
+
+SensorSession::SensorSession(LinkContext& link, DriverFactory makeDriver)
+    : link_(link), makeDriver_(std::move(makeDriver)) {}
+
+void SensorSession::useDriver(SensorKind kind) {
+  link_.state().setKind(kind);
+  driver_ = makeDriver_ ? makeDriver_(kind, *this) : nullptr;
+}
+
+void SensorSession::status() {
+  if (driver_ && link_.state().kind() != SensorKind::NONE) driver_->status();
+}
+
+bool SensorSession::send(ByteView frame) {
+  link_.serveAtOnceJobs();
+  return !link_.stopping() && link_.port().write(frame);
+}
+
+std::optional<Bytes> SensorSession::receive(std::size_t n) {
+  link_.serveAtOnceJobs();
+  if (link_.stopping()) return std::nullopt;
+  return link_.port().read(n);
+}
+
+void SensorSession::discardInput() {
+  if (link_.port().isOpen()) link_.port().readAll();
+}
+
+bool SensorSession::setBaudRate(int baud) { return link_.port().setBaudRate(baud); }
+
+bool SensorSession::reopen() {
+  if (link_.stopping()) return false;
+  SerialPort& ser = link_.port();
+  ser.close();
+  std::string error;
+  if (!ser.open(&error)) {
+    console("Не удалось открыть порт " + ser.portName() + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+std::string SensorSession::devicePassword() const { return tavrin::devicePassword(); }
+
+void SensorSession::ProgressBar(double level) {
+  const double percent = barPercent(link_.state().kind(), level, flag(Field::varFrequency), progressbar_Diapazon_);
+  setForm(Field::valueP, numberText(percent));
+}
+
+void SensorSession::stabilization(uint32_t cnt) {
+  if (auto banner = stabilizer_.feed(cnt, form(Field::varS))) infwin(*banner);
+}
+
+void SensorSession::Nondata() {
+  infwin(Banner::NoConnection);
+  link_.port().close();
+  link_.setConnected(false);
+  link_.setFindButtonReady(true);
+  ProgressBar(0);
+  setForm(Field::LabelCNT, "0");
+  setForm(Field::Labellevel, "0");
+  setForm(Field::LabelTemp, "0");
+}
+
+}  // namespace tavrin

@@ -1,0 +1,60 @@
+// The session the sensor drivers talk through on the link thread: exchanges on the port,
+// the connection state, the form, the readout and the banner. Keeps the driver of the
+// recognised kind, the level bar's range and the stabilisation detector between jobs.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "connection/job.h"
+#include "connection/readings.h"
+#include "protocol/driver.h"
+#include "protocol/session.h"
+
+namespace tavrin {
+
+using DriverFactory = std::function<std::unique_ptr<SensorDriver>(SensorKind, Session&)>;
+
+class SensorSession final : public Session {
+ public:
+  SensorSession(LinkContext& link, DriverFactory makeDriver);
+
+  // Makes the driver for a recognised kind and records the kind.
+  void useDriver(SensorKind kind);
+  SensorDriver* driver() const { return driver_.get(); }
+  void dropDriver() { driver_.reset(); }
+  // One poll of the recognised sensor; a failed exchange ends inside it in Nondata.
+  void status();
+
+  bool send(ByteView frame) override;
+  std::optional<Bytes> receive(std::size_t n) override;
+  void discardInput() override;
+  bool setBaudRate(int baud) override;
+  bool reopen() override;
+  bool connected() const override { return link_.state().connected(); }
+  bool formFilled() const override { return link_.state().formFilled(); }
+  void setFormFilled(bool value) override { link_.state().setFormFilled(value); }
+  Bytes messageAdr() const override { return link_.state().messageAdr(); }
+  void setMessageAdr(const Bytes& adr) override { link_.state().setMessageAdr(adr); }
+  std::optional<uint8_t> firmware() const override { return link_.state().firmware(); }
+  void setLevel(long long level) override { link_.state().setLevel(level); }
+  void setProgressbarDiapazon(int range) override { progressbar_Diapazon_ = range; }
+  std::string devicePassword() const override;
+  std::string form(Field f) const override { return link_.form().get(f); }
+  void setForm(Field f, const std::string& value) override { link_.form().set(f, value); }
+  void infwin(Banner state) override { link_.infwin(state); }
+  void ProgressBar(double level) override;
+  void stabilization(uint32_t cnt) override;
+  void console(const std::string& line) override { link_.console(line); }
+  bool pause(std::chrono::milliseconds duration) override { return link_.pause(duration); }
+  void Nondata() override;
+
+ private:
+  LinkContext& link_;
+  DriverFactory makeDriver_;
+  std::unique_ptr<SensorDriver> driver_;
+  int progressbar_Diapazon_ = 1;
+  Stabilizer stabilizer_;
+};
+
+}  // namespace tavrin
