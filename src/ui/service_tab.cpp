@@ -97,6 +97,13 @@ W* small(W* w) {
   return w;
 }
 
+// The two port buttons are 100 px wide: the action button's 20 px side spacing would cut
+// their captions, so they keep only the vertical spacing.
+QPushButton* narrow(QPushButton* b) {
+  b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton { padding-left: 0; padding-right: 0; }"));
+  return b;
+}
+
 void place(QWidget* w, const Place& p) {
   if (p.w > 0)
     w->setGeometry(p.x, p.y, p.w, p.h);
@@ -152,9 +159,9 @@ void ServiceTab::build() {
   underline(this, "Labelline1");
   underline(this, "Labelline5");
 
-  connect(actionButton(this, "btnInstallCOM", QStringLiteral("Установить")), &QPushButton::clicked, this,
+  connect(narrow(actionButton(this, "btnInstallCOM", QStringLiteral("Установить"))), &QPushButton::clicked, this,
           [this] { changeCom(); });
-  connect(actionButton(this, "btnInstall", QStringLiteral("Обновить")), &QPushButton::clicked, this,
+  connect(narrow(actionButton(this, "btnInstall", QStringLiteral("Обновить"))), &QPushButton::clicked, this,
           [this] { LisCOM(); });
 
   label(this, "LabelPass", QStringLiteral("Пароль:"));
