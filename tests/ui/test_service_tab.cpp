@@ -10,6 +10,9 @@
 #include <QTest>
 #include <array>
 
+#include "connection/qt_serial_port.h"
+#include "protocol/codec.h"
+#include "sim/addressed_sensor.h"
 #include "ui/form_model.h"
 #include "ui/service_tab.h"
 
@@ -470,6 +473,83 @@ class ServiceTabTest : public QObject {
     r.toggleRemote();
     r.toggleRemote();
     for (const QString& line : r.console) QVERIFY(!line.contains("61823547"));
+  }
+
+  // The whole road: request strings built in the tab are carried by hand to a simulated
+  // sensor's line, and its status reply pasted back decodes to what the sensor now holds.
+  void remoteRoundTrip_data() {
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("range4095");
+    QTest::addColumn<bool>("thermal");
+    QTest::addColumn<bool>("generation");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("full");
+    QTest::addColumn<QString>("empty");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("address 1")
+        << 1 << true << false << true << "Минимальная" << "65000" << "1200"
+        << "Сетевой адрес = 1\nДиапазон 1 - 4095\nНе Частотный\nТермокомпенсация отключена\n"
+           "Фильтрация = Минимальная\nКалибровка \"Полный\" = 65000\nКалибровка \"Пустой\" = 1200\n"
+           "Режим авто геренрации запущен";
+    QTest::newRow("address 200")
+        << 200 << false << true << false << "Средняя" << "16777215" << "0"
+        << "Сетевой адрес = 200\nДиапазон 1 - 1023\nНе Частотный\nТермокомпенсация включена\n"
+           "Фильтрация = Средняя\nКалибровка \"Полный\" = 16777215\nКалибровка \"Пустой\" = 0\n"
+           "Режим авто геренрации отключен";
+  }
+  void remoteRoundTrip() {
+    QFETCH(int, address);
+    QFETCH(bool, range4095);
+    QFETCH(bool, thermal);
+    QFETCH(bool, generation);
+    QFETCH(QString, filter);
+    QFETCH(QString, full);
+    QFETCH(QString, empty);
+    QFETCH(QString, text);
+    sim::AddressedSensor sensor(static_cast<uint8_t>(address));
+    QVERIFY(sensor.start());
+    QtSerialPort line;
+    line.setPortName(sensor.portName());
+    line.setReadTimeout(std::chrono::seconds(5));
+    std::string error;
+    QVERIFY2(line.open(&error), error.c_str());
+    QVERIFY(line.setBaudRate(19200));
+
+    Rig r;
+    r.tab.show();
+    r.toggleRemote();
+    r.type("IPforGen", QString::number(address));
+    std::vector<Bytes> sent;
+    // "Создать запрос", then the request text goes down the line and the reply comes back.
+    const auto carry = [&](std::size_t replyLength) -> Bytes {
+      r.press("btnGeneration");
+      const auto frame = fromHex(r.child<QLineEdit>("StrZaprEntry")->text().toStdString());
+      if (!frame || frame->size() < 4) return {};
+      sent.push_back(*frame);
+      if (!line.write(*frame)) return {};
+      return line.read(replyLength).value_or(Bytes{});
+    };
+
+    r.chooseType(3);
+    r.child<QRadioButton>(range4095 ? "NewDiapasonN1" : "NewDiapasonN2")->click();
+    if (thermal) r.child<QCheckBox>("NewthermalCompensation")->click();
+    if (generation) r.child<QCheckBox>("NewdataGeneration")->click();
+    r.pick("Newoption", filter);
+    QCOMPARE(carry(6).size(), 6u);
+    r.chooseType(1);
+    r.type("NewlevelEntry", full);
+    QCOMPARE(carry(15).size(), 15u);
+    r.chooseType(2);
+    r.type("NewlevelEntry", empty);
+    QCOMPARE(carry(9).size(), 9u);
+    r.chooseType(0);
+    const Bytes status = carry(25);
+    QCOMPARE(status.size(), 25u);
+    QCOMPARE(sensor.received(), sent);  // every frame built was accepted as sent
+
+    r.type("DecodeEntry", "ответ: " + QString::fromStdString(toHex(status)));
+    r.press("btnDecode");
+    QCOMPARE(r.tab.texts, QStringList{text});
   }
 };
 
