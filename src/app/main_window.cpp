@@ -14,6 +14,7 @@
 #include "connection/link.h"
 #include "ui/bindings.h"
 #include "ui/form_model.h"
+#include "ui/service_tab.h"
 #include "ui/settings_tab.h"
 
 namespace tavrin {
@@ -21,6 +22,8 @@ namespace tavrin {
 namespace {
 constexpr int kClientWidth = 550;
 constexpr int kClientHeight = 565;
+// From the strip's left margin to the notebook's left edge.
+constexpr int kLabelComWidth = 100;
 
 QLabel* stripLabel(QWidget* parent, const QString& name, const QString& text, int x, int y) {
   auto* l = new QLabel(text, parent);
@@ -67,16 +70,30 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   settingsTab_ = new SettingsTab(model_, [this] { link_.addInstallTask(); });
   settingsTab_->setObjectName("settingsPage");
   nb_->addTab(settingsTab_, QStringLiteral("Настройки"));
-  for (const char* title : {"Калибровка", "Тарирование", "Сервис"}) {
+  for (const char* title : {"Калибровка", "Тарирование"}) {
     auto* page = new QWidget;
     page->setObjectName(QString::fromUtf8(title));
     nb_->addTab(page, QString::fromUtf8(title));
   }
+  serviceTab_ = new ServiceTab(model_, linkHooks());
+  serviceTab_->setObjectName("servicePage");
+  nb_->addTab(serviceTab_, QStringLiteral("Сервис"));
   nb_->setCurrentIndex(0);
+  connect(&link_, &Link::portsListed, serviceTab_, &ServiceTab::showPorts);
 
   connect(&link_, &Link::bannerRequested, this, &MainWindow::infwin);
   connect(&link_, &Link::findButtonReady, this, &MainWindow::setFindButtonReady);
   connect(&link_, &Link::sensorRecognised, this, &MainWindow::onSensorRecognised);
+}
+
+LinkHooks MainWindow::linkHooks() {
+  LinkHooks hooks;
+  hooks.addTask = [this](Task t) { link_.addTask(t); };
+  hooks.console = [this](const std::string& line) { link_.consoleLine(line); };
+  hooks.lastLevel = [this] { return link_.level(); };
+  hooks.sensorKind = [this] { return link_.sensorKind(); };
+  hooks.refreshPorts = [this] { link_.LisCOM(); };
+  return hooks;
 }
 
 void MainWindow::interfeceFmenu() {
@@ -115,8 +132,10 @@ void MainWindow::buildLeftStrip() {
     if (link_.FindCom()) setFindButtonReady(false);
   });
 
-  auto* labelCom = stripLabel(central_, "labelCom", "", 10, 95);
-  bind::label(model_, Field::labelCom, labelCom);
+  // Fixed width: a long port name (/dev/serial/by-id/...) would cover the tabs otherwise.
+  auto* labelCom = stripLabel(central_, "labelCom", "COM", 10, 95);
+  labelCom->setFixedWidth(kLabelComWidth);
+  bind::elidedLabel(model_, Field::labelCom, labelCom);
   auto* textComSpeed = stripLabel(central_, "textComSpeed", "", 10, 130);
   bind::label(model_, Field::textComSpeed, textComSpeed);
   // Frame of the speed label, in the window's own colour.
@@ -176,6 +195,7 @@ void MainWindow::setFindButtonReady(bool ready) {
 void MainWindow::onSensorRecognised(SensorKind kind) {
   if (kind == SensorKind::NONE) return;
   settingsTab_->changeintrf(kind);
+  serviceTab_->setRecognisedKind(kind);
   const bool showTemperature = kind != SensorKind::PagedAnalog;
   textTemp_->setVisible(showTemperature);
   LabelTemp_->setVisible(showTemperature);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include "protocol/session.h"
+#include "ui/link_hooks.h"
 
 class QLabel;
 class QProgressBar;
@@ -15,6 +16,7 @@ namespace tavrin {
 
 class FormModel;
 class Link;
+class ServiceTab;
 class SettingsTab;
 
 class MainWindow : public QMainWindow {
@@ -29,11 +31,14 @@ class MainWindow : public QMainWindow {
   void openmessange_boxinf();
 
   SettingsTab* settingsTab() const { return settingsTab_; }
+  ServiceTab* serviceTab() const { return serviceTab_; }
   QTabWidget* notebook() const { return nb_; }
 
   static const QString kAboutText;
 
  private:
+  // What the tabs may ask of the link.
+  LinkHooks linkHooks();
   void interfeceFmenu();
   void buildLeftStrip();
   void setFindButtonReady(bool ready);
@@ -51,6 +56,7 @@ class MainWindow : public QMainWindow {
   QLabel* LabelTemp_ = nullptr;
   QTabWidget* nb_ = nullptr;
   SettingsTab* settingsTab_ = nullptr;
+  ServiceTab* serviceTab_ = nullptr;
 };
 
 }  // namespace tavrin

@@ -47,6 +47,14 @@ void combo(FormModel& model, Field f, QComboBox* box) {
   QObject::connect(box, &QComboBox::activated, &model, [&model, f, box](int i) { model.setText(f, box->itemText(i)); });
 }
 
+void elidedLabel(FormModel& model, Field f, QLabel* label) {
+  follow(model, f, label, [&model, f, label] {
+    const QString v = model.text(f);
+    label->setText(label->fontMetrics().elidedText(v, Qt::ElideMiddle, label->width()));
+    label->setToolTip(v);
+  });
+}
+
 void label(FormModel& model, Field f, QLabel* label) {
   follow(model, f, label, [&model, f, label] {
     const QString v = model.text(f);

@@ -21,5 +21,7 @@ void radio(FormModel& model, Field f, QAbstractButton* button, const QString& va
 void combo(FormModel& model, Field f, QComboBox* box);
 // A label showing the value.
 void label(FormModel& model, Field f, QLabel* label);
+// A label of fixed width showing the value elided in the middle, whole in its tooltip.
+void elidedLabel(FormModel& model, Field f, QLabel* label);
 
 }  // namespace tavrin::bind

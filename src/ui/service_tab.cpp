@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "connection/port_list.h"
 #include "ui/bindings.h"
 #include "ui/look.h"
 
@@ -246,11 +247,7 @@ void ServiceTab::ChengeTypeZapr() {
   placeType(remoteMode() ? addressed::remoteRequestType(zapr) : std::nullopt);
 }
 
-void ServiceTab::changeCom() {
-  const QString port = model_.text(Field::comFWUP);
-  model_.setText(Field::labelCom, port);
-  model_.setText(Field::valueCOM, port);
-}
+void ServiceTab::changeCom() { tavrin::changeCom(model_); }
 
 void ServiceTab::LisCOM() {
   if (hooks_.refreshPorts) hooks_.refreshPorts();

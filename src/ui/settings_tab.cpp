@@ -223,7 +223,6 @@ void SettingsTab::changeintrf(SensorKind kind) {
       // The analog captions come with the first fill from the sensor.
       break;
   }
-  model_.setText(Field::restoreColour, kind == SensorKind::Addressed ? theme::COLOR_2 : theme::kGrey);
 }
 
 void SettingsTab::chengeTypeA(const QString& chosen) {

@@ -237,6 +237,24 @@ class MainWindowTest : public QObject {
     QVERIFY(tab->findChild<QWidget*>("optionTypeA")->isHidden());
   }
 
+  // A long port name stays inside the strip, elided in the middle, whole in the tooltip; the
+  // tabs beside it keep their clicks.
+  void longPortNameStaysInTheStrip() {
+    Window w;
+    const QString name = "/dev/serial/by-id/usb-Tavrin_USB-RS485_Adapter_A10K3X7Q-if00-port0";
+    w.model.setText(Field::labelCom, name);
+    QCoreApplication::processEvents();
+    auto* label = w.child<QLabel>("labelCom");
+    QVERIFY(label->geometry().right() < w.window.notebook()->geometry().left());
+    QCOMPARE(label->toolTip(), name);
+    QVERIFY(label->text().contains(QChar(0x2026)));
+    QVERIFY(label->text().startsWith("/dev"));
+    QVERIFY(label->text().endsWith("port0"));
+    w.model.setText(Field::labelCom, "COM3");
+    QCoreApplication::processEvents();
+    QCOMPARE(label->text(), QString("COM3"));
+  }
+
   void installWithoutSensorQueuesNothing() {
     Window w;
     // The service tab has a button of the same name: take the settings tab's.

@@ -206,25 +206,20 @@ class SettingsTabTest : public QObject {
     QTest::addColumn<QString>("speed");  // current item; VarComSpeed is 57600
     QTest::addColumn<QString>("maxCaption");
     QTest::addColumn<QString>("minCaption");
-    QTest::addColumn<QString>("restoreColour");
     const QString startMax = "Максимальное показание:", startMin = "Минимальное показание:";
     const QString digitalMax = "Максимальное показание:\n(1000 - 4095)";
     const QString digitalMin = "Минимальное показание:\n(0 - 4094)";
     QTest::newRow("Addressed after PagedAnalog")
-        << SensorKind::PagedAnalog << SensorKind::Addressed << QStringList{"19200"} << "19200" << startMax
-        << startMin << "#0062ae";
+        << SensorKind::PagedAnalog << SensorKind::Addressed << QStringList{"19200"} << "19200" << startMax << startMin;
     QTest::newRow("PagedDigital after Addressed")
-        << SensorKind::Addressed << SensorKind::PagedDigital << kFiveSpeeds << "57600" << digitalMax << digitalMin
-        << "#e3e4ee";
+        << SensorKind::Addressed << SensorKind::PagedDigital << kFiveSpeeds << "57600" << digitalMax << digitalMin;
     // Hidden speed box and captions keep what they had until the sensor fills them.
     QTest::newRow("PagedAnalog after PagedDigital")
-        << SensorKind::PagedDigital << SensorKind::PagedAnalog << kFiveSpeeds << "57600" << digitalMax
-        << digitalMin << "#e3e4ee";
+        << SensorKind::PagedDigital << SensorKind::PagedAnalog << kFiveSpeeds << "57600" << digitalMax << digitalMin;
     QTest::newRow("PagedAnalog after Addressed")
-        << SensorKind::Addressed << SensorKind::PagedAnalog << QStringList{"19200"} << "19200" << startMax
-        << startMin << "#e3e4ee";
+        << SensorKind::Addressed << SensorKind::PagedAnalog << QStringList{"19200"} << "19200" << startMax << startMin;
     QTest::newRow("NONE changes nothing") << SensorKind::Addressed << SensorKind::NONE << QStringList{"19200"}
-                                          << "19200" << startMax << startMin << "#0062ae";
+                                          << "19200" << startMax << startMin;
   }
   void kindSettings() {
     QFETCH(SensorKind, from);
@@ -233,7 +228,6 @@ class SettingsTabTest : public QObject {
     QFETCH(QString, speed);
     QFETCH(QString, maxCaption);
     QFETCH(QString, minCaption);
-    QFETCH(QString, restoreColour);
     FormModel model;
     model.setText(Field::VarComSpeed, "57600");
     SettingsTab tab(model, {});
@@ -246,7 +240,6 @@ class SettingsTabTest : public QObject {
     QCOMPARE(model.text(Field::VarComSpeed), QString("57600"));  // the kind never changes the value
     QCOMPARE(child<QLabel>(tab, "textMaxD")->text(), maxCaption);
     QCOMPARE(child<QLabel>(tab, "textMinD")->text(), minCaption);
-    QCOMPARE(model.text(Field::restoreColour), restoreColour);
   }
 
   // The selector copies the stored range of the picked output only when the user picks;
