@@ -195,6 +195,37 @@ class PagedLinkTest : public QObject {
     QCOMPARE(r.h->field(Field::textMaxD), std::string("Максимальное показание:\n(100 - 2000)"));
     QVERIFY(r.h->link->isConnected());
   }
+
+  // Page 1 garbled on the line on its way to the program: writing page 3 would leave the
+  // sensor without the page 1 that matches it, so nothing is written and the banner says so.
+  void analogSaveWithDamagedPage1WritesNothing() {
+    Rig r(Variant::Analog);
+    QVERIFY(r.h->connect());
+    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::varTypeA) == "Аналоговый"; }));
+    const Bytes pages[] = {r.sensor.page(1), r.sensor.page(2), r.sensor.page(3)};
+    sim::Fault garble;
+    garble.kind = sim::FaultKind::WrongCrc;
+    garble.match = [](const Bytes& f) { return f == hex("31FF2301DF"); };
+    r.sensor.injectFault(garble);
+    r.h->model.set(Field::varS, "Минимальная");
+    r.h->clearRecords();
+    r.h->link->addInstallTask();
+    QVERIFY(r.h->waitForLine("страница 3 не записана", 15s));
+    QVERIFY(r.h->waitForBanner(9));
+    QCOMPARE(r.h->countLines("неверной контрольной суммой"), 1);
+    // The next poll shows the sensor still there; nothing reached its memory.
+    const std::size_t polled = r.sensor.received().size();
+    QVERIFY(r.h->waitFor([&] { return r.sensor.received().size() > polled; }));
+    QCOMPARE(r.sensor.writesAccepted(3), 0);
+    QCOMPARE(r.sensor.writesAccepted(1), 0);
+    QCOMPARE(r.count(hex("31FFFFC1")), std::size_t(0));
+    QCOMPARE(r.sensor.page(1), pages[0]);
+    QCOMPARE(r.sensor.page(2), pages[1]);
+    QCOMPARE(r.sensor.page(3), pages[2]);
+    const auto b = r.h->banners();
+    QVERIFY(std::find(b.begin(), b.end(), 3) == b.end());
+    QVERIFY(r.h->link->isConnected());
+  }
 };
 
 QTEST_GUILESS_MAIN(PagedLinkTest)

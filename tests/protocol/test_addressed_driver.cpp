@@ -4,6 +4,7 @@
 
 #include "protocol/addressed/addressed_driver.h"
 #include "protocol/addressed/frames.h"
+#include "protocol/addressed/records.h"
 #include "support/fake_session.h"
 
 using namespace tavrin;
@@ -70,6 +71,33 @@ class AddressedDriverTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The version reply: only the CRC is tested; a rejected reply long enough to hold bytes 7
+  // and 9 names them beside the CRC it should have had.
+  void parseVersion_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("firmware");   // -1: rejected
+    QTest::addColumn<QString>("rejection");  // byte 7, byte 9, computed CRC; empty: no line
+    QTest::newRow("195") << "3E01FC00000000C3009A" << 195 << "";
+    QTest::newRow("5, any header") << "3E05FC0102030405C83B" << 5 << "";
+    QTest::newRow("wrong CRC") << "3E01FC00000000C3009B" << -1 << "195 155 154";
+    QTest::newRow("longer, wrong CRC") << "3E01FC00000000C3009B77" << -1 << "195 155 154";
+    QTest::newRow("longer, right CRC") << "3E01FC00000000C3009A77" << 195 << "";
+    QTest::newRow("9 bytes") << "3E01FC00000000C300" << -1 << "";
+    QTest::newRow("empty") << "" << -1 << "";
+  }
+  void parseVersion() {
+    QFETCH(QString, reply);
+    QFETCH(int, firmware);
+    QFETCH(QString, rejection);
+    const auto v = addressed::parseVersion(*fromHex(reply.toStdString()));
+    QCOMPARE(v.firmware.has_value(), firmware >= 0);
+    if (firmware >= 0) QCOMPARE(int(*v.firmware), firmware);
+    QCOMPARE(v.rejection.has_value(), !rejection.isEmpty());
+    if (v.rejection)
+      QCOMPARE(QString("%1 %2 %3").arg(v.rejection->firmwareByte).arg(v.rejection->crcByte).arg(v.rejection->computedCrc),
+               rejection);
+  }
+
   // ---- form fill ----------------------------------------------------------------------
 
   void fillsFlags_data() {

@@ -7,6 +7,7 @@ using namespace tavrin;
 using namespace tavrin::paged;
 
 Q_DECLARE_METATYPE(tavrin::Bytes)
+Q_DECLARE_METATYPE(tavrin::SensorKind)
 
 namespace {
 Bytes hex(const char* text) { return *fromHex(text); }
@@ -136,6 +137,23 @@ class PagedCodecTest : public QObject {
     QCOMPARE(int(frame[66]), int(crcb(content)));
     QCOMPARE(int(frame[67]), 0x00);
     QVERIFY(crc8At(frame, kPageCrcByte));
+  }
+
+  // Page 0's first page byte names the kind; its CRC is not looked at.
+  void kindOfPageZero_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<SensorKind>("kind");
+    QTest::newRow("A") << "3EFF230041" << SensorKind::PagedAnalog;
+    QTest::newRow("D, CRC wrong") << "3EFF2300440000" << SensorKind::PagedDigital;
+    QTest::newRow("other byte") << "3EFF230058" << SensorKind::NONE;
+    QTest::newRow("lower-case a") << "3EFF230061" << SensorKind::NONE;
+    QTest::newRow("too short") << "3EFF2300" << SensorKind::NONE;
+    QTest::newRow("empty") << "" << SensorKind::NONE;
+  }
+  void kindOfPageZero() {
+    QFETCH(QString, reply);
+    QFETCH(SensorKind, kind);
+    QCOMPARE(paged::kindOf(*fromHex(reply.toStdString())), kind);
   }
 
   void copiedFrames() {
