@@ -82,6 +82,9 @@ class PtyDevice {
     (void)buffered;
     return 0;
   }
+  // Time the device spends working on the request just answered (erasing, programming)
+  // before its reply goes out; called right after respond() with mutex_ held.
+  virtual std::chrono::microseconds takeBusyTime() { return std::chrono::microseconds(0); }
 
   mutable std::mutex mutex_;
 
@@ -89,6 +92,8 @@ class PtyDevice {
   void serve();
   void writeAll(const Bytes& bytes);
   std::optional<Fault> takeFault(const Bytes& frame);
+  // Sleeps until `until` in short slices; false when the device is stopped meanwhile.
+  bool sleepUntil(std::chrono::steady_clock::time_point until) const;
 
   std::atomic<int> master_{-1};
   std::atomic<int> slave_{-1};  // kept open so the line survives the program closing and reopening it
