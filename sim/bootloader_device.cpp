@@ -34,14 +34,14 @@ void BootloaderDevice::setBlockProgramTime(std::chrono::microseconds t) {
   blockProgramTime_ = t;
 }
 
-void BootloaderDevice::faultAtElement(std::size_t k, FaultKind kind) {
+void BootloaderDevice::faultAtElement(std::size_t k, FaultKind kind, std::chrono::milliseconds delay) {
   if (kind == FaultKind::Nack) {
     std::lock_guard lock(mutex_);
     nackAt_.insert(k);
     return;
   }
   // The matcher runs on the serving thread with mutex_ held, before the request is counted.
-  injectFault({kind, 0, {}, [this, k](const Bytes&) {
+  injectFault({kind, 0, delay, [this, k](const Bytes&) {
                  return state_ != State::WaitingForSync && state_ != State::Application && elements_ + 1 == k;
                }});
 }

@@ -50,8 +50,8 @@ class BootloaderDevice : public AddressedSensor {
   // Faults at the k-th request after the sync (k from 1; the image's elements in order).
   // Nack: the request is refused and has no effect. Any other kind goes through the line's
   // fault injection (Silence: the request takes effect but no reply comes; HangUp: the
-  // line goes away instead of replying; ...).
-  void faultAtElement(std::size_t k, FaultKind kind);
+  // line goes away instead of replying; Delay: the reply comes `delay` late; ...).
+  void faultAtElement(std::size_t k, FaultKind kind, std::chrono::milliseconds delay = {});
 
   // Requests received since the last sync.
   std::size_t elements() const;

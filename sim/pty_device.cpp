@@ -182,7 +182,11 @@ void PtyDevice::serve() {
       if (n > 0) {
         if (frame.empty()) frameStart = std::chrono::steady_clock::now();
         frame.insert(frame.end(), buf, buf + n);
-        const std::size_t expected = requestLength(frame);
+        std::size_t expected = 0;
+        {
+          std::lock_guard lock(mutex_);
+          expected = requestLength(frame);
+        }
         if (expected == 0 || frame.size() < expected) continue;
         // A whole request by its length: answer at once.
       } else {

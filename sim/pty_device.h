@@ -77,7 +77,8 @@ class PtyDevice {
   virtual std::optional<Bytes> respond(const Bytes& frame) = 0;
   // Length of the request that `buffered` begins, when the device can tell from its first
   // bytes; 0 leaves the end of the request to the silence that follows it. Knowing it lets
-  // the device answer without waiting out that silence, as a real sensor does.
+  // the device answer without waiting out that silence, as a real sensor does. Called on
+  // the serving thread with mutex_ held (the length may depend on the device's state).
   virtual std::size_t requestLength(const Bytes& buffered) const {
     (void)buffered;
     return 0;

@@ -181,6 +181,7 @@ class BootloaderDeviceTest : public QObject {
     QTest::newRow("NACK of block 0's data") << int(sim::FaultKind::Nack) << 16 << QByteArray("1F") << 4;
     QTest::newRow("NACK of go") << int(sim::FaultKind::Nack) << 141 << QByteArray("1F") << 46;
     QTest::newRow("silence after block 0's address") << int(sim::FaultKind::Silence) << 15 << QByteArray("") << 4;
+    QTest::newRow("late reply to an option byte's address") << int(sim::FaultKind::Delay) << 3 << QByteArray("") << 0;
     QTest::newRow("hang-up at block 1's command") << int(sim::FaultKind::HangUp) << 17 << QByteArray("fail") << 5;
   }
 
@@ -191,7 +192,8 @@ class BootloaderDeviceTest : public QObject {
     QFETCH(int, writes);
     const auto image = buildImage(testProgram());
     QVERIFY(image.has_value());
-    device->faultAtElement(static_cast<std::size_t>(k), static_cast<sim::FaultKind>(kind));
+    // A late reply comes well after the read has given up on it.
+    device->faultAtElement(static_cast<std::size_t>(k), static_cast<sim::FaultKind>(kind), 900ms);
     port->setReadTimeout(300ms);
     sync();
     std::optional<Bytes> stoppedWith;
