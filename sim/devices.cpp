@@ -1,6 +1,7 @@
 #include "sim/devices.h"
 
 #include "sim/addressed_sensor.h"
+#include "sim/bootloader_device.h"
 #include "sim/paged_sensor.h"
 #include "sim/scripted_device.h"
 
@@ -10,9 +11,10 @@ std::unique_ptr<PtyDevice> makeDemoDevice(const std::string& kind) {
   if (kind == "addressed") return makeDemoAddressedSensor();
   if (kind == "digital") return makeDemoPagedSensor(PagedSensor::Variant::Digital);
   if (kind == "analog") return makeDemoPagedSensor(PagedSensor::Variant::Analog);
+  if (kind == "bootloader") return makeDemoBootloaderDevice();
   return nullptr;
 }
 
-const char* demoKindsText() { return "addressed|digital|analog"; }
+const char* demoKindsText() { return "addressed|digital|analog|bootloader"; }
 
 }  // namespace tavrin::sim

@@ -8,7 +8,7 @@
 
 namespace tavrin::sim {
 
-// "addressed", "digital" or "analog"; nullptr for any other name.
+// "addressed", "digital", "analog" or "bootloader"; nullptr for any other name.
 std::unique_ptr<PtyDevice> makeDemoDevice(const std::string& kind);
 const char* demoKindsText();
 

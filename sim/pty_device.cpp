@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -153,6 +154,17 @@ void PtyDevice::writeAll(const Bytes& bytes) {
   }
 }
 
+bool PtyDevice::sleepUntil(std::chrono::steady_clock::time_point until) const {
+  // Short waits (wire time) in one piece; long ones (an erase) in slices so stop() is prompt.
+  constexpr auto kSlice = std::chrono::milliseconds(kPollSliceMs);
+  while (!stop_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= until) return true;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, kSlice));
+  }
+  return false;
+}
+
 void PtyDevice::serve() {
   // Wire time is emulated by sleeping; the default 50 us timer slack would add to every reply.
   prctl(PR_SET_TIMERSLACK, 1000UL);
@@ -170,7 +182,11 @@ void PtyDevice::serve() {
       if (n > 0) {
         if (frame.empty()) frameStart = std::chrono::steady_clock::now();
         frame.insert(frame.end(), buf, buf + n);
-        const std::size_t expected = requestLength(frame);
+        std::size_t expected = 0;
+        {
+          std::lock_guard lock(mutex_);
+          expected = requestLength(frame);
+        }
         if (expected == 0 || frame.size() < expected) continue;
         // A whole request by its length: answer at once.
       } else {
@@ -188,11 +204,13 @@ void PtyDevice::serve() {
     const int baud = lineBaud();
     std::optional<Bytes> reply;
     std::optional<Fault> fault;
+    std::chrono::microseconds busy{0};
     {
       std::lock_guard lock(mutex_);
       received_.push_back(frame);
       fault = takeFault(frame);
       reply = respond(frame);
+      busy = takeBusyTime();
     }
     receivedCv_.notify_all();
     const std::size_t requestLength = frame.size();
@@ -227,7 +245,11 @@ void PtyDevice::serve() {
       }
     }
     if (!reply || reply->empty()) continue;
-    if (wireTime_) std::this_thread::sleep_until(frameStart + wireTime(requestLength + reply->size(), baud));
+    if (wireTime_) {
+      if (!sleepUntil(frameStart + wireTime(requestLength + reply->size(), baud) + busy)) return;
+    } else if (busy.count() > 0 && !sleepUntil(std::chrono::steady_clock::now() + busy)) {
+      return;
+    }
     writeAll(*reply);
     std::lock_guard lock(mutex_);
     lastReplyEnd_ = std::chrono::steady_clock::now();

@@ -77,11 +77,15 @@ class PtyDevice {
   virtual std::optional<Bytes> respond(const Bytes& frame) = 0;
   // Length of the request that `buffered` begins, when the device can tell from its first
   // bytes; 0 leaves the end of the request to the silence that follows it. Knowing it lets
-  // the device answer without waiting out that silence, as a real sensor does.
+  // the device answer without waiting out that silence, as a real sensor does. Called on
+  // the serving thread with mutex_ held (the length may depend on the device's state).
   virtual std::size_t requestLength(const Bytes& buffered) const {
     (void)buffered;
     return 0;
   }
+  // Time the device spends working on the request just answered (erasing, programming)
+  // before its reply goes out; called right after respond() with mutex_ held.
+  virtual std::chrono::microseconds takeBusyTime() { return std::chrono::microseconds(0); }
 
   mutable std::mutex mutex_;
 
@@ -89,6 +93,8 @@ class PtyDevice {
   void serve();
   void writeAll(const Bytes& bytes);
   std::optional<Fault> takeFault(const Bytes& frame);
+  // Sleeps until `until` in short slices; false when the device is stopped meanwhile.
+  bool sleepUntil(std::chrono::steady_clock::time_point until) const;
 
   std::atomic<int> master_{-1};
   std::atomic<int> slave_{-1};  // kept open so the line survives the program closing and reopening it
