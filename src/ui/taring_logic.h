@@ -21,6 +21,9 @@ inline constexpr int kCurrentBaseRun = 13;
 // characters, and the shortest run (13 less 2 × 5) still keeps the two numbers apart.
 inline constexpr long long kLargestRowNumber = 999'999;
 
+// Said instead of recording a row whose litres or level would not read back.
+inline constexpr std::string_view kRowDoesNotFit = "Строка не помещается в таблицу";
+
 // How the connected sensor's readings are recorded.
 struct TaringMode {
   bool analog = false;     // PagedAnalog: the reading is a percentage of the output range

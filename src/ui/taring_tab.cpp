@@ -1,0 +1,260 @@
+#include "ui/taring_tab.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "protocol/text.h"
+#include "ui/bindings.h"
+#include "ui/look.h"
+#include "ui/taring_graph.h"
+
+namespace tavrin {
+
+namespace {
+
+struct Row {
+  const char* name;
+  int x, y, w, h;  // w == 0: the widget's own size
+};
+
+// clang-format off
+constexpr Row kLayout[] = {
+    {"textLitre",        30,  10,   0,   0},
+    {"textN",           130,  10,   0,   0},
+    {"Portion_listbox",  20,  40, 150, 333},
+    {"scrollbar",       170,  40,  20, 333},
+    {"graf",            210,  42, 185, 180},
+    {"textPortion",     210, 225,   0,   0},
+    {"Portion",         270, 225, 130,  30},
+    {"Portionline",     270, 255, 130,   2},
+    {"btnPortion",      210, 265, 190,  30},
+    {"btnPortionDel",   210, 305, 190,  30},
+    {"btnSaveLog",      210, 345, 190,  30},
+};
+// clang-format on
+
+constexpr std::string_view kFileNotFound = "file not found";
+const QString kGreen = QStringLiteral("#008000");
+const QString kGreenActive = QStringLiteral("#21b316");
+const QString kOrange = QStringLiteral("#ff6f18");
+const QString kOrangeActive = QStringLiteral("#ff2e18");
+
+QString defaultSaveDialog(QWidget* parent, const TaringTab::SaveRequest& request) {
+  QFileDialog dialog(parent, request.title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(request.filters);
+  dialog.setDefaultSuffix(request.defaultSuffix);
+  dialog.selectFile(request.initialName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+void defaultWarningBox(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::warning(parent, title, text);
+}
+
+// Writes through a temporary file that replaces `path` only once complete, so a failed
+// save leaves an earlier file as it was. Empty on success, else why it failed.
+QString writeWhole(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  if (file.write(bytes) != bytes.size()) {
+    const QString why = file.errorString();
+    file.cancelWriting();
+    return why;
+  }
+  if (!file.commit()) return file.errorString();
+  return {};
+}
+
+}  // namespace
+
+TaringTab::TaringTab(FormModel& model, LinkHooks hooks, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      hooks_(std::move(hooks)),
+      saveDialog_(defaultSaveDialog),
+      warningBox_(defaultWarningBox) {
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet(QStringLiteral("tavrin--TaringTab { background: white; }"));
+  build();
+  for (const Row& row : kLayout) {
+    auto* w = findChild<QWidget*>(QString::fromLatin1(row.name), Qt::FindDirectChildrenOnly);
+    if (!w) continue;
+    if (row.w > 0)
+      w->setGeometry(row.x, row.y, row.w, row.h);
+    else
+      w->move(row.x, row.y);
+  }
+  showStarted(false);
+}
+
+void TaringTab::build() {
+  using namespace look;
+  auto& m = model_;
+
+  label(this, "textLitre", QStringLiteral("Литры"));
+  bind::label(m, Field::textN, label(this, "textN", {}));
+
+  list_ = new QListWidget(this);
+  list_->setObjectName(QStringLiteral("Portion_listbox"));
+  list_->setFont(QFont(QStringLiteral("Arial"), 14));
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setStyleSheet(QStringLiteral("QListWidget { background: white; color: black; }"));
+
+  // The list's own bar is off; this one stands beside it and follows it both ways.
+  auto* bar = new QScrollBar(Qt::Vertical, this);
+  bar->setObjectName(QStringLiteral("scrollbar"));
+  QScrollBar* inner = list_->verticalScrollBar();
+  connect(inner, &QScrollBar::rangeChanged, bar, [bar, inner](int min, int max) {
+    bar->setRange(min, max);
+    bar->setPageStep(inner->pageStep());
+  });
+  connect(inner, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
+  connect(bar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+
+  graf_ = new TaringGraph(this);
+  graf_->setObjectName(QStringLiteral("graf"));
+
+  label(this, "textPortion", QStringLiteral("Порция:"));
+  auto* portion = entry(this, "Portion");
+  portion->setAlignment(Qt::AlignCenter);
+  bind::entry(m, Field::valuePortion, portion);
+  underline(this, "Portionline");
+
+  btnPortion_ = look::actionButton(this, "btnPortion", QStringLiteral("Начать"));
+  connect(btnPortion_, &QPushButton::clicked, this, [this] { addPortion(); });
+  btnPortionDel_ = look::actionButton(this, "btnPortionDel", QStringLiteral("Удалить"));
+  connect(btnPortionDel_, &QPushButton::clicked, this, [this] { delPortion(); });
+  auto* save = look::actionButton(this, "btnSaveLog", QStringLiteral("Сохранить"));
+  connect(save, &QPushButton::clicked, this, [this] { savelog(); });
+}
+
+// "Добавить" in green with an orange "Удалить" once the table has rows; "Начать" with a
+// grey "Удалить" while it is empty.
+void TaringTab::showStarted(bool started) {
+  if (started) {
+    btnPortion_->setText(QStringLiteral("Добавить"));
+    btnPortion_->setStyleSheet(theme::actionButton(kGreen, kGreenActive));
+    btnPortionDel_->setStyleSheet(theme::actionButton(kOrange, kOrangeActive));
+  } else {
+    btnPortion_->setText(QStringLiteral("Начать"));
+    btnPortion_->setStyleSheet(theme::actionButton(theme::COLOR_2, theme::kActiveBlue));
+    btnPortionDel_->setStyleSheet(theme::actionButton(theme::kGrey, theme::kGrey));
+  }
+}
+
+void TaringTab::console(std::string_view line) const {
+  if (hooks_.console) hooks_.console(std::string(line));
+}
+
+std::optional<long long> TaringTab::recordedLevel(TaringMode mode, long long reading) const {
+  if (!mode.analog) return reading;
+  if (mode.frequency) return frequencyHertz(reading, model_.get(Field::varMinI), model_.get(Field::varMaxI));
+  return currentMicroAmps(reading, model_.get(Field::varMinA), model_.get(Field::varMaxA));
+}
+
+void TaringTab::addPortion() {
+  if (rowPending_) return;
+  // One copy of the reading serves the whole press; the link may replace it meanwhile.
+  const std::optional<long long> reading = hooks_.lastLevel ? hooks_.lastLevel() : std::nullopt;
+  if (!reading) return;
+  const auto portion = digitsValue(model_.get(Field::valuePortion));
+  if (!portion) {
+    model_.set(Field::valuePortion, "0");
+    return;
+  }
+  const SensorKind kind = hooks_.sensorKind ? hooks_.sensorKind() : SensorKind::NONE;
+  const TaringMode mode = taringMode(kind, model_.get(Field::varTypeA));
+  const int run = baseRun(mode);
+
+  if (table_.empty()) {
+    // The empty tank: the portion is not used, so a first press with 0 records it.
+    const auto level = recordedLevel(mode, *reading);
+    if (!level) return;
+    if (!table_.addFirst(*level, run)) {
+      console(kRowDoesNotFit);
+      return;
+    }
+    showStarted(true);
+    list_->addItem(QString::fromStdString(table_.rows().back()));
+    emit rowRecorded();
+    return;
+  }
+  if (*portion == 0) return;
+
+  const auto scale = graphScale(mode, model_.get(Field::varMaxD));
+  const auto level = recordedLevel(mode, *reading);
+  if (!scale || !level) return;
+  if (!mode.analog) {
+    recordRow(*portion, *level, run, *scale);
+    return;
+  }
+  // An analog output settles for a moment after the pour. The window keeps drawing while
+  // the row waits; further presses are ignored until it is recorded.
+  rowPending_ = true;
+  QTimer::singleShot(kAnalogRowPause, this, [this, p = *portion, v = *level, run, s = *scale] {
+    rowPending_ = false;
+    recordRow(p, v, run, s);
+  });
+}
+
+void TaringTab::recordRow(long long portion, long long level, int run, double scale) {
+  const auto added = table_.addPortion(portion, level, run);
+  if (!added) {
+    console(kRowDoesNotFit);
+    return;
+  }
+  appendListRow(table_.rows().back());
+  if (const auto segment = graphSegment(added->from, added->to, table_.paramL(), scale)) graf_->addSegment(*segment);
+  emit rowRecorded();
+}
+
+void TaringTab::appendListRow(const std::string& row) {
+  if (auto* before = list_->item(list_->count() - 1)) before->setSelected(false);
+  list_->addItem(QString::fromStdString(row));
+  QListWidgetItem* added = list_->item(list_->count() - 1);
+  added->setSelected(true);
+  list_->scrollToBottom();
+}
+
+void TaringTab::delPortion() {
+  if (rowPending_) return;
+  if (!table_.removeLast()) return;
+  delete list_->takeItem(list_->count() - 1);
+  if (table_.empty()) showStarted(false);
+}
+
+void TaringTab::savelog() {
+  const QString title = QStringLiteral("Сохранение таблицы калибровки датчика уровня топлива");
+  const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  const SaveRequest request{title, QStringLiteral("table") + date, QStringLiteral("txt"),
+                            {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")}};
+  const QString path = saveDialog_ ? saveDialog_(this, request) : QString();
+  if (path.isEmpty()) {
+    console(kFileNotFound);
+    return;
+  }
+  const std::string text = taringFileText(table_.rows());
+  const QString why = writeWhole(path, QByteArray::fromStdString(text));
+  if (why.isEmpty()) return;
+  // The console alone would leave the technician believing the table was kept.
+  console(kFileNotFound);
+  if (warningBox_)
+    warningBox_(this, title,
+                QStringLiteral("Не удалось записать файл %1\n%2").arg(QDir::toNativeSeparators(path), why));
+}
+
+}  // namespace tavrin

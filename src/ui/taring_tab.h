@@ -1,0 +1,85 @@
+// The taring tab: litres against readings, recorded portion by portion while a tank is
+// filled, drawn as a graph and saved as a text file.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+
+#include "ui/form_model.h"
+#include "ui/link_hooks.h"
+#include "ui/taring_logic.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace tavrin {
+
+class TaringGraph;
+
+class TaringTab : public QWidget {
+  Q_OBJECT
+
+ public:
+  // What the save dialog is asked to offer.
+  struct SaveRequest {
+    QString title;
+    QString initialName;
+    QString defaultSuffix;
+    QStringList filters;
+  };
+  // Returns the chosen path, or an empty text when the user cancelled.
+  using SaveDialog = std::function<QString(QWidget* parent, const SaveRequest& request)>;
+  using WarningBox = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
+
+  // An analog sensor's reading settles for this long before its row is recorded.
+  static constexpr std::chrono::milliseconds kAnalogRowPause{1000};
+
+  TaringTab(FormModel& model, LinkHooks hooks, QWidget* parent = nullptr);
+
+  // "Начать"/"Добавить": records the empty tank, then each portion with the reading.
+  void addPortion();
+  // "Удалить": drops the last row; the graph keeps what it has drawn.
+  void delPortion();
+  // "Сохранить": writes the table to a file the user chooses.
+  void savelog();
+
+  // The platform's dialogs by default; tests put their own in.
+  void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
+  void setWarningBox(WarningBox box) { warningBox_ = std::move(box); }
+
+  const TaringTable& table() const { return table_; }
+  const TaringGraph& graph() const { return *graf_; }
+  // True while an analog row waits out its pause; presses are ignored meanwhile.
+  bool rowPending() const { return rowPending_; }
+
+ signals:
+  // A row has been added to the table.
+  void rowRecorded();
+
+ private:
+  void build();
+  void showStarted(bool started);
+  // The level a row records for `reading`, by the kind of sensor; empty when a range value
+  // the conversion needs is not a number.
+  std::optional<long long> recordedLevel(TaringMode mode, long long reading) const;
+  void recordRow(long long portion, long long level, int run, double scale);
+  void appendListRow(const std::string& row);
+  void console(std::string_view line) const;
+
+  FormModel& model_;
+  LinkHooks hooks_;
+  TaringTable table_;
+  bool rowPending_ = false;
+  SaveDialog saveDialog_;
+  WarningBox warningBox_;
+
+  QListWidget* list_ = nullptr;
+  TaringGraph* graf_ = nullptr;
+  QPushButton* btnPortion_ = nullptr;
+  QPushButton* btnPortionDel_ = nullptr;
+};
+
+}  // namespace tavrin
