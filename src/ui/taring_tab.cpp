@@ -67,7 +67,9 @@ void defaultWarningBox(QWidget* parent, const QString& title, const QString& tex
 // save leaves an earlier file as it was. Empty on success, else why it failed.
 QString writeWhole(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  // Unbuffered: a buffered write's late failure (disk full, size limit) is lost when the
+  // buffer is flushed at commit, and the cut file would replace the earlier one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
   if (file.write(bytes) != bytes.size()) {
     const QString why = file.errorString();
     file.cancelWriting();
