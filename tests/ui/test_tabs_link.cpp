@@ -27,7 +27,7 @@ Bytes guarded(uint8_t command, std::initializer_list<uint8_t> args) {
 struct Rig {
   Rig() : sensor(1, 195) {
     sensor.start();
-    h = std::make_unique<test::LinkHarness>(std::vector<std::string>{sensor.portName()}, 300ms);
+    h = std::make_unique<test::LinkHarness>(std::vector<std::string>{sensor.portName()});
   }
   ~Rig() { h.reset(); }
 
@@ -48,6 +48,12 @@ struct Rig {
     k.lastLevel = [link] { return link->level(); };
     k.sensorKind = [link] { return link->sensorKind(); };
     return k;
+  }
+  // The link's console, for a failure message.
+  QByteArray linkLog() const {
+    QByteArray out;
+    for (const auto& l : h->lines()) out += QByteArray::fromStdString(l) + "\n";
+    return out;
   }
   bool sent(const Bytes& frame) const {
     const auto f = sensor.received();
@@ -77,7 +83,7 @@ class TabsLinkTest : public QObject {
     // Normal mode: the full row takes the current measurement.
     r.sensor.clearReceived();
     QTest::mouseClick(tab.findChild<QPushButton*>("btnFullCurrent"), Qt::LeftButton);
-    QVERIFY(r.h->waitFor([&] { return r.sent(guarded(0xF5, {})); }, 15s));
+    QVERIFY2(r.h->waitFor([&] { return r.sent(guarded(0xF5, {})); }, 15s), r.linkLog().constData());
     QVERIFY(r.h->waitFor([&] { return r.h->field(Field::valueF) == "5000"; }, 15s));
 
     // Edit mode: the empty row's button writes both typed values, full first.
@@ -86,7 +92,8 @@ class TabsLinkTest : public QObject {
     r.h->model.set(Field::valueF, "1000");
     r.sensor.clearReceived();
     QTest::mouseClick(tab.findChild<QPushButton*>("btnEmptyCurrent"), Qt::LeftButton);
-    QVERIFY(r.h->waitFor([&] { return r.sensor.empty() == 200 && r.sensor.full() == 1000; }, 15s));
+    QVERIFY2(r.h->waitFor([&] { return r.sensor.empty() == 200 && r.sensor.full() == 1000; }, 15s),
+             r.linkLog().constData());
     const auto frames = r.sensor.received();
     const auto f = std::find(frames.begin(), frames.end(), guarded(0xEC, {0x00, 0x00, 0x03, 0xE8}));
     QVERIFY(f != frames.end() && f + 1 != frames.end());
