@@ -114,6 +114,9 @@ void TaringTab::build() {
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A row too wide for the list is cut at the edge, never shortened with an ellipsis
+  // that would hide digits of the level.
+  list_->setTextElideMode(Qt::ElideNone);
   list_->setStyleSheet(QStringLiteral("QListWidget { background: white; color: black; }"));
 
   // The list's own bar is off; this one stands beside it and follows it both ways.
