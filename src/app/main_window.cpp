@@ -14,7 +14,9 @@
 #include "connection/link.h"
 #include "ui/bindings.h"
 #include "ui/form_model.h"
+#include "ui/calibration_tab.h"
 #include "ui/service_tab.h"
+#include "ui/taring_tab.h"
 #include "ui/settings_tab.h"
 
 namespace tavrin {
@@ -70,12 +72,13 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   settingsTab_ = new SettingsTab(model_, [this] { link_.addInstallTask(); });
   settingsTab_->setObjectName("settingsPage");
   nb_->addTab(settingsTab_, QStringLiteral("Настройки"));
-  for (const char* title : {"Калибровка", "Тарирование"}) {
-    auto* page = new QWidget;
-    page->setObjectName(QString::fromUtf8(title));
-    nb_->addTab(page, QString::fromUtf8(title));
-  }
-  serviceTab_ = new ServiceTab(model_, linkHooks());
+  calibrationTab_ = new CalibrationTab(model_, linkHooks(link_));
+  calibrationTab_->setObjectName("calibrationPage");
+  nb_->addTab(calibrationTab_, QStringLiteral("Калибровка"));
+  taringTab_ = new TaringTab(model_, linkHooks(link_));
+  taringTab_->setObjectName("taringPage");
+  nb_->addTab(taringTab_, QStringLiteral("Тарирование"));
+  serviceTab_ = new ServiceTab(model_, linkHooks(link_));
   serviceTab_->setObjectName("servicePage");
   nb_->addTab(serviceTab_, QStringLiteral("Сервис"));
   nb_->setCurrentIndex(0);
@@ -84,16 +87,6 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   connect(&link_, &Link::bannerRequested, this, &MainWindow::infwin);
   connect(&link_, &Link::findButtonReady, this, &MainWindow::setFindButtonReady);
   connect(&link_, &Link::sensorRecognised, this, &MainWindow::onSensorRecognised);
-}
-
-LinkHooks MainWindow::linkHooks() {
-  LinkHooks hooks;
-  hooks.addTask = [this](Task t) { link_.addTask(t); };
-  hooks.console = [this](const std::string& line) { link_.consoleLine(line); };
-  hooks.lastLevel = [this] { return link_.level(); };
-  hooks.sensorKind = [this] { return link_.sensorKind(); };
-  hooks.refreshPorts = [this] { link_.LisCOM(); };
-  return hooks;
 }
 
 void MainWindow::interfeceFmenu() {

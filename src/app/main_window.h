@@ -16,7 +16,9 @@ namespace tavrin {
 
 class FormModel;
 class Link;
+class CalibrationTab;
 class ServiceTab;
+class TaringTab;
 class SettingsTab;
 
 class MainWindow : public QMainWindow {
@@ -32,13 +34,13 @@ class MainWindow : public QMainWindow {
 
   SettingsTab* settingsTab() const { return settingsTab_; }
   ServiceTab* serviceTab() const { return serviceTab_; }
+  CalibrationTab* calibrationTab() const { return calibrationTab_; }
+  TaringTab* taringTab() const { return taringTab_; }
   QTabWidget* notebook() const { return nb_; }
 
   static const QString kAboutText;
 
  private:
-  // What the tabs may ask of the link.
-  LinkHooks linkHooks();
   void interfeceFmenu();
   void buildLeftStrip();
   void setFindButtonReady(bool ready);
@@ -57,6 +59,8 @@ class MainWindow : public QMainWindow {
   QTabWidget* nb_ = nullptr;
   SettingsTab* settingsTab_ = nullptr;
   ServiceTab* serviceTab_ = nullptr;
+  CalibrationTab* calibrationTab_ = nullptr;
+  TaringTab* taringTab_ = nullptr;
 };
 
 }  // namespace tavrin

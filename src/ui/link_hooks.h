@@ -11,6 +11,8 @@
 
 namespace tavrin {
 
+class Link;
+
 struct LinkHooks {
   // Appends a task while a sensor is connected; does nothing otherwise.
   std::function<void(Task)> addTask;
@@ -23,5 +25,8 @@ struct LinkHooks {
   // Asks the link thread for a fresh port list (LisCOM); the list arrives later.
   std::function<void()> refreshPorts;
 };
+
+// The hooks of a running link: tasks, console, level and kind from `link`.
+LinkHooks linkHooks(Link& link);
 
 }  // namespace tavrin

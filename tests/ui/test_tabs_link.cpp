@@ -32,21 +32,8 @@ struct Rig {
   ~Rig() { h.reset(); }
 
   LinkHooks hooks() {
-    LinkHooks k;
-    Link* link = h->link.get();
-    k.addTask = [link](Task t) {
-      switch (t) {
-        case Task::FullCurrent: link->addFullCurrentTask(); break;
-        case Task::EmptyCurrent: link->addEmptyCurrentTask(); break;
-        case Task::Fullforced: link->addFullforcedTask(); break;
-        case Task::Emptyforced: link->addEmptyforcedTask(); break;
-        case Task::Install: link->addInstallTask(); break;
-        case Task::status: break;
-      }
-    };
+    LinkHooks k = linkHooks(*h->link);
     k.console = [this](const std::string& l) { lines.push_back(l); };
-    k.lastLevel = [link] { return link->level(); };
-    k.sensorKind = [link] { return link->sensorKind(); };
     return k;
   }
   // The link's console, for a failure message.
