@@ -19,26 +19,26 @@ enum class Mode { Both, Normal, Edit };
 // widget's own size).
 struct Row {
   const char* name;
-  int x, y, w, h;
+  look::Place at;
   Mode mode;
 };
 
 // clang-format off
 constexpr Row kLayout[] = {
-    {"textFull",         60,  60,   0,  0, Mode::Both},
-    {"Full",            157,  60, 240, 30, Mode::Both},
-    {"LabellineF",      140,  90, 260,  2, Mode::Both},
-    {"btnFullCurrent",  210, 100, 190, 30, Mode::Normal},
-    {"textEmpty",        60, 170,   0,  0, Mode::Both},
+    {"textFull",        { 60,  60,   0,  0}, Mode::Both},
+    {"Full",            {157,  60, 240, 30}, Mode::Both},
+    {"LabellineF",      {140,  90, 260,  2}, Mode::Both},
+    {"btnFullCurrent",  {210, 100, 190, 30}, Mode::Normal},
+    {"textEmpty",       { 60, 170,   0,  0}, Mode::Both},
     // Three pixels right of the other two entries, as the tab has always had it.
-    {"Empty",           160, 170, 240, 30, Mode::Both},
-    {"LabellineE",      140, 200, 260,  2, Mode::Both},
-    {"btnEmptyCurrent", 210, 210, 190, 30, Mode::Both},
-    {"edit_checkbutton",210, 260, 150, 30, Mode::Both},
-    {"textLength",       60, 290,   0,  0, Mode::Both},
-    {"length",          157, 290, 240, 30, Mode::Both},
-    {"lengthlineE",     140, 320, 260,  2, Mode::Both},
-    {"btnCalculate",    210, 330, 190, 30, Mode::Edit},
+    {"Empty",           {160, 170, 240, 30}, Mode::Both},
+    {"LabellineE",      {140, 200, 260,  2}, Mode::Both},
+    {"btnEmptyCurrent", {210, 210, 190, 30}, Mode::Both},
+    {"edit_checkbutton",{210, 260, 150, 30}, Mode::Both},
+    {"textLength",      { 60, 290,   0,  0}, Mode::Both},
+    {"length",          {157, 290, 240, 30}, Mode::Both},
+    {"lengthlineE",     {140, 320, 260,  2}, Mode::Both},
+    {"btnCalculate",    {210, 330, 190, 30}, Mode::Edit},
 };
 // clang-format on
 
@@ -83,15 +83,8 @@ void CalibrationTab::build() {
 }
 
 void CalibrationTab::applyMode(bool edit) {
-  for (const Row& row : kLayout) {
-    auto* w = findChild<QWidget*>(QString::fromLatin1(row.name), Qt::FindDirectChildrenOnly);
-    if (!w) continue;
-    if (row.w > 0)
-      w->setGeometry(row.x, row.y, row.w, row.h);
-    else
-      w->move(row.x, row.y);
-    w->setVisible(row.mode == Mode::Both || (row.mode == Mode::Edit) == edit);
-  }
+  for (const Row& row : kLayout)
+    look::place(this, row.name, row.mode == Mode::Both || (row.mode == Mode::Edit) == edit ? row.at : look::hidden);
 }
 
 void CalibrationTab::console(std::string_view line) const {

@@ -121,4 +121,22 @@ QPushButton* actionButton(QWidget* parent, const QString& name, const QString& t
   return b;
 }
 
+void place(QWidget* w, const Place& p) {
+  if (!p.shown()) {
+    w->hide();
+    return;
+  }
+  if (p.w > 0) {
+    w->setGeometry(p.x, p.y, p.w, p.h);
+  } else {
+    w->adjustSize();
+    w->move(p.x, p.y);
+  }
+  w->show();
+}
+
+void place(QWidget* page, const char* name, const Place& p) {
+  if (auto* w = page->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)) place(w, p);
+}
+
 }  // namespace tavrin::look

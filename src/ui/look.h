@@ -47,4 +47,17 @@ QLabel* underline(QWidget* parent, const QString& name);
 QLabel* strip(QWidget* parent, const QString& name);
 QPushButton* actionButton(QWidget* parent, const QString& name, const QString& text);
 
+// Where a widget sits in a layout table: x, y and, for fixed-size widgets, width and height
+// (0 keeps the widget's own size). A negative x hides it.
+struct Place {
+  int x = -1, y = 0, w = 0, h = 0;
+  constexpr bool shown() const { return x >= 0; }
+};
+inline constexpr Place hidden{};
+
+// Puts a widget at its place and shows it, or hides it for `hidden`.
+void place(QWidget* w, const Place& p);
+// The same for the page's direct child of that name; nothing when there is none.
+void place(QWidget* page, const char* name, const Place& p);
+
 }  // namespace tavrin::look

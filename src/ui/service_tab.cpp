@@ -20,11 +20,8 @@ using addressed::RemoteRequestType;
 
 // Where a widget sits in one mode: x, y and, for fixed-size widgets, width and height
 // (0 keeps the widget's own size). A negative x hides it.
-struct Place {
-  int x = -1, y = 0, w = 0, h = 0;
-  constexpr bool shown() const { return x >= 0; }
-};
-constexpr Place hidden{};
+using look::Place;
+using look::hidden;
 
 // Request types whose choice shows a remote field; 0 for the fields every request has.
 constexpr unsigned bit(RemoteRequestType t) { return 1u << static_cast<unsigned>(t); }
@@ -105,15 +102,6 @@ QPushButton* narrow(QPushButton* b) {
   return b;
 }
 
-void place(QWidget* w, const Place& p) {
-  if (p.w > 0)
-    w->setGeometry(p.x, p.y, p.w, p.h);
-  else {
-    w->adjustSize();
-    w->move(p.x, p.y);
-  }
-  w->show();
-}
 
 }  // namespace
 
@@ -217,7 +205,7 @@ void ServiceTab::placeMode(bool remote) {
     const Place& p = remote ? row.remote : row.local;
     // A request type's fields wait for the type to be chosen again.
     if (p.shown() && row.requests == kAllRequests)
-      place(w, p);
+      look::place(w, p);
     else
       w->hide();
   }
@@ -228,7 +216,7 @@ void ServiceTab::placeType(std::optional<RemoteRequestType> type) {
     if (row.requests == kAllRequests) continue;
     auto* w = findChild<QWidget*>(QString::fromLatin1(row.name), Qt::FindDirectChildrenOnly);
     if (type && (row.requests & bit(*type)))
-      place(w, row.remote);
+      look::place(w, row.remote);
     else
       w->hide();
   }

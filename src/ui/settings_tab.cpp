@@ -16,13 +16,8 @@ namespace tavrin {
 
 namespace {
 
-// Where a widget sits in one layout: x, y and, for fixed-size widgets, width and height
-// (0 keeps the widget's own size). A negative x hides it.
-struct Place {
-  int x = -1, y = 0, w = 0, h = 0;
-  constexpr bool shown() const { return x >= 0; }
-};
-constexpr Place hidden{};
+using look::Place;
+using look::hidden;
 
 // Columns: the start layout, then Addressed, PagedDigital, PagedAnalog (SensorKind order).
 struct Row {
@@ -174,22 +169,7 @@ void SettingsTab::build() {
 
 void SettingsTab::applyLayout(SensorKind column) {
   const auto c = static_cast<std::size_t>(column);
-  for (const Row& row : kLayouts) {
-    auto* w = findChild<QWidget*>(QString::fromLatin1(row.name), Qt::FindDirectChildrenOnly);
-    if (!w) continue;
-    const Place& p = row.at[c];
-    if (!p.shown()) {
-      w->hide();
-      continue;
-    }
-    if (p.w > 0)
-      w->setGeometry(p.x, p.y, p.w, p.h);
-    else {
-      w->adjustSize();
-      w->move(p.x, p.y);
-    }
-    w->show();
-  }
+  for (const Row& row : kLayouts) look::place(this, row.name, row.at[c]);
   showPullUp();
 }
 

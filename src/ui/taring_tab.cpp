@@ -23,22 +23,22 @@ namespace {
 
 struct Row {
   const char* name;
-  int x, y, w, h;  // w == 0: the widget's own size
+  look::Place at;
 };
 
 // clang-format off
 constexpr Row kLayout[] = {
-    {"textLitre",        30,  10,   0,   0},
-    {"textN",           130,  10,   0,   0},
-    {"Portion_listbox",  20,  40, 150, 333},
-    {"scrollbar",       170,  40,  20, 333},
-    {"graf",            210,  42, 185, 180},
-    {"textPortion",     210, 225,   0,   0},
-    {"Portion",         270, 225, 130,  30},
-    {"Portionline",     270, 255, 130,   2},
-    {"btnPortion",      210, 265, 190,  30},
-    {"btnPortionDel",   210, 305, 190,  30},
-    {"btnSaveLog",      210, 345, 190,  30},
+    {"textLitre",      { 30,  10,   0,   0}},
+    {"textN",          {130,  10,   0,   0}},
+    {"Portion_listbox",{ 20,  40, 150, 333}},
+    {"scrollbar",      {170,  40,  20, 333}},
+    {"graf",           {210,  42, 185, 180}},
+    {"textPortion",    {210, 225,   0,   0}},
+    {"Portion",        {270, 225, 130,  30}},
+    {"Portionline",    {270, 255, 130,   2}},
+    {"btnPortion",     {210, 265, 190,  30}},
+    {"btnPortionDel",  {210, 305, 190,  30}},
+    {"btnSaveLog",     {210, 345, 190,  30}},
 };
 // clang-format on
 
@@ -90,14 +90,7 @@ TaringTab::TaringTab(FormModel& model, LinkHooks hooks, QWidget* parent)
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet(QStringLiteral("tavrin--TaringTab { background: white; }"));
   build();
-  for (const Row& row : kLayout) {
-    auto* w = findChild<QWidget*>(QString::fromLatin1(row.name), Qt::FindDirectChildrenOnly);
-    if (!w) continue;
-    if (row.w > 0)
-      w->setGeometry(row.x, row.y, row.w, row.h);
-    else
-      w->move(row.x, row.y);
-  }
+  for (const Row& row : kLayout) look::place(this, row.name, row.at);
   showStarted(false);
 }
 
