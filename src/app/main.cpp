@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/theme.h"
+#include "connection/console_log.h"
 #include "connection/link.h"
 #include "ui/form_model.h"
 
@@ -63,6 +64,14 @@ int main(int argc, char** argv) {
   app.setApplicationName("TavrinMonitor");
   app.setApplicationVersion(TAVRIN_VERSION);
 
+  if (!options.log.empty()) {
+    std::string why;
+    if (!tavrin::openConsoleLog(options.log, &why)) {
+      std::fprintf(stderr, "cannot open the log file %s: %s\n", options.log.c_str(), why.c_str());
+      return 1;
+    }
+  }
+
   tavrin::LinkOptions linkOptions;
   linkOptions.scan.system = !options.noScan;
 #ifdef TAVRIN_HAVE_SIM
@@ -73,8 +82,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot start the demo sensor\n");
       return 1;
     }
-    std::printf("Демо-датчик (%s) на порту %s\n", options.demo.c_str(), demo->portName().c_str());
-    std::fflush(stdout);
+    tavrin::printConsoleLine("Демо-датчик (" + options.demo + ") на порту " + demo->portName());
     linkOptions.scan.candidates.push_back(demo->portName());
   }
 #else

@@ -1,34 +1,79 @@
 #include "app/options.h"
 
+#include <QCommandLineParser>
+
 namespace tavrin {
 
-Options parseOptions(const QStringList& args) {
-  Options o;
+namespace {
+
+// What QApplication itself understands; accepted here so that they reach it untouched.
+const char* const kQtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "style",
+                                       "stylesheet", "session", "display", "geometry", "qwindowgeometry",
+                                       "qwindowtitle", "qwindowicon", "title", "qmljsdebugger"};
+const char* const kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+const QStringList kDemoKinds = {"addressed", "digital", "analog", "bootloader"};
+
+// The argument as the user typed it for an option the parser did not know.
+QString typedArgument(const QStringList& args, const QString& name) {
   for (int i = 1; i < args.size(); ++i) {
-    const QString& a = args[i];
-    auto value = [&](const QString& name) -> std::optional<std::string> {
-      if (a.startsWith(name + "=")) return a.mid(name.size() + 1).toStdString();
-      if (a == name && i + 1 < args.size()) return args[++i].toStdString();
-      return std::nullopt;
-    };
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version" || a == "-v") {
-      o.version = true;
-    } else if (a == "--no-scan") {
-      o.noScan = true;
-    } else if (a == "--port" || a.startsWith("--port=")) {
-      auto v = value("--port");
-      if (!v || v->empty()) o.error = "--port needs a port name";
-      else o.ports.push_back(*v);
-    } else if (a == "--demo" || a.startsWith("--demo=")) {
-      auto v = value("--demo");
-      if (!v || (*v != "addressed" && *v != "digital" && *v != "analog"))
-        o.error = "--demo needs one of: addressed, digital, analog";
-      else o.demo = *v;
-    } else {
-      o.error = "unknown option: " + a.toStdString();
+    QString a = args[i];
+    if (!a.startsWith('-')) continue;
+    a = a.section('=', 0, 0);
+    if (a == "-" + name || a == "--" + name) return a;
+  }
+  return "--" + name;
+}
+
+}  // namespace
+
+Options parseOptions(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help(QStringList{"h", "help"});
+  const QCommandLineOption version(QStringList{"v", "version"});
+  const QCommandLineOption port("port", {}, "NAME");
+  const QCommandLineOption noScan("no-scan");
+  const QCommandLineOption demo("demo", {}, "KIND");
+  const QCommandLineOption log("log", {}, "FILE");
+  parser.addOptions({help, version, port, noScan, demo, log});
+  for (const char* name : kQtValueOptions) parser.addOption(QCommandLineOption(name, {}, "value"));
+  for (const char* name : kQtFlagOptions) parser.addOption(QCommandLineOption(name));
+
+  Options o;
+  if (!parser.parse(args)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+      o.error = "unknown option: " + typedArgument(args, unknown.first()).toStdString();
+    else
+      o.error = parser.errorText().toStdString();
+    return o;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    o.error = "unexpected argument: " + parser.positionalArguments().first().toStdString();
+    return o;
+  }
+  o.help = parser.isSet(help);
+  o.version = parser.isSet(version);
+  o.noScan = parser.isSet(noScan);
+  for (const QString& p : parser.values(port)) {
+    if (p.isEmpty()) {
+      o.error = "--port needs a port name";
+      return o;
     }
+    o.ports.push_back(p.toStdString());
+  }
+  if (parser.isSet(demo)) {
+    const QString kind = parser.value(demo);
+    if (!kDemoKinds.contains(kind)) {
+      o.error = "--demo needs one of: " + kDemoKinds.join(", ").toStdString();
+      return o;
+    }
+    o.demo = kind.toStdString();
+  }
+  if (parser.isSet(log)) {
+    o.log = parser.value(log).toStdString();
+    if (o.log.empty()) o.error = "--log needs a file name";
   }
   return o;
 }
@@ -43,9 +88,12 @@ QString helpText() {
       "  --no-scan      search and list only the ports named with --port (and the demo\n"
       "                 sensor's), never the machine's own\n"
       "  --demo KIND    start a simulated sensor inside the program and search for it at\n"
-      "                 once; KIND is addressed, digital or analog\n"
+      "                 once; KIND is addressed, digital, analog or bootloader\n"
+      "  --log FILE     also append the console lines, time-stamped, to FILE\n"
       "  --help         show this text\n"
-      "  --version      show the version\n");
+      "  --version      show the version\n"
+      "\n"
+      "Qt's own options are accepted too, for example -platform offscreen or -style Fusion.\n");
 }
 
 }  // namespace tavrin

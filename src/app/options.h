@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QStringList>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +11,14 @@ struct Options {
   std::vector<std::string> ports;  // --port NAME, repeatable: tried first
   bool noScan = false;             // --no-scan: only the named ports (and the demo's)
   std::string demo;                // --demo KIND: a simulated sensor inside the program
+  std::string log;                 // --log FILE: console lines also go there, time-stamped
   bool help = false;
   bool version = false;
-  std::string error;  // set when the command line cannot be understood
+  std::string error;  // set when the command line cannot be understood; names the argument
 };
 
+// Parses the whole command line, Qt's own options (-platform, -style, ...) included, without
+// needing a display: --help and --version answer before any window exists.
 Options parseOptions(const QStringList& args);
 QString helpText();
 

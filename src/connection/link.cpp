@@ -2,8 +2,8 @@
 
 #include <QThread>
 #include <algorithm>
-#include <cstdio>
 
+#include "connection/console_log.h"
 #include "connection/discovery.h"
 #include "connection/polling.h"
 #include "connection/port_list.h"
@@ -100,9 +100,7 @@ void Link::console(const std::string& line) {
     options_.console(line);
     return;
   }
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  printConsoleLine(line);
 }
 
 void Link::announcePorts(const std::vector<std::string>& ports) {

@@ -1,6 +1,8 @@
 // The program as a process: options, start-up with a demo sensor, and shutdown.
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 
@@ -20,8 +22,16 @@ class ProgramTest : public QObject {
     QTest::addColumn<QString>("output");
     QTest::newRow("help") << QStringList{"--help"} << 0 << "--port NAME";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "tavrin-monitor 6.0";
-    QTest::newRow("unknown") << QStringList{"--frobnicate"} << 2 << "unknown option";
+    QTest::newRow("unknown") << QStringList{"--frobnicate"} << 2 << "unknown option: --frobnicate";
+    QTest::newRow("first wrong one named") << QStringList{"--port", "/dev/x", "--bogus", "-wrong"} << 2
+                                           << "unknown option: --bogus";
     QTest::newRow("bad demo") << QStringList{"--demo", "rotary"} << 2 << "--demo needs";
+    QTest::newRow("bad demo, joined") << QStringList{"--demo=foo"} << 2 << "--demo needs";
+    QTest::newRow("empty port") << QStringList{"--port="} << 2 << "--port needs a port name";
+    QTest::newRow("stray word") << QStringList{"addressed"} << 2 << "unexpected argument: addressed";
+    // Qt's own options reach the toolkit: the window starts offscreen and --version answers.
+    QTest::newRow("Qt's options") << QStringList{"-platform", "offscreen", "-style", "Fusion", "--version"} << 0
+                                  << "tavrin-monitor 6.0";
   }
   void options() {
     QFETCH(QStringList, args);
@@ -37,9 +47,11 @@ class ProgramTest : public QObject {
   }
 
   void closingWhileConnectedExitsPromptlyWithZero() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("console.log");
     QProcess p;
     p.setProcessEnvironment(env());
-    p.start(TAVRIN_MONITOR_PATH, {"--demo", "addressed"});
+    p.start(TAVRIN_MONITOR_PATH, {"--demo", "addressed", "--log", log});
     QVERIFY(p.waitForStarted());
     QByteArray out;
     QElapsedTimer clock;
@@ -56,6 +68,22 @@ class ProgramTest : public QObject {
     QVERIFY2(p.waitForFinished(60000), "the program did not stop");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
+
+    // The log holds the console's lines, each after a time stamp, frames and diagnostics alike.
+    out += p.readAllStandardOutput();
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> logged = file.readAll().split('\n');
+    const QList<QByteArray> printed = out.split('\n');
+    QVERIFY(logged.size() > 5);
+    const QRegularExpression stamp("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} ");
+    for (int i = 0; i + 1 < logged.size(); ++i) {
+      const QString line = QString::fromUtf8(logged[i]);
+      QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
+      QVERIFY2(printed.contains(logged[i].mid(24)), logged[i].constData());
+    }
+    QVERIFY(out.contains("status answer = 3E01F0"));
+    QVERIFY(out.contains("Доступные порты:"));
   }
 };
 

@@ -1,0 +1,82 @@
+#include "connection/console_log.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace tavrin {
+
+Q_LOGGING_CATEGORY(lcFrames, "tavrin.frames")
+Q_LOGGING_CATEGORY(lcDiagnostics, "tavrin.diagnostics")
+
+namespace {
+
+std::mutex sinkMutex;
+std::unique_ptr<QFile> logFile;  // guarded by sinkMutex
+QtMessageHandler previousHandler = nullptr;
+
+bool ours(const char* category) {
+  return category && (qstrcmp(category, "tavrin.frames") == 0 || qstrcmp(category, "tavrin.diagnostics") == 0);
+}
+
+void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (!ours(context.category)) {
+    if (previousHandler) previousHandler(type, context, message);
+    return;
+  }
+  const QByteArray text = message.toUtf8();
+  std::lock_guard lock(sinkMutex);
+  std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+  if (logFile) {
+    logFile->write(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz ").toUtf8());
+    logFile->write(text);
+    logFile->write("\n");
+    logFile->flush();
+  }
+}
+
+void installHandler() {
+  static std::once_flag once;
+  std::call_once(once, [] { previousHandler = qInstallMessageHandler(handle); });
+}
+
+bool isHex(std::string_view s) {
+  if (s.empty() || s.size() % 2 != 0) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool isFrameLine(std::string_view line) {
+  const auto eq = line.find(" = ");
+  return isHex(eq == std::string_view::npos ? line : line.substr(eq + 3));
+}
+
+void printConsoleLine(const std::string& line) {
+  installHandler();
+  const QString text = QString::fromStdString(line);
+  if (isFrameLine(line))
+    qCInfo(lcFrames).noquote() << text;
+  else
+    qCInfo(lcDiagnostics).noquote() << text;
+}
+
+bool openConsoleLog(const std::string& path, std::string* error) {
+  auto file = std::make_unique<QFile>(QString::fromStdString(path));
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    if (error) *error = file->errorString().toStdString();
+    return false;
+  }
+  installHandler();
+  std::lock_guard lock(sinkMutex);
+  logFile = std::move(file);
+  return true;
+}
+
+}  // namespace tavrin
