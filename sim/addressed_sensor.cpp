@@ -35,6 +35,14 @@ void AddressedSensor::setDrift(int32_t cntStep, int32_t levelStep, int polls) {
   driftPolls_ = polls;
 }
 
+void AddressedSensor::setSteps(int everyPolls, int32_t cntStep, int32_t levelStep) {
+  std::lock_guard lock(mutex_);
+  stepEvery_ = everyPolls;
+  stepCnt_ = cntStep;
+  stepLevel_ = levelStep;
+  sinceStep_ = 0;
+}
+
 // ---- serving (mutex_ held) ----------------------------------------------------------
 
 std::optional<Bytes> AddressedSensor::respond(const Bytes& f) {
@@ -75,10 +83,20 @@ Bytes AddressedSensor::reply(uint8_t code, const Bytes& data) const {
 }
 
 void AddressedSensor::drift() {
-  if (driftPolls_ == 0) return;
-  if (driftPolls_ > 0) --driftPolls_;
-  cnt_ = static_cast<uint32_t>(std::clamp<int64_t>(int64_t{cnt_} + cntStep_, 0, kU24Max));
-  level_ = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{level_} + levelStep_, 0, 0xFFFF));
+  const auto move = [this](int32_t cnt, int32_t level) {
+    cnt_ = static_cast<uint32_t>(std::clamp<int64_t>(int64_t{cnt_} + cnt, 0, kU24Max));
+    level_ = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{level_} + level, 0, 0xFFFF));
+  };
+  if (driftPolls_ != 0) {
+    if (driftPolls_ > 0) --driftPolls_;
+    move(cntStep_, levelStep_);
+    return;
+  }
+  if (stepEvery_ <= 0 || ++sinceStep_ < stepEvery_) return;
+  sinceStep_ = 0;
+  move(stepCnt_, stepLevel_);
+  stepCnt_ = -stepCnt_;
+  stepLevel_ = -stepLevel_;
 }
 
 std::optional<Bytes> AddressedSensor::onStatus(const Bytes&) {
@@ -150,8 +168,10 @@ std::unique_ptr<AddressedSensor> makeDemoAddressedSensor() {
   auto sensor = std::make_unique<AddressedSensor>(1, 195);
   sensor->setCnt(150000);
   sensor->setLevel(1800);
-  // A tank still moving after filling: eight large steps, then a steady reading.
-  sensor->setDrift(400, 15, 8);
+  // A tank still moving after filling: three large steps, then a steady reading (stable after
+  // the filter's ten small changes), and a portion every half minute.
+  sensor->setDrift(400, 15, 3);
+  sensor->setSteps(30, 2000, 75);
   return sensor;
 }
 

@@ -28,6 +28,9 @@ class AddressedSensor : public PtyDevice {
   // Each of the next `polls` status replies first moves CNT and level by these steps
   // (every reply when `polls` is negative); afterwards they hold still.
   void setDrift(int32_t cntStep, int32_t levelStep, int polls);
+  // Once the drift has ended, every `everyPolls`-th status reply moves CNT and level once by
+  // these steps, up and down in turn, like fuel poured in and drawn off; 0 never.
+  void setSteps(int everyPolls, int32_t cntStep, int32_t levelStep);
 
   // Settings bytes and calibration values as the sensor holds them.
   void setFlags(uint8_t v) { put(flags_, v); }
@@ -90,6 +93,10 @@ class AddressedSensor : public PtyDevice {
   int32_t cntStep_ = 0;
   int32_t levelStep_ = 0;
   int driftPolls_ = 0;
+  int stepEvery_ = 0;
+  int32_t stepCnt_ = 0;
+  int32_t stepLevel_ = 0;
+  int sinceStep_ = 0;
   uint8_t flags_ = 0x80;  // range 1..4095
   uint8_t mode_ = 0x0F;   // thermal compensation on, strongest filter
   uint32_t full_ = 400000;
@@ -97,7 +104,8 @@ class AddressedSensor : public PtyDevice {
   int statusReplies_ = 0;
 };
 
-// The demo sensor: its reading drifts for a few polls after connecting, then settles.
+// The demo sensor: its reading rises for a few polls after connecting, settles, and now
+// and then steps (fuel poured in or drawn off), settling again each time.
 std::unique_ptr<AddressedSensor> makeDemoAddressedSensor();
 
 }  // namespace tavrin::sim

@@ -1,30 +1,141 @@
-// tavrin-sim KIND: runs a simulated sensor and prints its port path, so the program or any
-// terminal program can be pointed at it. Stops on Enter or end of input.
+// tavrin-sim: runs a simulated sensor and prints its port path on the first line, so the
+// program, or any terminal program, can be pointed at it. Runs until SIGINT or SIGTERM.
+#include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <iostream>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "sim/addressed_sensor.h"
 #include "sim/devices.h"
+#include "sim/paged_sensor.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: tavrin-sim [KIND] [options]\n"
+    "Runs a simulated sensor on a pseudo-terminal and prints its port path; stops on\n"
+    "SIGINT or SIGTERM (Ctrl+C).\n"
+    "\n"
+    "  KIND             addressed (default), digital, analog or bootloader\n"
+    "  --address N      network address of an addressed sensor (1..255)\n"
+    "  --firmware N     firmware version an addressed sensor reports (0..255)\n"
+    "  --level N        level reading (addressed, digital; 0..65535)\n"
+    "  --still          no drift and no portions: the reading holds still\n"
+    "  --fault LIST     faults for the next requests, in order, separated by commas:\n"
+    "                   silence, cut:K, wrong-crc, wrong-header, garbage, nack,\n"
+    "                   hang-up, delay:MS\n"
+    "  --help           show this text\n";
+
+bool number(const std::string& text, long lo, long hi, long* out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+bool parseFault(const std::string& text, tavrin::sim::Fault* f) {
+  using tavrin::sim::FaultKind;
+  const auto colon = text.find(':');
+  const std::string name = text.substr(0, colon);
+  const std::string arg = colon == std::string::npos ? "" : text.substr(colon + 1);
+  long v = 0;
+  if (name == "silence") f->kind = FaultKind::Silence;
+  else if (name == "wrong-crc") f->kind = FaultKind::WrongCrc;
+  else if (name == "wrong-header") f->kind = FaultKind::WrongHeader;
+  else if (name == "garbage") f->kind = FaultKind::Garbage;
+  else if (name == "nack") f->kind = FaultKind::Nack;
+  else if (name == "hang-up") f->kind = FaultKind::HangUp;
+  else if (name == "cut" && number(arg, 0, 1000, &v)) {
+    f->kind = FaultKind::Cut;
+    f->keep = static_cast<std::size_t>(v);
+    return true;
+  } else if (name == "delay" && number(arg, 0, 60000, &v)) {
+    f->kind = FaultKind::Delay;
+    f->delay = std::chrono::milliseconds(v);
+    return true;
+  } else {
+    return false;
+  }
+  return arg.empty();
+}
+
+int fail(const std::string& what) {
+  std::fprintf(stderr, "tavrin-sim: %s\n\n%s", what.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  const std::string kind = argc > 1 ? argv[1] : "addressed";
-  if (kind == "--help" || kind == "-h") {
-    std::printf("usage: tavrin-sim [%s]\n", tavrin::sim::demoKindsText());
-    return 0;
+  std::string kind = "addressed";
+  long address = -1, firmware = -1, level = -1;
+  bool still = false;
+  std::vector<tavrin::sim::Fault> faults;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](long lo, long hi, long* out) { return i + 1 < argc && number(argv[++i], lo, hi, out); };
+    if (a == "--help" || a == "-h") {
+      std::printf("%s", kUsage);
+      return 0;
+    } else if (a == "--address") {
+      if (!value(1, 255, &address)) return fail("--address needs a number from 1 to 255");
+    } else if (a == "--firmware") {
+      if (!value(0, 255, &firmware)) return fail("--firmware needs a number from 0 to 255");
+    } else if (a == "--level") {
+      if (!value(0, 65535, &level)) return fail("--level needs a number from 0 to 65535");
+    } else if (a == "--still") {
+      still = true;
+    } else if (a == "--fault") {
+      if (i + 1 >= argc) return fail("--fault needs a list");
+      std::string list = argv[++i];
+      std::size_t start = 0;
+      for (;;) {
+        const auto comma = list.find(',', start);
+        tavrin::sim::Fault f;
+        if (!parseFault(list.substr(start, comma - start), &f)) return fail("unknown fault in: " + list);
+        faults.push_back(f);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    } else if (!a.empty() && a[0] != '-' && i == 1) {
+      kind = a;
+    } else {
+      return fail("unknown option: " + a);
+    }
   }
+
   auto device = tavrin::sim::makeDemoDevice(kind);
-  if (!device) {
-    std::fprintf(stderr, "unknown sensor kind: %s (one of %s)\n", kind.c_str(), tavrin::sim::demoKindsText());
-    return 2;
+  if (!device) return fail("unknown sensor kind: " + kind + " (one of " + tavrin::sim::demoKindsText() + ")");
+  if (auto* s = dynamic_cast<tavrin::sim::AddressedSensor*>(device.get())) {
+    if (address >= 0) s->setAddress(static_cast<uint8_t>(address));
+    if (firmware >= 0) s->setFirmware(static_cast<uint8_t>(firmware));
+    if (level >= 0) s->setLevel(static_cast<uint16_t>(level));
+    if (still) {
+      s->setDrift(0, 0, 0);
+      s->setSteps(0, 0, 0);
+    }
+  } else if (auto* p = dynamic_cast<tavrin::sim::PagedSensor*>(device.get())) {
+    if (address >= 0 || firmware >= 0) return fail("--address and --firmware are for addressed sensors");
+    if (level >= 0) p->setLevel(static_cast<uint16_t>(level));
   }
+  for (const auto& f : faults) device->injectFault(f);
+
+  // Block the two signals before any thread starts, then wait for one of them here.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   if (!device->start()) {
-    std::fprintf(stderr, "cannot create a pseudo-terminal\n");
+    std::fprintf(stderr, "tavrin-sim: cannot create a pseudo-terminal\n");
     return 1;
   }
   std::printf("%s\n", device->portName().c_str());
   std::fflush(stdout);
-  std::string line;
-  std::getline(std::cin, line);
+  int received = 0;
+  sigwait(&stopSignals, &received);
   return 0;
 }
