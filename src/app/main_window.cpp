@@ -13,6 +13,7 @@
 #include "app/theme.h"
 #include "connection/link.h"
 #include "ui/bindings.h"
+#include "ui/look.h"
 #include "ui/form_model.h"
 #include "ui/calibration_tab.h"
 #include "ui/service_tab.h"
@@ -90,15 +91,27 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
 }
 
 void MainWindow::interfeceFmenu() {
-  auto* setup = menuBar()->addMenu(QStringLiteral("Настройка"));
+  // Alt and the underlined letter open each menu.
+  auto* setup = menuBar()->addMenu(QStringLiteral("&Настройка"));
   setup->setTearOffEnabled(false);
-  auto* speeds = setup->addMenu(QStringLiteral("Скорость COM подключения"));
+  auto* speeds = setup->addMenu(QStringLiteral("&Скорость COM подключения"));
+  auto* group = new QActionGroup(speeds);
   for (std::string_view speed : std_speeds) {
     auto* action = speeds->addAction(QString::fromLatin1(speed.data(), static_cast<qsizetype>(speed.size())));
+    action->setCheckable(true);
+    group->addAction(action);
     connect(action, &QAction::triggered, this, [this, speed] { link_.changeEntrySpeedCom(std::string(speed)); });
   }
-  auto* help = menuBar()->addMenu(QStringLiteral("Справка"));
-  connect(help->addAction(QStringLiteral("О программе")), &QAction::triggered, this,
+  // The mark follows the connecting speed, whoever changes it (menu, settings tab, sensor).
+  const auto markSpeed = [this, group] {
+    for (auto* a : group->actions()) a->setChecked(a->text() == model_.text(Field::VarComSpeed));
+  };
+  markSpeed();
+  connect(&model_, &FormModel::changed, group, [markSpeed](Field f) {
+    if (f == Field::VarComSpeed) markSpeed();
+  });
+  auto* help = menuBar()->addMenu(QStringLiteral("&Справка"));
+  connect(help->addAction(QStringLiteral("&О программе")), &QAction::triggered, this,
           &MainWindow::openmessange_boxinf);
 }
 
@@ -119,7 +132,7 @@ void MainWindow::buildLeftStrip() {
   btnFindCom_->setObjectName("btnFindCom");
   btnFindCom_->setGeometry(255, 25, 275, 42);
   btnFindCom_->setStyleSheet(theme::actionButton(theme::COLOR_2));
-  btnFindCom_->setFocusPolicy(Qt::NoFocus);
+  look::keyboardReachable(btnFindCom_);
   connect(btnFindCom_, &QPushButton::clicked, this, [this] {
     // Grey at the press: the search may wait for the link thread's current exchange.
     if (link_.FindCom()) setFindButtonReady(false);

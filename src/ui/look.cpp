@@ -15,8 +15,10 @@ QString actionButton(const QString& background, const QString& active) {
   return QStringLiteral(
              "QPushButton { background: %1; color: white; border: none; font: 12pt \"Arial\";"
              " padding: 8px 20px; }"
-             "QPushButton:hover, QPushButton:pressed { background: %2; }")
-      .arg(background, active);
+             "QPushButton:hover, QPushButton:pressed { background: %2; }"
+             // The keyboard's place: a frame inside the button, visible on every background.
+             "QPushButton:focus { border: 2px solid %3; padding: 6px 18px; }")
+      .arg(background, active, kFocusMark);
 }
 
 }  // namespace tavrin::theme
@@ -117,8 +119,14 @@ QLabel* strip(QWidget* parent, const QString& name) { return filled(parent, name
 QPushButton* actionButton(QWidget* parent, const QString& name, const QString& text) {
   auto* b = named(new QPushButton(text, parent), name);
   b->setStyleSheet(theme::actionButton(theme::COLOR_2));
-  b->setFocusPolicy(Qt::NoFocus);
+  keyboardReachable(b);
   return b;
+}
+
+void keyboardReachable(QPushButton* b) {
+  b->setFocusPolicy(Qt::StrongFocus);
+  // Enter presses the focused button as Space does.
+  b->setAutoDefault(true);
 }
 
 void place(QWidget* w, const Place& p) {

@@ -21,6 +21,7 @@ inline const QString kActiveBlue = "#2f3c8b";  // pressed or hovered action butt
 inline const QString kGrey = "#e3e4ee";        // greyed-out buttons
 inline const QString kReadyBlue = "#0070ca";   // find button ready for a new search
 inline const QString kBarColour = "#faca78";
+inline const QString kFocusMark = "#ffb000";    // frame of the button the keyboard is on
 
 // Style sheet of an action button with the given background and pressed colours.
 QString actionButton(const QString& background, const QString& active = kActiveBlue);
@@ -46,6 +47,8 @@ QRadioButton* radioButton(QWidget* parent, const QString& name, const QString& t
 QLabel* underline(QWidget* parent, const QString& name);
 QLabel* strip(QWidget* parent, const QString& name);
 QPushButton* actionButton(QWidget* parent, const QString& name, const QString& text);
+// Tab reaches the button; Space and Enter press it.
+void keyboardReachable(QPushButton* b);
 
 // Where a widget sits in a layout table: x, y and, for fixed-size widgets, width and height
 // (0 keeps the widget's own size). A negative x hides it.

@@ -40,17 +40,20 @@ struct Window {
   }
 };
 
+// A menu text without its mnemonic mark.
+QString plain(QString text) { return text.remove('&'); }
+
 QColor pixel(QWidget* w, int x, int y) { return w->grab().toImage().pixelColor(x, y); }
 
 QMenu* submenu(QMenu* menu, const QString& title) {
   for (auto* a : menu->actions())
-    if (a->menu() && a->text() == title) return a->menu();
+    if (a->menu() && plain(a->text()) == title) return a->menu();
   return nullptr;
 }
 
 QMenu* topMenu(QMainWindow& w, const QString& title) {
   for (auto* a : w.menuBar()->actions())
-    if (a->menu() && a->text() == title) return a->menu();
+    if (a->menu() && plain(a->text()) == title) return a->menu();
   return nullptr;
 }
 
@@ -128,10 +131,52 @@ class MainWindowTest : public QObject {
     QCOMPARE(texts, QStringList({"115200", "57600", "38400", "19200", "9600"}));
     auto* label = w.child<QLabel>("textComSpeed");
     QCOMPARE(label->text(), QString("19200"));
+    const auto checked = [&] {
+      QStringList on;
+      for (auto* a : speeds->actions())
+        if (a->isChecked()) on << a->text();
+      return on;
+    };
+    QCOMPARE(checked(), QStringList{"19200"});
     speeds->actions().at(1)->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(label->text(), QString("57600"));
     QCOMPARE(w.model.text(Field::VarComSpeed), QString("57600"));
+    QCOMPARE(checked(), QStringList{"57600"});
+    // A speed set elsewhere (the settings tab, a sensor's configuration) moves the mark too.
+    w.model.setText(Field::VarComSpeed, "9600");
+    QCoreApplication::processEvents();
+    QCOMPARE(checked(), QStringList{"9600"});
+    // Mnemonics: Alt+Н opens "Настройка", and so on.
+    QCOMPARE(w.window.menuBar()->actions().at(0)->text(), QString("&Настройка"));
+    QCOMPARE(w.window.menuBar()->actions().at(1)->text(), QString("&Справка"));
+  }
+
+  // Tab reaches every action button of the window and of the tab shown; Space and Enter press.
+  void keyboardReachesEveryActionButton() {
+    Window w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    const QStringList expected = {"btnFindCom", "btnInstall"};
+    QStringList reached;
+    for (int i = 0; i < 40; ++i) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w.window, Qt::Key_Tab);
+      if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget()))
+        if (!reached.contains(b->objectName())) reached << b->objectName();
+    }
+    for (const QString& name : expected) QVERIFY2(reached.contains(name), qPrintable(reached.join(",")));
+    auto* find = w.child<QPushButton>("btnFindCom");
+    QVERIFY(find->autoDefault());
+    int presses = 0;
+    connect(find, &QPushButton::clicked, [&] { ++presses; });
+    find->setFocus();
+    QTest::keyClick(find, Qt::Key_Space);
+    QTest::keyClick(find, Qt::Key_Return);
+    QCOMPARE(presses, 2);
+    // Every action button of every tab takes the focus.
+    for (auto* b : w.window.findChildren<QPushButton*>()) {
+      if (b->objectName().startsWith("btn")) QCOMPARE(b->focusPolicy(), Qt::StrongFocus);
+    }
   }
 
   void aboutBox() {
@@ -144,7 +189,7 @@ class MainWindowTest : public QObject {
     auto* help = topMenu(w.window, "Справка");
     QVERIFY(help);
     QCOMPARE(help->actions().size(), 1);
-    QCOMPARE(help->actions().at(0)->text(), QString("О программе"));
+    QCOMPARE(plain(help->actions().at(0)->text()), QString("О программе"));
 
     QString title, text;
     bool modal = false, information = false, onlyOk = false;
