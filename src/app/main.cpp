@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/theme.h"
+#include "app/translations.h"
 #include "connection/console_log.h"
 #include "connection/link.h"
 #include "ui/form_model.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("TavrinMonitor");
   app.setApplicationVersion(TAVRIN_VERSION);
+  tavrin::installQtTranslations(app);
 
   if (!options.log.empty()) {
     std::string why;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/translations.h"
 #include "connection/link.h"
 #include "ui/form_model.h"
 #include "ui/settings_tab.h"
@@ -298,6 +299,13 @@ class MainWindowTest : public QObject {
     w.model.setText(Field::labelCom, "COM3");
     QCoreApplication::processEvents();
     QCOMPARE(label->text(), QString("COM3"));
+  }
+
+  // Qt's own texts speak Russian like the rest of the window.
+  void qtTextsInRussian() {
+    QVERIFY(installQtTranslations(*QCoreApplication::instance()));
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy").remove('&'), QString("Копировать"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QString("Сохранить как"));
   }
 
   void installWithoutSensorQueuesNothing() {
