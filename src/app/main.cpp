@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
   app.setApplicationName("TavrinMonitor");
   app.setApplicationVersion(TAVRIN_VERSION);
   tavrin::installQtTranslations(app);
+  app.setWindowIcon(tavrin::theme::programIcon());
+  app.setDesktopFileName(QStringLiteral("tavrin-monitor"));
 
   if (!options.log.empty()) {
     std::string why;

@@ -4,7 +4,15 @@
 #include <QFont>
 #include <QStyleFactory>
 
+// Resources of a static library are registered by hand, outside any namespace.
+static void registerResources() { Q_INIT_RESOURCE(resources); }
+
 namespace tavrin::theme {
+
+QIcon programIcon() {
+  registerResources();
+  return QIcon(QStringLiteral(":/tavrin/tavrin-monitor.svg"));
+}
 
 void set_app_style(QApplication& app) {
   if (auto* fusion = QStyleFactory::create("Fusion")) app.setStyle(fusion);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/theme.h"
 #include "app/translations.h"
 #include "connection/link.h"
 #include "ui/form_model.h"
@@ -306,6 +307,13 @@ class MainWindowTest : public QObject {
     QVERIFY(installQtTranslations(*QCoreApplication::instance()));
     QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy").remove('&'), QString("Копировать"));
     QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QString("Сохранить как"));
+  }
+
+  void programIconRenders() {
+    const QPixmap icon = theme::programIcon().pixmap(32, 32);
+    QVERIFY(!icon.isNull());
+    // The blue of the action buttons frames the tank.
+    QCOMPARE(icon.toImage().pixelColor(3, 16), QColor("#0062ae"));
   }
 
   void installWithoutSensorQueuesNothing() {
