@@ -61,9 +61,9 @@ Job discoveryJob() {
 }
 
 void com(LinkContext& link) {
-  std::vector<std::string> missing;
-  const std::vector<std::string> ports = serial_ports(link.scan(), &missing);
-  for (const auto& line : missing) link.console(line);
+  std::vector<std::string> unopened;
+  const std::vector<std::string> ports = serial_ports(link.scan(), &unopened);
+  for (const auto& line : unopened) link.console(line);
   if (ports.empty()) {
     link.console("");
     link.console("Нет доступных COM портов, проверьте подключние.");
@@ -74,10 +74,10 @@ void com(LinkContext& link) {
   }
   link.console("Доступные порты:");
   link.console(joinNames(ports));
-  firstConnect(link, ports);
+  firstConnect(link, ports, unopened);
 }
 
-void firstConnect(LinkContext& link, std::vector<std::string> ports) {
+void firstConnect(LinkContext& link, std::vector<std::string> ports, const std::vector<std::string>& unopened) {
   SensorSession& sensor = link.sensor();
   SerialPort& ser = link.port();
   link.state().setKind(SensorKind::NONE);
@@ -87,6 +87,8 @@ void firstConnect(LinkContext& link, std::vector<std::string> ports) {
   const int speed = connectingSpeed(link);
   Bytes reply;
   std::string port;
+  // What each port did, told when the search finds no sensor.
+  std::vector<std::string> outcome = unopened;
   for (const auto& p : ports) {
     port = p;
     link.console("PORT " + p);
@@ -105,6 +107,7 @@ void firstConnect(LinkContext& link, std::vector<std::string> ports) {
     link.console("answer = " + toHex(reply));
     if (!reply.empty()) {
       const SensorKind kind = paged::kindOf(reply);
+      if (kind == SensorKind::NONE) outcome.push_back(p + ": открыт, ответ не распознан: " + toHex(reply));
       if (kind != SensorKind::NONE && !recognise(link, kind)) {
         // The port failed during the page copy: the search ends there, as at a port that
         // cannot be opened.
@@ -124,9 +127,14 @@ void firstConnect(LinkContext& link, std::vector<std::string> ports) {
       }
       ser.close();
     }
+    outcome.push_back(p + (speed == com_speed ? ": открыт, не ответил" : ": открыт, не ответил на " + std::to_string(speed) + " бод"));
   }
 
-  if (reply.empty() || link.state().kind() == SensorKind::NONE) return sensor.Nondata();
+  if (reply.empty() || link.state().kind() == SensorKind::NONE) {
+    link.console("Датчик не найден. Порты:");
+    for (const auto& line : outcome) link.console("  " + line);
+    return sensor.Nondata();
+  }
   sensor.setMessageAdr(reply);
   link.form().set(Field::labelCom, port);
   sensor.status();

@@ -14,7 +14,9 @@ Job discoveryJob();
 
 // The steps of discovery, for the job and for the restore's reconnection.
 void com(LinkContext& link);
-void firstConnect(LinkContext& link, std::vector<std::string> ports);
+// `unopened`: the scan's lines for ports that would not open, repeated in the summary of a
+// search that finds no sensor.
+void firstConnect(LinkContext& link, std::vector<std::string> ports, const std::vector<std::string>& unopened = {});
 void firmwarepac(LinkContext& link, const Bytes& reply);
 
 }  // namespace tavrin

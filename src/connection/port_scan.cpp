@@ -6,6 +6,8 @@
 #include <cctype>
 #include <optional>
 
+#include "connection/port_problem.h"
+
 namespace tavrin {
 
 // Numbers inside names compare by value, so ttyS2 comes before ttyS10 as COM2 before COM10.
@@ -48,19 +50,16 @@ std::vector<std::string> systemNames() {
 }
 
 // Empty when the port opens and closes; otherwise why not.
-std::optional<std::string> openProblem(const std::string& name) {
+std::optional<OpenFailure> openProblem(const std::string& name) {
   QSerialPort port;
   port.setPortName(QString::fromStdString(name));
-  if (!port.open(QIODevice::ReadWrite)) {
-    if (port.error() == QSerialPort::DeviceNotFoundError) return std::string("такого порта нет");
-    return port.errorString().toStdString();
-  }
+  if (!port.open(QIODevice::ReadWrite)) return describeOpenFailure(port);
   port.close();
   return std::nullopt;
 }
 }  // namespace
 
-std::vector<std::string> serial_ports(const PortScanOptions& options, std::vector<std::string>* candidateLines) {
+std::vector<std::string> serial_ports(const PortScanOptions& options, std::vector<std::string>* problemLines) {
   std::vector<std::string> names = options.candidates;
   if (options.system)
     for (auto& n : systemNames())
@@ -68,10 +67,14 @@ std::vector<std::string> serial_ports(const PortScanOptions& options, std::vecto
   std::vector<std::string> found;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const auto problem = openProblem(names[i]);
-    if (!problem)
+    if (!problem) {
       found.push_back(names[i]);
-    else if (candidateLines && i < options.candidates.size())
-      candidateLines->push_back("Порт " + names[i] + " не открывается: " + *problem);
+      continue;
+    }
+    // A named port is always accounted for; of the machine's own, those that exist.
+    const bool named = i < options.candidates.size();
+    if (problemLines && (named || problem->problem != PortProblem::Missing))
+      problemLines->push_back("Порт " + names[i] + " не открывается: " + problem->text);
   }
   return found;
 }

@@ -17,10 +17,12 @@ struct PortScanOptions {
 bool portNameLess(const std::string& a, const std::string& b);
 
 // Names that open and close; candidates first, then on Windows COM1..COM256, elsewhere the
-// platform's port names in ascending order. A name that fails to open is skipped; for a
-// candidate, which someone named on purpose, `candidateLines` (when given) receives a
-// console line saying why.
+// platform's port names in ascending order. A name that fails to open is skipped;
+// `problemLines` (when given) receives a console line saying why for each candidate, which
+// someone named on purpose, and for each of the machine's ports that exists but would not
+// open (no permission, held by another program) — so a user outside the serial group is
+// told so rather than that there are no ports.
 std::vector<std::string> serial_ports(const PortScanOptions& options,
-                                      std::vector<std::string>* candidateLines = nullptr);
+                                      std::vector<std::string>* problemLines = nullptr);
 
 }  // namespace tavrin

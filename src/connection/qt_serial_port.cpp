@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include "connection/port_problem.h"
+
 namespace tavrin {
 
 namespace {
@@ -31,7 +33,7 @@ bool QtSerialPort::open(std::string* error) {
   port_->setFlowControl(QSerialPort::NoFlowControl);
   port_->clearError();
   if (!port_->open(QIODevice::ReadWrite)) {
-    if (error) *error = port_->errorString().toStdString();
+    if (error) *error = describeOpenFailure(*port_).text;
     return false;
   }
   // A pseudo-terminal has no modem lines; failing to raise them is harmless.

@@ -7,6 +7,8 @@
 namespace tavrin {
 
 namespace {
+constexpr const char* kLineGone = "порт пропал или линия оборвалась";
+
 std::string numberText(double v) {
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -28,13 +30,31 @@ void SensorSession::status() {
 
 bool SensorSession::send(ByteView frame) {
   link_.serveAtOnceJobs();
-  return !link_.stopping() && link_.port().write(frame);
+  if (link_.stopping()) return false;
+  const bool sent = link_.port().write(frame);
+  if (!sent) lastTrouble_ = kLineGone;
+  return sent;
 }
 
 std::optional<Bytes> SensorSession::receive(std::size_t n) {
   link_.serveAtOnceJobs();
   if (link_.stopping()) return std::nullopt;
-  return link_.port().read(n);
+  auto reply = link_.port().read(n);
+  noteTrouble(reply, n);
+  return reply;
+}
+
+void SensorSession::noteTrouble(const std::optional<Bytes>& reply, std::size_t n) {
+  if (!reply)
+    lastTrouble_ = kLineGone;
+  else if (reply->empty())
+    lastTrouble_ = "датчик не отвечает";
+  else if (reply->size() < n)
+    lastTrouble_ = "ответ датчика оборван (" + std::to_string(reply->size()) + " байт из " + std::to_string(n) + ")";
+  else if (n > 1 && !crc8At(*reply, n - 1))
+    lastTrouble_ = "ответы датчика повреждены (неверная контрольная сумма)";
+  else
+    lastTrouble_.clear();
 }
 
 void SensorSession::discardInput() {
@@ -67,6 +87,8 @@ void SensorSession::stabilization(uint32_t cnt) {
 }
 
 void SensorSession::Nondata() {
+  // Why, for whoever reads the console or the log; the banner says only that it dropped.
+  if (connected() && !lastTrouble_.empty()) console("Связь с датчиком потеряна: " + lastTrouble_);
   infwin(Banner::NoConnection);
   link_.port().close();
   link_.setConnected(false);

@@ -50,7 +50,11 @@ class SensorSession final : public Session {
   void Nondata() override;
 
  private:
+  // What the last exchange says about the line, for a dropped connection's console line.
+  void noteTrouble(const std::optional<Bytes>& reply, std::size_t n);
+
   LinkContext& link_;
+  std::string lastTrouble_;
   DriverFactory makeDriver_;
   std::unique_ptr<SensorDriver> driver_;
   int progressbar_Diapazon_ = 1;

@@ -319,6 +319,7 @@ class AddressedLinkTest : public QObject {
     r.h->link->addInstallTask();
     QVERIFY(r.h->waitFor([&] { return !r.h->link->isConnected(); }));
     QVERIFY(r.h->hasLine("Len answer = 0"));
+    QVERIFY(r.h->hasLine("Связь с датчиком потеряна: датчик не отвечает"));
     QCOMPARE(r.h->banners().back(), 1);
     QCOMPARE(r.h->field(Field::LabelCNT), std::string("0"));
     QCOMPARE(r.h->field(Field::Labellevel), std::string("0"));
@@ -330,6 +331,17 @@ class AddressedLinkTest : public QObject {
     const auto frames = r.sensor.received();
     QVERIFY(std::none_of(frames.begin(), frames.end(), isSettingsWrite));
     QVERIFY(r.h->link->isConnected());
+  }
+
+  // A line that goes away mid-poll: the console says so beside the banner.
+  void hangUpDropsAndSaysWhy() {
+    Rig r(195, 1000ms);
+    QVERIFY(r.h->connect());
+    QVERIFY(r.waitForFill());
+    r.sensor.injectFault(onStatus(sim::FaultKind::HangUp));
+    QVERIFY(r.h->waitFor([&] { return !r.h->link->isConnected(); }));
+    QVERIFY(r.h->hasLine("Связь с датчиком потеряна: порт пропал или линия оборвалась"));
+    QCOMPARE(r.h->banners().back(), 1);
   }
 };
 

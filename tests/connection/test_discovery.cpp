@@ -62,8 +62,16 @@ class DiscoveryTest : public QObject {
   void silentPortsAt19200GetIdentifyThenProbe() {
     auto a = silent();
     auto b = silent();
-    test::LinkHarness h({a->portName(), b->portName()}, 200ms);
+    test::LinkHarness h({a->portName(), "/dev/tavrin-no-such-port", b->portName()}, 200ms);
     QVERIFY(!h.connect());
+    // The search ends with what each port did.
+    const auto lines = h.lines();
+    const auto summary = std::find(lines.begin(), lines.end(), "Датчик не найден. Порты:");
+    QVERIFY(summary != lines.end());
+    QCOMPARE(std::vector<std::string>(summary + 1, lines.end()),
+             (std::vector<std::string>{
+                 "  Порт /dev/tavrin-no-such-port не открывается: такого порта нет (адаптер отключён или имя неверно)",
+                 "  " + a->portName() + ": открыт, не ответил", "  " + b->portName() + ": открыт, не ответил"}));
     QCOMPARE(a->received(), (std::vector<Bytes>{kIdentify, kProbe}));
     QCOMPARE(b->received(), (std::vector<Bytes>{kIdentify, kProbe}));
     QVERIFY(h.hasLine("PORT " + a->portName()));

@@ -196,6 +196,20 @@ class PagedLinkTest : public QObject {
     QVERIFY(r.h->link->isConnected());
   }
 
+  // Every page of a poll garbled on the line: the connection drops, and the console says why.
+  void damagedRepliesDropAndSayWhy() {
+    Rig r(Variant::Digital);
+    QVERIFY(r.h->connect());
+    for (int i = 0; i < 3; ++i) {
+      sim::Fault garble;
+      garble.kind = sim::FaultKind::WrongCrc;
+      garble.match = [](const Bytes& f) { return f == hex("31FF23023D"); };
+      r.sensor.injectFault(garble);
+    }
+    QVERIFY(r.h->waitFor([&] { return !r.h->link->isConnected(); }, 15s));
+    QVERIFY(r.h->hasLine("Связь с датчиком потеряна: ответы датчика повреждены (неверная контрольная сумма)"));
+  }
+
   // Page 1 garbled on the line on its way to the program: writing page 3 would leave the
   // sensor without the page 1 that matches it, so nothing is written and the banner says so.
   void analogSaveWithDamagedPage1WritesNothing() {

@@ -1,6 +1,11 @@
 // The port contract over a real pseudo-terminal.
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSerialPort>
 #include <QTest>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 #include "connection/port_scan.h"
@@ -138,6 +143,58 @@ class PortTest : public QObject {
     QVERIFY(!missing.read(1).has_value());
   }
 
+  // Why a port would not open, in words a technician can act on.
+  void openFailureReasons() {
+    std::string error;
+    QtSerialPort missing;
+    missing.setPortName("/dev/tavrin-no-such-port");
+    QVERIFY(!missing.open(&error));
+    QVERIFY2(error.find("такого порта нет") != std::string::npos, error.c_str());
+
+    // Held by another program: its open is exclusive.
+    sim::ScriptedDevice line([](const Bytes&) { return std::optional<Bytes>{}; });
+    QVERIFY(line.start());
+    QSerialPort holder;
+    holder.setPortName(QString::fromStdString(line.portName()));
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+    QtSerialPort second;
+    second.setPortName(line.portName());
+    QVERIFY(!second.open(&error));
+    QVERIFY2(error.find("занят другой программой") != std::string::npos, error.c_str());
+    holder.close();
+
+    // A user without the right to the device: told which group may open it, and how to join.
+    // A line of its own: the one above keeps the holder's exclusive mark while it lives.
+    sim::ScriptedDevice locked([](const Bytes&) { return std::optional<Bytes>{}; });
+    QVERIFY(locked.start());
+    QVERIFY(::chmod(locked.portName().c_str(), 0) == 0);
+    int pipe[2];
+    QVERIFY(::pipe(pipe) == 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipe[0]);
+      std::string why = "could not drop privileges";
+      if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+        QtSerialPort unprivileged;
+        unprivileged.setPortName(locked.portName());
+        why = unprivileged.open(&why) ? "opened" : why;
+      }
+      [[maybe_unused]] auto n = ::write(pipe[1], why.data(), why.size());
+      ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string why;
+    char buf[512];
+    for (ssize_t n; (n = ::read(pipe[0], buf, sizeof buf)) > 0;) why.append(buf, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    if (why == "could not drop privileges") QSKIP("this test needs to run as root to act as another user");
+    QVERIFY2(why.find("нет прав доступа") != std::string::npos, why.c_str());
+    const std::string group = QFileInfo(QString::fromStdString(locked.portName())).group().toStdString();
+    QVERIFY2(why.find("группы " + group + ";") != std::string::npos, why.c_str());
+    QVERIFY2(why.find("usermod -aG " + group + " $USER") != std::string::npos, why.c_str());
+  }
+
   void scanKeepsCandidatesThatOpenInOrder() {
     sim::ScriptedDevice a([](const Bytes&) { return std::optional<Bytes>{}; });
     sim::ScriptedDevice b([](const Bytes&) { return std::optional<Bytes>{}; });
@@ -145,8 +202,12 @@ class PortTest : public QObject {
     PortScanOptions options;
     options.system = false;
     options.candidates = {b.portName(), "/dev/tavrin-no-such-port", a.portName()};
-    const auto found = serial_ports(options);
+    std::vector<std::string> lines;
+    const auto found = serial_ports(options, &lines);
     QCOMPARE(found, (std::vector<std::string>{b.portName(), a.portName()}));
+    // A port named on purpose that does not open is told, with the reason.
+    QCOMPARE(lines, std::vector<std::string>{"Порт /dev/tavrin-no-such-port не открывается: такого порта нет "
+                                             "(адаптер отключён или имя неверно)"});
   }
 };
 
