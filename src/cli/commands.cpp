@@ -17,6 +17,7 @@
 #include "cli/settings_keys.h"
 #include "connection/polling.h"
 #include "protocol/addressed/remote.h"
+#include "protocol/paged/pages.h"
 #include "protocol/text.h"
 #include "ui/calibration_logic.h"
 
@@ -188,15 +189,20 @@ void printSettings(const CliOptions& o, const Sensor& s) {
 int runPorts(const CliOptions& o) {
   std::vector<QSerialPortInfo> ports;
   // Named ports first: pseudo-terminals and links to them are not in the system's list.
-  for (const auto& name : o.ports) ports.emplace_back(qs(name));
+  std::vector<QString> named;
+  for (const auto& name : o.ports) {
+    ports.emplace_back(qs(name));
+    named.push_back(qs(name));
+  }
   if (!o.noScan)
     for (const auto& info : QSerialPortInfo::availablePorts())
       if (std::none_of(ports.begin(), ports.end(), [&](const QSerialPortInfo& p) { return p.portName() == info.portName(); }))
         ports.push_back(info);
   if (ports.empty()) return fail(NoPort, "no serial port found");
-  for (const auto& p : ports) {
-    const QString name = o.ports.empty() || !p.systemLocation().isEmpty() ? p.systemLocation() : p.portName();
-    const QString shown = name.isEmpty() ? p.portName() : name;
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    const QSerialPortInfo& p = ports[i];
+    // A named port is shown as it was given.
+    const QString shown = i < named.size() ? named[i] : p.systemLocation().isEmpty() ? p.portName() : p.systemLocation();
     const QString ids = p.hasVendorIdentifier() && p.hasProductIdentifier()
                             ? QString::asprintf("%04x:%04x", p.vendorIdentifier(), p.productIdentifier())
                             : QString();
@@ -320,6 +326,16 @@ int runCalibrate(const CliOptions& o) {
   const std::string asked = s.form.get(pointField);
   if (int status = s.write(task)) return status;
   if (int status = s.poll(true)) return status;
+  // A PagedDigital sensor takes calibration into page 3; its page 2, which the poll reads,
+  // follows only at the next connection's copy. Read the points where they were written.
+  if (s.kind == SensorKind::PagedDigital) {
+    std::optional<Bytes> page3;
+    if (!s.link->run([&page3](LinkContext& c) { page3 = c.sensor().exchange(paged::pageReadFrame(3), paged::kPageFrameLength); }))
+      return kInterrupted;
+    if (!page3 || !paged::isIntactPage(*page3)) return fail(ExchangeFailed, "exchange failed: page 3 did not read back");
+    s.form.set(Field::valueF, std::to_string(u24le(*page3, paged::kDigital.full)));
+    s.form.set(Field::valueE, std::to_string(u24le(*page3, paged::kDigital.empty)));
+  }
   if (o.value && wholeValue(s.form.get(pointField)) != wholeValue(asked))
     return fail(Refused, "refused by the sensor: the point reads " + s.form.get(pointField) + ", not " + asked);
   const auto full = wholeValue(s.form.get(Field::valueF));
