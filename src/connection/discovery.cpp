@@ -56,7 +56,7 @@ Job discoveryJob() {
                // port; the scan could not open that port again.
                link.port().close();
                com(link);
-               if (link.state().connected()) link.requestPolling();
+               if (link.state().connected() && link.pollAfterConnect()) link.requestPolling();
              }};
 }
 

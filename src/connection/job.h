@@ -55,6 +55,9 @@ class LinkContext {
   virtual void requestDiscovery() = 0;
   // Runs the polling worker once the current job has ended.
   virtual void requestPolling() = 0;
+  // Whether a completed connection hands over to the polling worker; a command-line
+  // program runs one-shot jobs instead.
+  virtual bool pollAfterConnect() const = 0;
 };
 
 struct Job {

@@ -33,6 +33,9 @@ struct LinkOptions {
   std::chrono::milliseconds readTimeout{1000};
   // Builds the driver for a recognised kind; the sensor drivers unless a test scripts one.
   DriverFactory makeDriver = tavrin::makeDriver;
+  // The polling worker starts once discovery has connected; off for a program that posts
+  // its own one-shot jobs.
+  bool pollAfterConnect = true;
 };
 
 class Link : public QObject, private LinkContext {
@@ -116,6 +119,7 @@ class Link : public QObject, private LinkContext {
   void announcePorts(const std::vector<std::string>& ports) override;
   void requestDiscovery() override;
   void requestPolling() override;
+  bool pollAfterConnect() const override { return options_.pollAfterConnect; }
 
   FormAccess& form_;
   LinkOptions options_;

@@ -11,6 +11,7 @@
 #include "protocol/link_defaults.h"
 #include "ui/bindings.h"
 #include "ui/look.h"
+#include "ui/settings_logic.h"
 
 namespace tavrin {
 
@@ -205,13 +206,6 @@ void SettingsTab::changeintrf(SensorKind kind) {
   }
 }
 
-void SettingsTab::chengeTypeA(const QString& chosen) {
-  const bool frequency = chosen == qs(kTypeFrequency);
-  const RangeCaptions& captions = frequency ? kFrequencyRangeCaptions : kCurrentRangeCaptions;
-  model_.setText(Field::varMaxD, model_.text(frequency ? Field::varMaxI : Field::varMaxA));
-  model_.setText(Field::varMinD, model_.text(frequency ? Field::varMinI : Field::varMinA));
-  model_.setText(Field::textMaxD, qs(captions.max));
-  model_.setText(Field::textMinD, qs(captions.min));
-}
+void SettingsTab::chengeTypeA(const QString& chosen) { applyOutputType(model_, chosen.toStdString()); }
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 
 #include "protocol/addressed/frames.h"
 #include "protocol/addressed/records.h"
+#include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
 namespace tavrin::addressed {
@@ -197,8 +198,8 @@ void AddressedDriver::changeAddress() {
   const std::string text = s.form(Field::valueIP);
   if (text == current) return;
 
-  const auto value = digitsValue(text);
-  if (!value || *value < 1 || *value > 255) {
+  const auto next = settingsAddress(text);
+  if (!next) {
     s.infwin(Banner::InvalidParameter);
     s.setForm(Field::valueIP, current);
     if (!s.pause(kInvalidShow)) return;
@@ -207,8 +208,7 @@ void AddressedDriver::changeAddress() {
   }
 
   s.console(text + " <=Смена сетевого адреса ");
-  const uint8_t next = static_cast<uint8_t>(*value);
-  const Bytes frame = writeFrame(address(), kAddressChange, Bytes{next});
+  const Bytes frame = writeFrame(address(), kAddressChange, Bytes{*next});
   s.console(toHex(frame));
   // No reply comes; the sensor answers at its new address from now on.
   s.discardInput();
@@ -216,7 +216,7 @@ void AddressedDriver::changeAddress() {
     s.Nondata();
     return;
   }
-  s.setMessageAdr(Bytes{next});
+  s.setMessageAdr(Bytes{*next});
   if (!s.pause(kAddressChangeSettle)) return;
   s.infwin(Banner::AddressChange);
   if (!s.pause(kAddressChangeShow)) return;

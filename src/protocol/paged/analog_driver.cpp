@@ -5,6 +5,7 @@
 #include <string>
 
 #include "protocol/paged/paged_driver.h"
+#include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
 namespace tavrin::paged {
@@ -17,24 +18,6 @@ constexpr auto kReopenPause = 1000ms;
 // At the end of F2, with banner 3 up, while the sensor takes its settings.
 constexpr auto kSettlePause = 2000ms;
 
-
-struct Limits {
-  long long minLow, minHigh, maxLow, maxHigh;
-};
-// What F2 accepts for varMinD and varMaxD, by output type.
-constexpr Limits kMaLimits{0, 15, 5, 20};
-constexpr Limits kHzLimits{30, 1900, 100, 2000};
-
-struct Range {
-  int min, max;
-};
-std::optional<Range> formRange(const std::string& minText, const std::string& maxText, const Limits& l) {
-  const auto min = digitsValue(minText);
-  const auto max = digitsValue(maxText);
-  if (!min || !max || *min < l.minLow || *min > l.minHigh || *max < l.maxLow || *max > l.maxHigh || *min >= *max)
-    return std::nullopt;
-  return Range{static_cast<int>(*min), static_cast<int>(*max)};
-}
 }  // namespace
 
 std::unique_ptr<SensorDriver> makeAnalogDriver(Session& s) { return std::make_unique<PagedAnalog>(s); }
@@ -135,12 +118,12 @@ void PagedAnalog::F2() {
   const std::string minText = s.form(Field::varMinD);
   const std::string maxText = s.form(Field::varMaxD);
   if (typeText == kOutputAnalog) {
-    if (auto r = formRange(minText, maxText, kMaLimits)) {
+    if (auto r = analogOutputRange(minText, maxText, false)) {
       putU16le(frame, kAnalog.analogMin, maToSteps(r->min));
       putU16le(frame, kAnalog.analogMax, maToSteps(r->max));
     }
   } else if (typeText == kOutputFrequency) {
-    if (auto r = formRange(minText, maxText, kHzLimits)) {
+    if (auto r = analogOutputRange(minText, maxText, true)) {
       putU16le(frame, kAnalog.freqMin, static_cast<uint16_t>(r->min));
       putU16le(frame, kAnalog.freqMax, static_cast<uint16_t>(r->max));
     }

@@ -3,35 +3,11 @@
 #include <string>
 
 #include "protocol/paged/paged_driver.h"
+#include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
 namespace tavrin::paged {
 
-namespace {
-
-// F2's tests of the form, each a value for page 3 or none (page 2's bytes stay).
-std::optional<uint8_t> formAddress(const std::string& text) {
-  const auto v = digitsValue(text);
-  if (!v || *v < 1 || *v > 255) return std::nullopt;
-  return static_cast<uint8_t>(*v);
-}
-
-uint8_t formInterval(const std::string& text) {
-  const auto v = digitsValue(text);
-  if (!v || *v < 1) return 1;
-  return static_cast<uint8_t>(*v > 255 ? 255 : *v);
-}
-
-struct Range {
-  uint16_t min, max;
-};
-std::optional<Range> formReadings(const std::string& minText, const std::string& maxText) {
-  const auto min = digitsValue(minText);
-  const auto max = digitsValue(maxText);
-  if (!min || !max || *max < 1 || *max > 4095 || *min > 4094 || *min >= *max) return std::nullopt;
-  return Range{static_cast<uint16_t>(*min), static_cast<uint16_t>(*max)};
-}
-}  // namespace
 
 std::unique_ptr<SensorDriver> makeDigitalDriver(Session& s) { return std::make_unique<PagedDigital>(s); }
 
@@ -107,7 +83,7 @@ void PagedDigital::F2() {
   if (!writablePage2(*page2, "параметры не записаны")) return;
   Bytes& frame = *page3;
 
-  if (auto address = formAddress(s.form(Field::valueIP))) frame[kDigital.address] = *address;
+  if (auto address = settingsAddress(s.form(Field::valueIP))) frame[kDigital.address] = *address;
   const std::string speedText = s.form(Field::VarComSpeed);
   const auto rate = digitsValue(speedText);
   const auto baudCode = rate && *rate <= kBaudRates.front() ? codeOf(kBaudCodes, static_cast<int>(*rate)) : std::nullopt;
@@ -115,11 +91,11 @@ void PagedDigital::F2() {
   s.setForm(Field::textComSpeed, speedText);
   if (auto code = codeOf(kGenTypeCodes, std::string_view(s.form(Field::varAutoGenType))))
     frame[kDigital.genType] = *code;
-  frame[kDigital.genInterval] = formInterval(s.form(Field::varAutoGenint));
+  frame[kDigital.genInterval] = generationInterval(s.form(Field::varAutoGenint));
   if (auto code = codeOf(kFilterCodes, std::string_view(s.form(Field::varS)))) frame[kDigital.filter] = *code;
-  if (auto range = formReadings(s.form(Field::varMinD), s.form(Field::varMaxD))) {
-    putU16le(frame, kDigital.minReading, range->min);
-    putU16le(frame, kDigital.maxReading, range->max);
+  if (auto range = digitalReadingRange(s.form(Field::varMinD), s.form(Field::varMaxD))) {
+    putU16le(frame, kDigital.minReading, static_cast<uint16_t>(range->min));
+    putU16le(frame, kDigital.maxReading, static_cast<uint16_t>(range->max));
   }
   sealCrc8(frame);
 

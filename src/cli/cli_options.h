@@ -1,0 +1,31 @@
+// The command line of tavrin-cli: a command, its words, and the options shared by the
+// commands (anywhere after the program name).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrin::cli {
+
+struct CliOptions {
+  std::string command;             // ports, find, status, settings, calibrate, calculate, remote
+  std::vector<std::string> words;  // what follows the command, options taken out
+  std::vector<std::string> ports;  // --port NAME, repeatable: tried first
+  bool noScan = false;             // --no-scan: only the ports named with --port
+  std::optional<int> speed;        // --speed B: the connecting baud rate
+  bool json = false;
+  bool csv = false;
+  bool watch = false;
+  double interval = 1.0;           // --interval S, seconds between readings with --watch
+  std::optional<std::string> value;  // --value N of calibrate
+  bool quiet = false;              // --quiet: no console lines of the link on standard error
+  bool help = false;
+  bool version = false;
+  std::string error;               // set when the command line cannot be understood
+};
+
+CliOptions parseCliOptions(const std::vector<std::string>& args);
+const char* cliHelpText();
+
+}  // namespace tavrin::cli

@@ -1,0 +1,430 @@
+#include "cli/commands.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSerialPortInfo>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "cli/cli_form.h"
+#include "cli/exit_status.h"
+#include "cli/sensor_link.h"
+#include "cli/settings_keys.h"
+#include "connection/polling.h"
+#include "protocol/addressed/remote.h"
+#include "protocol/paged/pages.h"
+#include "protocol/text.h"
+#include "ui/calibration_logic.h"
+
+namespace tavrin::cli {
+
+namespace {
+
+// A wait that `interrupted` cut short.
+constexpr int kInterrupted = -1;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+void out(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void outJson(const QJsonObject& o) { out(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString()); }
+
+int fail(int status, const std::string& why) {
+  std::fprintf(stderr, "tavrin-cli: %s\n", why.c_str());
+  return status;
+}
+
+// Lines the codecs meant for the console, kept off standard output.
+void consoleLines(const CliOptions& o, const std::vector<std::string>& lines) {
+  if (o.quiet) return;
+  for (const auto& l : lines) std::fprintf(stderr, "%s\n", l.c_str());
+}
+
+std::optional<long long> wholeNumber(const std::string& text) {
+  std::string t = text;
+  if (!t.empty() && t.back() == '%') t.pop_back();
+  return wholeValue(t);
+}
+
+// ---- a connected sensor ---------------------------------------------------------------
+
+struct Sensor {
+  CliForm form;
+  std::unique_ptr<SensorLink> link;
+  SensorKind kind = SensorKind::NONE;
+
+  Sensor(const CliOptions& o, const std::atomic<bool>* interrupted)
+      : link(std::make_unique<SensorLink>(o, form, interrupted)) {}
+
+  int connect() {
+    std::string why;
+    const ExitStatus status = link->connect(&why);
+    if (status != Ok) return fail(status, why);
+    kind = link->link().sensorKind();
+    return Ok;
+  }
+
+  // Runs one task of the polling worker as the window's worker would, on the link thread.
+  // False when interrupted; `connected` tells whether the connection outlived it.
+  bool task(Task t, bool* connected, bool refill = false) {
+    return link->run([t, connected, refill](LinkContext& c) {
+      if (refill) c.state().setFormFilled(false);
+      task_processor(c, t);
+      *connected = c.state().connected();
+    });
+  }
+
+  // One poll; with `refill` the form takes the sensor's settings again.
+  int poll(bool refill) {
+    form.mark();
+    bool connected = false;
+    if (!task(Task::status, &connected, refill)) return kInterrupted;
+    if (!connected) return fail(ExchangeFailed, "exchange failed: the sensor stopped answering");
+    // Paged polls drop the connection unless a reading was accepted; an Addressed poll may
+    // end on a bad checksum with nothing shown.
+    const bool shown = kind != SensorKind::Addressed || form.writtenSinceMark(Field::LabelTemp);
+    const bool filled = !refill || form.writtenSinceMark(Field::valueF);
+    if (!shown || !filled) return fail(ExchangeFailed, "exchange failed: no valid reply to the poll");
+    return Ok;
+  }
+
+  // Runs a write task; Refused when the banner said the sensor did not take it.
+  int write(Task t) {
+    const std::size_t from = link->bannerCount();
+    bool connected = false;
+    if (!task(t, &connected)) return kInterrupted;
+    if (!connected) return fail(ExchangeFailed, "exchange failed during " + std::string(taskName(t)));
+    for (Banner b : link->bannersSince(from))
+      if (b == Banner::InvalidParameter || b == Banner::Error || b == Banner::WrongPassword)
+        return fail(Refused, "refused by the sensor (" + std::string(taskName(t)) + ")");
+    return Ok;
+  }
+};
+
+// ---- output -------------------------------------------------------------------------
+
+std::string unitOf(SensorKind kind, const CliForm& form) {
+  if (kind == SensorKind::PagedAnalog) return "%";
+  if (kind == SensorKind::Addressed) return form.get(Field::textN);
+  return "N";
+}
+
+struct Reading {
+  std::optional<long long> level, temperature, cnt;
+  std::optional<double> percent;
+  std::string unit;
+  bool stable = false;
+};
+
+// What the poll just reported; a value it did not report stays empty.
+Reading readingOf(const Sensor& s) {
+  Reading r;
+  auto reported = [&](Field f) -> std::optional<long long> {
+    if (!s.form.writtenSinceMark(f)) return std::nullopt;
+    return wholeNumber(s.form.get(f));
+  };
+  r.level = reported(Field::Labellevel);
+  r.temperature = reported(Field::LabelTemp);
+  r.cnt = reported(Field::LabelCNT);
+  if (s.form.writtenSinceMark(Field::valueP)) r.percent = std::strtod(s.form.get(Field::valueP).c_str(), nullptr);
+  r.unit = unitOf(s.kind, s.form);
+  r.stable = s.link->stable();
+  return r;
+}
+
+QJsonValue jsonOf(const std::optional<long long>& v) { return v ? QJsonValue(static_cast<qint64>(*v)) : QJsonValue(); }
+
+std::string textOf(const std::optional<long long>& v) { return v ? std::to_string(*v) : std::string(); }
+
+std::string percentText(const std::optional<double>& p) {
+  return p ? QString::number(*p, 'f', 1).toStdString() : std::string();
+}
+
+void printReading(const CliOptions& o, SensorKind kind, const Reading& r, bool header) {
+  const QString time = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+  if (o.json) {
+    QJsonObject j{{"time", time},
+                  {"kind", sensorKindName(kind)},
+                  {"level", jsonOf(r.level)},
+                  {"unit", qs(r.unit)},
+                  {"temperature", jsonOf(r.temperature)},
+                  {"cnt", jsonOf(r.cnt)},
+                  {"percent", r.percent ? QJsonValue(*r.percent) : QJsonValue()},
+                  {"stable", r.stable}};
+    outJson(j);
+  } else if (o.csv) {
+    if (header) out("time,kind,level,unit,temperature,cnt,percent,stable");
+    out(time.toStdString() + "," + sensorKindName(kind) + "," + textOf(r.level) + "," + r.unit + "," +
+        textOf(r.temperature) + "," + textOf(r.cnt) + "," + percentText(r.percent) + "," + (r.stable ? "1" : "0"));
+  } else {
+    out("level=" + textOf(r.level) + " unit=" + r.unit + " temperature=" + textOf(r.temperature) +
+        " cnt=" + textOf(r.cnt) + " percent=" + percentText(r.percent) + " stable=" + (r.stable ? "yes" : "no"));
+  }
+}
+
+void printSettings(const CliOptions& o, const Sensor& s) {
+  const auto fields = shownSettingsOf(s.kind);
+  if (o.json) {
+    QJsonObject j{{"kind", sensorKindName(s.kind)}};
+    for (Field f : fields) j.insert(qs(std::string(fieldName(f))), qs(s.form.get(f)));
+    outJson(j);
+    return;
+  }
+  for (Field f : fields) out(std::string(fieldName(f)) + "=" + s.form.get(f));
+}
+
+}  // namespace
+
+// ---- commands -------------------------------------------------------------------------
+
+int runPorts(const CliOptions& o) {
+  std::vector<QSerialPortInfo> ports;
+  // Named ports first: pseudo-terminals and links to them are not in the system's list.
+  std::vector<QString> named;
+  for (const auto& name : o.ports) {
+    ports.emplace_back(qs(name));
+    named.push_back(qs(name));
+  }
+  if (!o.noScan)
+    for (const auto& info : QSerialPortInfo::availablePorts())
+      if (std::none_of(ports.begin(), ports.end(), [&](const QSerialPortInfo& p) { return p.portName() == info.portName(); }))
+        ports.push_back(info);
+  if (ports.empty()) return fail(NoPort, "no serial port found");
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    const QSerialPortInfo& p = ports[i];
+    // A named port is shown as it was given.
+    const QString shown = i < named.size() ? named[i] : p.systemLocation().isEmpty() ? p.portName() : p.systemLocation();
+    const QString ids = p.hasVendorIdentifier() && p.hasProductIdentifier()
+                            ? QString::asprintf("%04x:%04x", p.vendorIdentifier(), p.productIdentifier())
+                            : QString();
+    if (o.json) {
+      outJson({{"name", shown},
+               {"description", p.description()},
+               {"manufacturer", p.manufacturer()},
+               {"usb", ids.isEmpty() ? QJsonValue() : QJsonValue(ids)}});
+    } else {
+      out((shown + "\t" + p.description() + "\t" + p.manufacturer() + "\t" + ids).toStdString());
+    }
+  }
+  return Ok;
+}
+
+int runFind(const CliOptions& o) {
+  if (!o.words.empty()) return fail(BadInput, "find takes no words");
+  Sensor s(o, nullptr);
+  if (int status = s.connect()) return status;
+  const ConnectionState& state = s.link->link().connection();
+  const Bytes adr = state.messageAdr();
+  const auto fw = state.firmware();
+  // An analog sensor has no network address; only an Addressed one reports its firmware.
+  const bool hasAddress = s.kind != SensorKind::PagedAnalog && adr.size() == 1;
+  const bool hasFirmware = s.kind == SensorKind::Addressed && fw.has_value();
+  const int address = hasAddress ? adr[0] : 0;
+  const int firmware = hasFirmware ? *fw : 0;
+  const std::string port = s.form.get(Field::labelCom);
+  if (o.json) {
+    outJson({{"kind", sensorKindName(s.kind)},
+             {"port", qs(port)},
+             {"address", hasAddress ? QJsonValue(address) : QJsonValue()},
+             {"firmware", hasFirmware ? QJsonValue(firmware) : QJsonValue()}});
+  } else {
+    out(std::string("kind=") + sensorKindName(s.kind) + " port=" + port +
+        " address=" + (hasAddress ? std::to_string(address) : "") +
+        " firmware=" + (hasFirmware ? std::to_string(firmware) : ""));
+  }
+  return Ok;
+}
+
+int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
+  if (!o.words.empty()) return fail(BadInput, "status takes no words");
+  Sensor s(o, o.watch ? &interrupted : nullptr);
+  if (int status = s.connect()) return status;
+  const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(o.interval));
+  for (bool first = true;; first = false) {
+    const int status = s.poll(false);
+    if (status == kInterrupted) return Ok;
+    if (status != Ok) return status;
+    printReading(o, s.kind, readingOf(s), first);
+    if (!o.watch) return Ok;
+    const auto until = std::chrono::steady_clock::now() + interval;
+    while (std::chrono::steady_clock::now() < until) {
+      if (interrupted.load()) return Ok;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          std::chrono::milliseconds(20), until - std::chrono::steady_clock::now()));
+    }
+    if (interrupted.load()) return Ok;
+  }
+}
+
+int runSettings(const CliOptions& o) {
+  const std::string verb = o.words.empty() ? "" : o.words.front();
+  if (verb == "get") {
+    if (o.words.size() > 1) return fail(BadInput, "settings get takes no further words");
+    Sensor s(o, nullptr);
+    if (int status = s.connect()) return status;
+    if (int status = s.poll(true)) return status;
+    printSettings(o, s);
+    return Ok;
+  }
+  if (verb != "set") return fail(BadInput, "settings needs get or set");
+  std::string error;
+  const auto assignments = parseAssignments({o.words.begin() + 1, o.words.end()}, &error);
+  if (!assignments) return fail(BadInput, error);
+
+  Sensor s(o, nullptr);
+  if (int status = s.connect()) return status;
+  if (int status = s.poll(true)) return status;
+  // Every value is checked against the sensor's kind and settings before one is sent.
+  FormOverlay asked(s.form);
+  if (auto problem = applyAndCheck(s.kind, *assignments, asked)) return fail(BadInput, *problem);
+  for (Field f : settingsOf(s.kind)) s.form.set(f, asked.get(f));
+  for (Field f : {Field::textMaxD, Field::textMinD}) s.form.set(f, asked.get(f));
+
+  if (int status = s.write(Task::Install)) return status;
+  // Read back, as the worker's poll after a task does, and compare.
+  if (int status = s.poll(true)) return status;
+  for (const auto& [field, value] : *assignments) {
+    if (!s.form.writtenSinceMark(field)) continue;  // not reported by this kind's fill
+    const std::string reported = s.form.get(field);
+    if (!readsBack(field, asked.get(field), reported))
+      return fail(Refused, "refused by the sensor: " + std::string(fieldName(field)) + " reads " + reported +
+                               ", not " + asked.get(field));
+  }
+  printSettings(o, s);
+  return Ok;
+}
+
+int runCalibrate(const CliOptions& o) {
+  if (o.words.size() != 1 || (o.words[0] != "full" && o.words[0] != "empty"))
+    return fail(BadInput, "calibrate needs full or empty");
+  const CalibrationPoint point = o.words[0] == "full" ? CalibrationPoint::Full : CalibrationPoint::Empty;
+  const Field pointField = point == CalibrationPoint::Full ? Field::valueF : Field::valueE;
+  if (o.value && !wholeValue(*o.value)) return fail(BadInput, "--value needs a whole number: " + *o.value);
+
+  Sensor s(o, nullptr);
+  if (int status = s.connect()) return status;
+  if (int status = s.poll(true)) return status;
+  if (o.value) s.form.set(pointField, *o.value);
+  // The calibration tab's checks of the pair; a typed value is edit mode.
+  const CalibrationRequest request =
+      calibrationRequest(point, o.value.has_value(), s.form.get(Field::valueE), s.form.get(Field::valueF));
+  if (request.message) return fail(BadInput, std::string(*request.message));
+  if (request.tasks.empty())
+    return fail(BadInput, "calibration points are not whole numbers: empty " + s.form.get(Field::valueE) + ", full " +
+                              s.form.get(Field::valueF));
+  // Edit mode writes both typed points; here only the one asked for is written.
+  const Task task = o.value ? (point == CalibrationPoint::Full ? Task::Fullforced : Task::Emptyforced) : request.tasks.front();
+  const std::string asked = s.form.get(pointField);
+  if (int status = s.write(task)) return status;
+  if (int status = s.poll(true)) return status;
+  // A PagedDigital sensor takes calibration into page 3; its page 2, which the poll reads,
+  // follows only at the next connection's copy. Read the points where they were written.
+  if (s.kind == SensorKind::PagedDigital) {
+    std::optional<Bytes> page3;
+    if (!s.link->run([&page3](LinkContext& c) { page3 = c.sensor().exchange(paged::pageReadFrame(3), paged::kPageFrameLength); }))
+      return kInterrupted;
+    if (!page3 || !paged::isIntactPage(*page3)) return fail(ExchangeFailed, "exchange failed: page 3 did not read back");
+    s.form.set(Field::valueF, std::to_string(u24le(*page3, paged::kDigital.full)));
+    s.form.set(Field::valueE, std::to_string(u24le(*page3, paged::kDigital.empty)));
+  }
+  if (o.value && wholeValue(s.form.get(pointField)) != wholeValue(asked))
+    return fail(Refused, "refused by the sensor: the point reads " + s.form.get(pointField) + ", not " + asked);
+  const auto full = wholeValue(s.form.get(Field::valueF));
+  const auto empty = wholeValue(s.form.get(Field::valueE));
+  if (o.json)
+    outJson({{"kind", sensorKindName(s.kind)}, {"point", qs(o.words[0])}, {"full", jsonOf(full)}, {"empty", jsonOf(empty)}});
+  else
+    out("full=" + textOf(full) + " empty=" + textOf(empty));
+  return Ok;
+}
+
+int runCalculate(const CliOptions& o) {
+  if (o.words.size() != 1) return fail(BadInput, "calculate needs one probe length in cm");
+  const ProbeLengthResult result = computeFromProbeLength(o.words[0]);
+  if (!result.points) return fail(BadInput, std::string(result.message.value_or("no points for this length")));
+  if (o.json)
+    outJson({{"length", qs(o.words[0])}, {"full", static_cast<qint64>(result.points->full)},
+             {"empty", static_cast<qint64>(result.points->empty)}});
+  else
+    out("full=" + std::to_string(result.points->full) + " empty=" + std::to_string(result.points->empty));
+  return Ok;
+}
+
+namespace {
+
+// Short names of the request types, in the chooser's order.
+constexpr std::string_view kRequestNames[] = {"status", "full", "empty", "settings"};
+
+int remoteRequest(const CliOptions& o) {
+  if (o.words.size() < 2) return fail(BadInput, "remote request needs a TYPE: status, full, empty or settings");
+  addressed::RemoteRequestForm form;
+  const std::string& type = o.words[1];
+  for (std::size_t i = 0; i < std::size(kRequestNames); ++i)
+    if (type == kRequestNames[i] || type == addressed::kRemoteRequestTypes[i])
+      form.zapr = std::string(addressed::kRemoteRequestTypes[i]);
+  if (form.zapr.empty()) return fail(BadInput, "unknown request type: " + type);
+  for (std::size_t i = 2; i < o.words.size(); ++i) {
+    const std::string& w = o.words[i];
+    const auto eq = w.find('=');
+    const std::string key = w.substr(0, eq), value = eq == std::string::npos ? "" : w.substr(eq + 1);
+    if (eq == std::string::npos) return fail(BadInput, "expected FIELD=VALUE, got: " + w);
+    auto flag = [&](bool& target) {
+      if (value != "0" && value != "1") return false;
+      target = value == "1";
+      return true;
+    };
+    bool ok = true;
+    if (key == fieldName(Field::valueIPforGen)) form.address = value;
+    else if (key == fieldName(Field::Newlevel)) form.level = value;
+    else if (key == fieldName(Field::NewVarD)) ok = flag(form.newVarD);
+    else if (key == fieldName(Field::NewvarT)) ok = flag(form.newvarT);
+    else if (key == fieldName(Field::NewvarG)) ok = flag(form.newvarG);
+    else if (key == fieldName(Field::NewvarS)) form.newvarS = value;
+    else return fail(BadInput, "unknown field: " + key);
+    if (!ok) return fail(BadInput, key + "=" + value + " refused: needs 0 or 1");
+  }
+  const addressed::RemoteRequest request = addressed::CreateZapr(form);
+  consoleLines(o, request.console);
+  if (!request.text)
+    return fail(BadInput, "no request built: valueIPforGen needs 1-255, Newlevel a whole number");
+  if (o.json) outJson({{"type", qs(form.zapr)}, {"request", qs(*request.text)}});
+  else out(*request.text);
+  return Ok;
+}
+
+int remoteDecode(const CliOptions& o) {
+  if (o.words.size() < 2) return fail(BadInput, "remote decode needs the reply TEXT");
+  std::string text;
+  for (std::size_t i = 1; i < o.words.size(); ++i) text += (i > 1 ? " " : "") + o.words[i];
+  const addressed::DecodedReply reply = addressed::Decode(text);
+  consoleLines(o, reply.console);
+  if (reply.outcome != addressed::DecodeOutcome::Decoded) return fail(BadInput, reply.text);
+  if (o.json) {
+    QJsonArray lines;
+    for (const auto& l : reply.lines) lines.append(qs(l));
+    outJson({{"title", qs(reply.title)}, {"lines", lines}});
+  } else {
+    for (const auto& l : reply.lines) out(l);
+  }
+  return Ok;
+}
+
+}  // namespace
+
+int runRemote(const CliOptions& o) {
+  const std::string verb = o.words.empty() ? "" : o.words.front();
+  if (verb == "request") return remoteRequest(o);
+  if (verb == "decode") return remoteDecode(o);
+  return fail(BadInput, "remote needs request or decode");
+}
+
+}  // namespace tavrin::cli

@@ -1,0 +1,19 @@
+// The commands of tavrin-cli. Each returns the process's exit status (exit_status.h).
+#pragma once
+
+#include <atomic>
+
+#include "cli/cli_options.h"
+
+namespace tavrin::cli {
+
+int runPorts(const CliOptions& o);
+int runFind(const CliOptions& o);
+// With --watch, reads until `interrupted` is set, then ends with 0.
+int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted);
+int runSettings(const CliOptions& o);
+int runCalibrate(const CliOptions& o);
+int runCalculate(const CliOptions& o);
+int runRemote(const CliOptions& o);
+
+}  // namespace tavrin::cli

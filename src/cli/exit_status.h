@@ -1,0 +1,24 @@
+// How tavrin-cli ends: one status per kind of failure, so that scripts can tell them apart.
+#pragma once
+
+namespace tavrin::cli {
+
+enum ExitStatus : int {
+  Ok = 0,
+  // Unexpected trouble inside the program (a pseudo-terminal or thread it could not make).
+  Internal = 1,
+  // The command line or a value on it: unknown command, option or key, unacceptable value.
+  BadInput = 2,
+  // No serial port to try: none named opens and the scan found none.
+  NoPort = 3,
+  // Ports were tried, but no sensor answered on any of them.
+  NoSensor = 4,
+  // The sensor answered but did not take what was sent (a wrong echo, a refused page, a
+  // value that does not read back).
+  Refused = 5,
+  // The line failed during the work: no reply, a reply that never passed its checks, or
+  // the port went away; the connection has been dropped.
+  ExchangeFailed = 6,
+};
+
+}  // namespace tavrin::cli

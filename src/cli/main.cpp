@@ -1,0 +1,70 @@
+// tavrin-cli: the program's sensor work without the window. Parses the command line, then
+// runs one command against the same link thread, drivers and codecs as the window.
+#include <QCoreApplication>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+#ifdef Q_OS_UNIX
+void onSignal(int) { interrupted.store(true); }
+
+// SIGINT and SIGTERM end a --watch cleanly: the reading under way stops, the port closes.
+void guardSignals() {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  const tavrin::cli::CliOptions o = tavrin::cli::parseCliOptions(args);
+  if (o.help) {
+    std::printf("%s", tavrin::cli::cliHelpText());
+    return tavrin::cli::Ok;
+  }
+  if (o.version) {
+    std::printf("tavrin-cli %s\n", TAVRIN_VERSION);
+    return tavrin::cli::Ok;
+  }
+  if (!o.error.empty()) {
+    std::fprintf(stderr, "tavrin-cli: %s\n\n%s", o.error.c_str(), tavrin::cli::cliHelpText());
+    return tavrin::cli::BadInput;
+  }
+
+  QCoreApplication app(argc, argv);
+  app.setApplicationName("TavrinMonitor");
+  app.setApplicationVersion(TAVRIN_VERSION);
+
+  using namespace tavrin::cli;
+  if (o.command == "ports") return runPorts(o);
+  if (o.command == "find") return runFind(o);
+  if (o.command == "status") {
+#ifdef Q_OS_UNIX
+    if (o.watch) guardSignals();
+#endif
+    return runStatus(o, interrupted);
+  }
+  if (o.command == "settings") return runSettings(o);
+  if (o.command == "calibrate") return runCalibrate(o);
+  if (o.command == "calculate") return runCalculate(o);
+  return runRemote(o);
+}

@@ -1,0 +1,49 @@
+#include "protocol/settings_checks.h"
+
+#include "protocol/text.h"
+
+namespace tavrin {
+
+namespace {
+struct Limits {
+  long long minLow, minHigh, maxLow, maxHigh;
+};
+constexpr Limits kDigitalLimits{0, 4094, 1, 4095};
+constexpr Limits kMaLimits{0, 15, 5, 20};
+constexpr Limits kHzLimits{30, 1900, 100, 2000};
+
+std::optional<ReadingRange> rangeWithin(std::string_view minText, std::string_view maxText, const Limits& l) {
+  const auto min = digitsValue(minText);
+  const auto max = digitsValue(maxText);
+  if (!min || !max || *min < l.minLow || *min > l.minHigh || *max < l.maxLow || *max > l.maxHigh || *min >= *max)
+    return std::nullopt;
+  return ReadingRange{static_cast<int>(*min), static_cast<int>(*max)};
+}
+}  // namespace
+
+std::optional<uint8_t> settingsAddress(std::string_view text) {
+  const auto v = digitsValue(text);
+  if (!v || *v < 1 || *v > 255) return std::nullopt;
+  return static_cast<uint8_t>(*v);
+}
+
+uint8_t generationInterval(std::string_view text) {
+  const auto v = digitsValue(text);
+  if (!v || *v < 1) return 1;
+  return static_cast<uint8_t>(*v > 255 ? 255 : *v);
+}
+
+bool generationIntervalExact(std::string_view text) {
+  const auto v = digitsValue(text);
+  return v && *v >= 1 && *v <= 255;
+}
+
+std::optional<ReadingRange> digitalReadingRange(std::string_view minText, std::string_view maxText) {
+  return rangeWithin(minText, maxText, kDigitalLimits);
+}
+
+std::optional<ReadingRange> analogOutputRange(std::string_view minText, std::string_view maxText, bool frequency) {
+  return rangeWithin(minText, maxText, frequency ? kHzLimits : kMaLimits);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,33 @@
+// The tests a settings write applies to the typed form values, as plain functions: the
+// drivers use them to choose between the form's value and the sensor's own, and a
+// command-line program uses them to refuse a value before anything is sent.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tavrin {
+
+// A network address: a text of digits, 1-255.
+std::optional<uint8_t> settingsAddress(std::string_view text);
+
+// Data-generation interval of a PagedDigital sensor as written: empty, not digits or
+// below 1 gives 1; above 255 gives 255.
+uint8_t generationInterval(std::string_view text);
+// The interval text is written as typed (digits, 1-255).
+bool generationIntervalExact(std::string_view text);
+
+struct ReadingRange {
+  int min = 0, max = 0;
+};
+
+// Reading range of a PagedDigital sensor: both texts of digits, maximum 1-4095, minimum
+// 0-4094, minimum below maximum.
+std::optional<ReadingRange> digitalReadingRange(std::string_view minText, std::string_view maxText);
+
+// Output range of a PagedAnalog sensor, whole numbers: current output 0-15 / 5-20 mA,
+// frequency output 30-1900 / 100-2000 Hz, minimum below maximum.
+std::optional<ReadingRange> analogOutputRange(std::string_view minText, std::string_view maxText, bool frequency);
+
+}  // namespace tavrin

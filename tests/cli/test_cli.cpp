@@ -1,0 +1,307 @@
+// tavrin-cli as a process against simulated sensors of each kind over pseudo-terminals:
+// output and exit status of each command, JSON read back, settings written and read
+// again, refused values that send nothing, a watch ended by SIGINT, and the remote strings
+// against the service tab's own functions.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+#include <memory>
+
+#include "protocol/addressed/frames.h"
+#include "protocol/addressed/remote.h"
+#include "protocol/paged/pages.h"
+#include "sim/addressed_sensor.h"
+#include "sim/paged_sensor.h"
+
+using namespace tavrin;
+
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  QString out, err;
+};
+
+// The three kinds, each on its own pseudo-terminal.
+struct Sensors {
+  sim::AddressedSensor addressed{1, 195};
+  std::unique_ptr<sim::PagedSensor> digital = sim::makeDemoPagedSensor(sim::PagedSensor::Variant::Digital);
+  std::unique_ptr<sim::PagedSensor> analog = sim::makeDemoPagedSensor(sim::PagedSensor::Variant::Analog);
+
+  bool start() { return addressed.start() && digital->start() && analog->start(); }
+  QString port(const QString& kind) const {
+    if (kind == "addressed") return QString::fromStdString(addressed.portName());
+    if (kind == "digital") return QString::fromStdString(digital->portName());
+    if (kind == "analog") return QString::fromStdString(analog->portName());
+    return "/dev/tavrin-no-such-port";
+  }
+  // Page-3 writes or settings and calibration commands the sensor received.
+  int writes(const QString& kind) const {
+    if (kind == "digital") return digital->writesAccepted(3);
+    if (kind == "analog") return analog->writesAccepted(3);
+    int n = 0;
+    for (const auto& f : addressed.received())
+      if (f.size() > 2 && f[2] != addressed::kStatus && f[2] != addressed::kVersion && f[0] == kRequestLead &&
+          f[1] != 0xFF)
+        ++n;
+    return n;
+  }
+};
+
+// Always --no-scan and a named port: the machine's own ports are never tried.
+QStringList withPort(QStringList args, const QString& port) {
+  args << "--no-scan" << "--port" << port;
+  return args;
+}
+
+Run cli(const QStringList& args, int timeoutMs = 60000) {
+  QProcess p;
+  p.start(TAVRIN_CLI_PATH, args);
+  Run r;
+  if (!p.waitForFinished(timeoutMs)) {
+    p.kill();
+    p.waitForFinished();
+    return r;
+  }
+  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+QJsonObject jsonLine(const QString& text) {
+  QJsonParseError error{};
+  const auto doc = QJsonDocument::fromJson(text.trimmed().toUtf8(), &error);
+  return error.error == QJsonParseError::NoError && doc.isObject() ? doc.object() : QJsonObject();
+}
+
+}  // namespace
+
+class CliTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void commands_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    // clang-format off
+    QTest::newRow("find addressed") << "addressed" << QStringList{"find"} << 0 << "kind=Addressed port=%1 address=1 firmware=195";
+    QTest::newRow("find digital") << "digital" << QStringList{"find"} << 0 << "kind=PagedDigital port=%1 address=1 firmware=";
+    QTest::newRow("find analog") << "analog" << QStringList{"find"} << 0 << "kind=PagedAnalog port=%1 address= firmware=";
+    QTest::newRow("status addressed") << "addressed" << QStringList{"status"} << 0 << "level=2048 unit=N temperature=23 cnt=120000 percent=50.0 stable=no";
+    QTest::newRow("status digital csv") << "digital" << QStringList{"status", "--csv"} << 0 << ",PagedDigital,2176,N,23,41250,53.0,0";
+    QTest::newRow("status analog") << "analog" << QStringList{"status"} << 0 << "level=54 unit=% temperature= cnt=27460 percent=54.0";
+    QTest::newRow("settings get addressed") << "addressed" << QStringList{"settings", "get"} << 0 << "valueIP=1\nvarD=1\nvarT=1\nvarFrequency=0\nvarG=0\nvarS=Максимальная\nvalueF=400000\nvalueE=20000\n";
+    QTest::newRow("settings get analog") << "analog" << QStringList{"settings", "get"} << 0 << "varTypeA=Аналоговый\nvarMaxD=20.0\nvarMinD=4.0\n";
+    QTest::newRow("calibrate forced") << "addressed" << QStringList{"calibrate", "full", "--value", "300000"} << 0 << "full=300000 empty=20000";
+    QTest::newRow("calibrate digital forced") << "digital" << QStringList{"calibrate", "empty", "--value", "30000"} << 0 << "full=60000 empty=30000";
+    QTest::newRow("calibrate empty above full") << "addressed" << QStringList{"calibrate", "empty", "--value", "500000"} << 2 << "";
+    QTest::newRow("no port") << "none" << QStringList{"find"} << 3 << "";
+    // A digital sensor listens at 19200 only, and Addressed sensors are probed only at 19200.
+    QTest::newRow("no sensor") << "digital" << QStringList{"find", "--speed", "9600"} << 4 << "";
+    QTest::newRow("unknown key") << "addressed" << QStringList{"settings", "set", "colour=red"} << 2 << "";
+    QTest::newRow("key of another kind") << "addressed" << QStringList{"settings", "set", "varTypeA=Частотный"} << 2 << "";
+    QTest::newRow("bad speed") << "addressed" << QStringList{"find", "--speed", "1234"} << 2 << "";
+    QTest::newRow("unknown command") << "addressed" << QStringList{"frobnicate"} << 2 << "";
+    QTest::newRow("calculate") << "" << QStringList{"calculate", "50"} << 0 << "full=69711 empty=39486";
+    QTest::newRow("calculate short probe") << "" << QStringList{"calculate", "5"} << 2 << "";
+    QTest::newRow("ports named") << "addressed" << QStringList{"ports"} << 0 << "%1\t";
+    // clang-format on
+  }
+  void commands() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    const QString port = sensors.port(kind);
+    const Run r = cli(kind.isEmpty() ? args : withPort(args, port));
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
+    QVERIFY2(r.out.contains(out.contains("%1") ? out.arg(port) : out), qPrintable(r.out));
+    // Failures are said on standard error, never on standard output.
+    if (exitCode != 0) QVERIFY2(r.out.isEmpty() && r.err.contains("tavrin-cli: "), qPrintable(r.out + r.err));
+  }
+
+  void exchangeFailureAndRefusal() {
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    const QString port = sensors.port("addressed");
+    // The poll after discovery's own gets no reply: the connection drops.
+    sensors.addressed.injectFault({sim::FaultKind::Silence, 0, {}, [n = 0](const Bytes& f) mutable {
+                                     return f.size() > 2 && f[2] == addressed::kStatus && ++n == 2;
+                                   }});
+    Run r = cli(withPort({"status"}, port));
+    QVERIFY2(r.exitCode == 6, qPrintable(r.err));
+    // A settings echo with a wrong checksum: the sensor has not taken the settings.
+    sensors.addressed.clearFaults();
+    sensors.addressed.injectFault({sim::FaultKind::WrongCrc, 0, {}, [](const Bytes& f) {
+                                     return f.size() > 2 && f[2] == addressed::kSettingsWrite;
+                                   }});
+    r = cli(withPort({"settings", "set", "varS=Средняя"}, port));
+    QVERIFY2(r.exitCode == 5, qPrintable(r.err));
+  }
+
+  void jsonReadsBack_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QJsonObject>("expected");
+    QTest::newRow("find") << "addressed" << QStringList{"find", "--json"}
+                          << QJsonObject{{"kind", "Addressed"}, {"address", 1}, {"firmware", 195}};
+    QTest::newRow("status addressed")
+        << "addressed" << QStringList{"status", "--json"}
+        << QJsonObject{{"kind", "Addressed"}, {"level", 2048}, {"unit", "N"}, {"temperature", 23}, {"cnt", 120000}, {"stable", false}};
+    QTest::newRow("status analog") << "analog" << QStringList{"status", "--json"}
+                                   << QJsonObject{{"kind", "PagedAnalog"}, {"level", 54}, {"unit", "%"}, {"temperature", QJsonValue()}};
+    QTest::newRow("settings digital") << "digital" << QStringList{"settings", "get", "--json"}
+                                      << QJsonObject{{"kind", "PagedDigital"}, {"VarComSpeed", "19200"}, {"varMaxD", "4095"}};
+    QTest::newRow("calculate") << "" << QStringList{"calculate", "14", "--json"}
+                               << QJsonObject{{"full", 30193}, {"empty", 20427}};
+  }
+  void jsonReadsBack() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, args);
+    QFETCH(QJsonObject, expected);
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    const Run r = cli(kind.isEmpty() ? args : withPort(args, sensors.port(kind)));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.count('\n'), 1);
+    const QJsonObject got = jsonLine(r.out);
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+      QVERIFY2(got.value(it.key()) == it.value(), qPrintable(it.key() + ": " + r.out));
+  }
+
+  void settingsRoundTrip_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QJsonObject>("readBack");
+    QTest::newRow("addressed") << "addressed" << QStringList{"varS=Средняя", "varT=0", "varD=0"}
+                               << QJsonObject{{"varS", "Средняя"}, {"varT", "0"}, {"varD", "0"}};
+    QTest::newRow("addressed address") << "addressed" << QStringList{"valueIP=7"} << QJsonObject{{"valueIP", "7"}};
+    QTest::newRow("digital") << "digital" << QStringList{"varMinD=10", "varMaxD=3000", "varAutoGenint=7", "varAutoGenType=Бинарная"}
+                             << QJsonObject{{"varMinD", "10"}, {"varMaxD", "3000"}, {"varAutoGenint", "7"}, {"varAutoGenType", "Бинарная"}};
+    QTest::newRow("analog frequency") << "analog" << QStringList{"varTypeA=Частотный", "varMinD=30", "varMaxD=1000", "varRez=1"}
+                                      << QJsonObject{{"varTypeA", "Частотный"}, {"varMinD", "30"}, {"varMaxD", "1000"}, {"varRez", "1"}};
+    QTest::newRow("analog current") << "analog" << QStringList{"varMinD=5", "varMaxD=15", "varS=Отключена"}
+                                    << QJsonObject{{"varMinD", "5.0"}, {"varMaxD", "15.0"}, {"varS", "Отключена"}};
+  }
+  void settingsRoundTrip() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, assignments);
+    QFETCH(QJsonObject, readBack);
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    const QString port = sensors.port(kind);
+    const Run set = cli(withPort(QStringList{"settings", "set"} + assignments, port));
+    QVERIFY2(set.exitCode == 0, qPrintable(set.err));
+    const Run get = cli(withPort({"settings", "get", "--json"}, port));
+    QCOMPARE(get.exitCode, 0);
+    const QJsonObject got = jsonLine(get.out);
+    for (auto it = readBack.begin(); it != readBack.end(); ++it)
+      QVERIFY2(got.value(it.key()) == it.value(), qPrintable(it.key() + ": " + get.out));
+  }
+
+  void refusedValueSendsNothing_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("assignments");
+    QTest::newRow("filter") << "addressed" << QStringList{"varS=Сильная"};
+    QTest::newRow("address 0") << "addressed" << QStringList{"varS=Средняя", "valueIP=0"};
+    QTest::newRow("frequency with generation") << "addressed" << QStringList{"varFrequency=1", "varG=1"};
+    QTest::newRow("flag") << "addressed" << QStringList{"varT=yes"};
+    QTest::newRow("digital range") << "digital" << QStringList{"varMinD=10", "varMaxD=5"};
+    QTest::newRow("digital speed") << "digital" << QStringList{"VarComSpeed=1234"};
+    QTest::newRow("digital interval") << "digital" << QStringList{"varAutoGenint=0"};
+    QTest::newRow("analog minimum") << "analog" << QStringList{"varMinD=16", "varMaxD=20"};
+    QTest::newRow("analog decimal") << "analog" << QStringList{"varMinD=4.5", "varMaxD=20"};
+    QTest::newRow("pull-up on current output") << "analog" << QStringList{"varRez=1"};
+  }
+  void refusedValueSendsNothing() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, assignments);
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    const Run r = cli(withPort(QStringList{"settings", "set"} + assignments, sensors.port(kind)));
+    QVERIFY2(r.exitCode == 2, qPrintable(r.err));
+    QVERIFY2(r.err.contains("refused"), qPrintable(r.err));
+    QCOMPARE(sensors.writes(kind), 0);
+  }
+
+  void watchEndsOnSigint() {
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    QProcess p;
+    p.start(TAVRIN_CLI_PATH, withPort({"status", "--watch", "--interval", "0.2", "--json"}, sensors.port("addressed")));
+    QVERIFY(p.waitForStarted());
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (out.count('\n') < 3 && clock.elapsed() < 20000) {
+      p.waitForReadyRead(200);
+      out += p.readAllStandardOutput();
+    }
+    QVERIFY2(out.count('\n') >= 3, out.constData());
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    out += p.readAllStandardOutput();
+    // Whole lines only, each one reading.
+    QVERIFY(out.endsWith('\n'));
+    for (const QByteArray& line : out.trimmed().split('\n'))
+      QCOMPARE(jsonLine(QString::fromUtf8(line)).value("cnt").toInt(), 120000);
+  }
+
+  void remoteMatchesServiceTab_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("zapr");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("level");
+    QTest::newRow("status") << QStringList{"status", "valueIPforGen=5"} << "Текущие настройки и сотояние" << "5" << "";
+    QTest::newRow("full") << QStringList{"full", "valueIPforGen=12", "Newlevel=4294967295"} << "Установить полный" << "12"
+                          << "4294967295";
+    QTest::newRow("empty") << QStringList{"Установить пустой", "valueIPforGen=3", "Newlevel=1000"} << "Установить пустой"
+                           << "3" << "1000";
+    QTest::newRow("settings") << QStringList{"settings", "valueIPforGen=9", "NewVarD=1", "NewvarT=1", "NewvarS=Средняя"}
+                              << "Изменение настроек" << "9" << "";
+  }
+  void remoteMatchesServiceTab() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, zapr);
+    QFETCH(QString, address);
+    QFETCH(QString, level);
+    addressed::RemoteRequestForm form;
+    form.zapr = zapr.toStdString();
+    form.address = address.toStdString();
+    form.level = level.toStdString();
+    form.newVarD = args.contains("NewVarD=1");
+    form.newvarT = args.contains("NewvarT=1");
+    if (args.contains("NewvarS=Средняя")) form.newvarS = "Средняя";
+    const auto expected = addressed::CreateZapr(form).text;
+    QVERIFY(expected);
+    const Run r = cli(QStringList{"remote", "request"} + args);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QString::fromStdString(*expected) + "\n");
+
+    // Its own reply, decoded by the command and by the service tab's decoder.
+    const std::string reply = "3E02F01D6419722000001F43000017580000530080000002";
+    const auto decoded = addressed::Decode(reply);
+    const Run d = cli({"remote", "decode", QString::fromStdString(reply), "--json"});
+    QCOMPARE(d.exitCode, 0);
+    const QJsonArray lines = jsonLine(d.out).value("lines").toArray();
+    QCOMPARE(lines.size(), static_cast<qsizetype>(decoded.lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      QCOMPARE(lines[i].toString(), QString::fromStdString(decoded.lines[static_cast<std::size_t>(i)]));
+    const Run bad = cli({"remote", "decode", "3E02F0"});
+    QCOMPARE(bad.exitCode, 2);
+    QVERIFY(bad.err.contains(QString::fromUtf8(addressed::kTooShortText.data(), addressed::kTooShortText.size()).left(20)));
+  }
+};
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "test_cli.moc"
