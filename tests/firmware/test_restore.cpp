@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <csignal>
 #include <memory>
 
+#include "app/bootloader_demo.h"
 #include "app/main_window.h"
 #include "connection/credentials.h"
 #include "firmware/program_image.h"
@@ -422,6 +424,36 @@ class RestoreTest : public QObject {
     button->click();
     QVERIFY(h.hasLine("восстановление ПО: отказано, порт занят (восстановление ПО)"));
     QCOMPARE(h.countLines(servicePassword()), 0);
+  }
+
+  // The bootloader demo: its port is chosen, a restore runs from the button to
+  // "Подключен", and a second one after "Обновить" finds the sensor power-cycled for it.
+  void bootloaderDemoRestoresTwice() {
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    test::LinkHarness h({device->portName()});
+    MainWindow window(h.model, *h.link);
+    prepareBootloaderDemo(window, *h.link, *device);
+    QVERIFY(h.waitFor([&] { return h.field(Field::comFWUP) == device->portName(); }));
+    QCOMPARE(window.notebook()->currentWidget(), static_cast<QWidget*>(window.serviceTab()));
+    auto* entry = window.findChild<QLineEdit*>("e");
+    auto* restore = window.findChild<QPushButton*>("btnInstallFrimware");
+    // The settings tab has a "btnInstall" of its own.
+    auto* refresh = window.serviceTab()->findChild<QPushButton*>("btnInstall");
+    QVERIFY(entry && restore && refresh);
+    entry->setText(QString::fromStdString(servicePassword()));
+
+    restore->click();
+    QVERIFY(reconnected(h));
+    QVERIFY(!h.hasLine("Демо: питание"));
+
+    refresh->click();
+    QVERIFY(h.waitFor([&] { return !h.link->isConnected(); }));
+    h.clearRecords();
+    restore->click();
+    QVERIFY(reconnected(h));
+    QVERIFY(h.hasLine("Демо: питание датчика выключено и включено"));
+    QCOMPARE(device->writes().size(), 2 * (bootloader::kOptionByteCount + bootloader::kBlockCount));
   }
 
   void closingEndsTheRestorePromptly_data() {
