@@ -15,6 +15,8 @@
 #include "ui/form_model.h"
 
 #ifdef TAVRIN_HAVE_SIM
+#include "app/bootloader_demo.h"
+#include "sim/bootloader_device.h"
 #include "sim/devices.h"
 #endif
 
@@ -109,7 +111,15 @@ int main(int argc, char** argv) {
   closeOnSignals(app, window);
 #endif
 
-  if (demo) QTimer::singleShot(0, &window, [&link] { link.FindCom(); });
+#ifdef TAVRIN_HAVE_SIM
+  // A sensor in its bootloader answers no search: that demo starts at the restore instead.
+  auto* bootloader = dynamic_cast<tavrin::sim::BootloaderDevice*>(demo.get());
+  if (bootloader) tavrin::prepareBootloaderDemo(window, link, *bootloader);
+  const bool search = demo && !bootloader;
+#else
+  const bool search = demo;
+#endif
+  if (search) QTimer::singleShot(0, &window, [&link] { link.FindCom(); });
 
   const int rc = app.exec();
   link.shutdown();

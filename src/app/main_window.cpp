@@ -12,6 +12,7 @@
 #include "app/banner.h"
 #include "app/theme.h"
 #include "connection/link.h"
+#include "firmware/restore.h"
 #include "ui/bindings.h"
 #include "ui/look.h"
 #include "ui/form_model.h"
@@ -84,6 +85,8 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   nb_->addTab(serviceTab_, QStringLiteral("Сервис"));
   nb_->setCurrentIndex(0);
   connect(&link_, &Link::portsListed, serviceTab_, &ServiceTab::showPorts);
+  serviceTab_->setRestoreHandler(
+      [this] { firmware::passok(link_, model_, serviceTab_->password().toStdString()); });
 
   connect(&link_, &Link::bannerRequested, this, &MainWindow::infwin);
   connect(&link_, &Link::findButtonReady, this, &MainWindow::setFindButtonReady);

@@ -69,6 +69,8 @@ class Link : public QObject, private LinkContext {
   void changeEntrySpeedCom(const std::string& speed);
   // Writes a console line through the link's one sink, from any thread.
   void consoleLine(const std::string& line) { console(line); }
+  // Shows a banner state through the link's one path to the window, from any thread.
+  void showBanner(Banner state) { infwin(state); }
 
   // Connection state, readable from any thread.
   const ConnectionState& connection() const { return state_; }

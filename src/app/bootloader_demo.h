@@ -1,0 +1,22 @@
+// The bootloader demo: a newcomer watches a restore without hardware. The simulated sensor
+// waits in its bootloader; its port is chosen on the service tab, which is shown; and when
+// the banner asks to reconnect a sensor that runs its program, the demo power-cycles it, as
+// the technician would, so the sync finds the bootloader again.
+#pragma once
+
+#ifdef TAVRIN_HAVE_SIM
+
+namespace tavrin {
+
+class Link;
+class MainWindow;
+
+namespace sim {
+class BootloaderDevice;
+}
+
+void prepareBootloaderDemo(MainWindow& window, Link& link, sim::BootloaderDevice& device);
+
+}  // namespace tavrin
+
+#endif

@@ -1,0 +1,189 @@
+#include "firmware/restore.h"
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+#include "connection/credentials.h"
+#include "connection/link.h"
+#include "connection/sensor_session.h"
+#include "firmware/program_image.h"
+#include "firmware/sha256.h"
+#include "protocol/bootloader/frames.h"
+#include "protocol/bootloader/image.h"
+
+namespace tavrin::firmware {
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace bl = tavrin::bootloader;
+
+// What the port list holds when the last refresh found no port.
+constexpr const char* kNoPort = "Non COM";
+// How long banner 4 stays after the bootloader refused a sync byte.
+constexpr auto kNackBannerTime = 2s;
+
+const Bytes kAckReply{bl::kAck};
+const Bytes kNackReply{bl::kNack};
+
+// Whole-text comparison that does not stop at the first differing character.
+bool samePassword(const std::string& typed, const std::string& expected) {
+  unsigned char diff = typed.size() == expected.size() ? 0 : 1;
+  for (std::size_t i = 0; i < typed.size(); ++i)
+    diff |= static_cast<unsigned char>(typed[i] ^ (i < expected.size() ? expected[i] : 0));
+  return diff == 0;
+}
+
+std::string numberText(double v) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+// Ends a restore that never reached the sending (port not opened, line lost during the
+// sync): the console says why, the banner keeps its state, and the find button is ready.
+void endBeforeSending(LinkContext& link, std::chrono::milliseconds linkTimeout, const std::string& why) {
+  link.console(why);
+  link.port().setReadTimeout(linkTimeout);
+  link.setFindButtonReady(true);
+}
+
+// Ends a restore that stopped while sending: a half-written sensor is reported, never
+// reconnected as if restored. `ser` stays open on the bootloader's port.
+void endWithError(LinkContext& link, std::chrono::milliseconds linkTimeout, const std::string& why) {
+  link.console("Ошибка при прошивке! " + why);
+  link.infwin(Banner::Error);
+  link.port().setReadTimeout(linkTimeout);
+  link.setFindButtonReady(true);
+}
+
+enum class SyncResult { Synced, PortFailed, Closing };
+
+// Sends the sync byte until the bootloader ACKs it; no limit on the attempts, as the
+// technician may take a while to power the sensor up. A NACK shows banner 4 for 2 s.
+SyncResult syncBootloader(LinkContext& link) {
+  SerialPort& ser = link.port();
+  ser.setReadTimeout(bl::kSyncTimeoutMs);
+  const Bytes sync{bl::kSync};
+  for (;;) {
+    if (link.stopping()) return SyncResult::Closing;
+    if (!ser.write(sync)) return link.stopping() ? SyncResult::Closing : SyncResult::PortFailed;
+    const auto reply = ser.read(bl::kReplyLength);
+    if (!reply) return link.stopping() ? SyncResult::Closing : SyncResult::PortFailed;
+    link.console("sync answer = " + toHex(*reply));
+    if (*reply == kAckReply) return SyncResult::Synced;
+    if (*reply == kNackReply) {
+      link.infwin(Banner::InvalidParameter);
+      if (!link.pause(kNackBannerTime)) return SyncResult::Closing;
+      link.infwin(Banner::Reconnect);
+    }
+  }
+}
+
+}  // namespace
+
+double sentPercent(std::size_t sent, std::size_t total) {
+  return static_cast<double>(sent) / (static_cast<double>(total) / 100.0);
+}
+
+bool passok(Link& link, FormAccess& form, const std::string& e) {
+  const std::string port = form.get(Field::comFWUP);
+  link.consoleLine(port);
+  if (port.empty() || port == kNoPort) {
+    link.consoleLine("не выбран компорт");
+    link.showBanner(Banner::NoPorts);
+    return false;
+  }
+  if (link.isConnected()) {
+    link.consoleLine("Отключите устройство");
+    link.showBanner(Banner::DisconnectDevice);
+    return false;
+  }
+  // A search may connect and hand the port to the polling worker, behind which the restore
+  // would wait while holding every other request off.
+  if (link.isBusy()) {
+    link.consoleLine(std::string(kRestoreJobName) + ": отказано, идёт поиск устройства");
+    return false;
+  }
+  const bool accepted = samePassword(e, servicePassword());
+  // A restore already running refuses this one with its own console line.
+  return link.post(restoreJob(port, accepted)) && accepted;
+}
+
+Job restoreJob(std::string port, bool passwordAccepted) {
+  return Job{kRestoreJobName, Job::Kind::Exclusive, [port = std::move(port), passwordAccepted](LinkContext& link) {
+               SerialPort& ser = link.port();
+               ser.close();
+               ser.setPortName(port);
+               if (!passwordAccepted) {
+                 link.infwin(Banner::WrongPassword);
+                 link.setFindButtonReady(true);
+                 return;
+               }
+               link.infwin(Banner::Reconnect);
+               fwrun(link);
+             }};
+}
+
+void fwrun(LinkContext& link) {
+  SerialPort& ser = link.port();
+  // The link's own read timeout, which every end of the restore gives back to `ser`.
+  const std::chrono::milliseconds linkTimeout = ser.readTimeout();
+
+  const auto program = programBytes();
+  const std::optional<std::vector<Bytes>> image = bl::buildImage(program);
+  if (!image) return endWithError(link, linkTimeout, "образ ПО повреждён");
+  link.console("Образ ПО, SHA-256: " + sha256Hex(program));
+
+  std::string error;
+  if (!ser.open(&error))
+    return endBeforeSending(link, linkTimeout, "Не удалось открыть порт " + ser.portName() + ": " + error);
+
+  switch (syncBootloader(link)) {
+    case SyncResult::Synced: break;
+    case SyncResult::Closing: return;
+    case SyncResult::PortFailed:
+      return endBeforeSending(link, linkTimeout, "Порт " + ser.portName() + " недоступен");
+  }
+
+  link.infwin(Banner::Wait);
+  link.console("Прошиваем");
+  ser.setReadTimeout(bl::kElementTimeoutMs);
+  if (!ser.readAll() || !ser.flush()) {
+    if (link.stopping()) return;
+    return endWithError(link, linkTimeout, "порт " + ser.portName() + " недоступен");
+  }
+
+  const std::size_t total = image->size();
+  std::size_t sent = 0;
+  for (const Bytes& element : *image) {
+    const std::string number = "элемент " + std::to_string(sent + 1) + " из " + std::to_string(total);
+    link.console(toHex(element));
+    std::optional<Bytes> reply;
+    if (ser.write(element)) reply = ser.read(bl::kReplyLength);
+    if (!reply) {
+      if (link.stopping()) return;
+      return endWithError(link, linkTimeout, number + ": порт " + ser.portName() + " недоступен");
+    }
+    link.console("answer = " + toHex(*reply));
+    ++sent;
+    link.form().set(Field::valueP, numberText(sentPercent(sent, total)));
+    if (*reply != kAckReply)
+      return endWithError(link, linkTimeout, number + (reply->empty() ? ": нет ответа" : ": ответ " + toHex(*reply)));
+  }
+
+  // The sensor runs its new program: one addressed poll, then discovery reconnects it.
+  ser.setReadTimeout(linkTimeout);
+  SensorSession& sensor = link.sensor();
+  link.state().setFormFilled(false);
+  link.setConnected(true);
+  sensor.useDriver(SensorKind::Addressed);
+  sensor.status();
+  ser.close();
+  link.setConnected(false);
+  if (link.stopping()) return;
+  link.requestDiscovery();
+}
+
+}  // namespace tavrin::firmware

@@ -1,0 +1,41 @@
+// The firmware restore of an Addressed sensor through its microcontroller's serial
+// bootloader. The window checks the request (passok); the restore itself (fwrun) runs as an
+// exclusive job on the link thread, so find, the port-list refresh and a second restore are
+// held off while it runs.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "connection/job.h"
+
+namespace tavrin {
+class Link;
+}
+
+namespace tavrin::firmware {
+
+// How console lines name the restore, also when it holds another request off.
+inline constexpr const char* kRestoreJobName = "восстановление ПО";
+
+// Handler of "Восстановить ПО" on the window's thread. Prints the chosen port (`comFWUP`),
+// refuses with a banner and a console line when no port is chosen or a sensor is connected
+// (nothing else happens then), and when a search is running. Otherwise compares `e`, the
+// typed text, whole with the service password (the text is never printed nor handed to the
+// link thread) and posts restoreJob. True when the restore itself was posted.
+bool passok(Link& link, FormAccess& form, const std::string& e);
+
+// Closes `ser` and selects `port` on it; with the password accepted shows banner 7 and runs
+// fwrun, otherwise shows banner 12 and leaves `ser` closed.
+Job restoreJob(std::string port, bool passwordAccepted);
+
+// The restore on the link thread, on the port `ser` has selected: bootloader sync, the image
+// element by element with the bar showing the share sent, then (only after a complete image)
+// one addressed status poll and discovery. An element not ACKed ends the restore as a
+// failure: "Ошибка при прошивке!" with the element's number and banner 9.
+void fwrun(LinkContext& link);
+
+// The bar's value after `sent` of `total` elements: sent ÷ (total ÷ 100), not rounded.
+double sentPercent(std::size_t sent, std::size_t total);
+
+}  // namespace tavrin::firmware

@@ -1,0 +1,526 @@
+// The firmware restore on the real link thread against the simulated bootloader over a
+// pseudo-terminal: refusals, the sync, the image on the wire and in flash, the bar, an
+// element not ACKed, the reconnection after go, holding other requests off, and closing.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <csignal>
+#include <memory>
+
+#include "app/bootloader_demo.h"
+#include "app/main_window.h"
+#include "connection/credentials.h"
+#include "firmware/program_image.h"
+#include "firmware/restore.h"
+#include "firmware/sha256.h"
+#include "protocol/bootloader/image.h"
+#include "sim/addressed_sensor.h"
+#include "sim/bootloader_device.h"
+#include "sim/scripted_device.h"
+#include "support/link_harness.h"
+#include "ui/service_tab.h"
+
+using namespace tavrin;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using sim::BootloaderDevice;
+
+namespace {
+
+const Bytes kSyncFrame{bootloader::kSync};
+
+std::vector<Bytes> image() { return bootloader::buildImage(firmware::programBytes()).value(); }
+
+// A password that differs from the service password only in its last character.
+std::string nearlyThePassword() {
+  std::string p = servicePassword();
+  if (p.empty()) return "x";
+  p.back() = p.back() == '0' ? '1' : '0';
+  return p;
+}
+
+// A bootloader that answers at once: erase and programming take no time.
+std::unique_ptr<BootloaderDevice> quickBootloader() {
+  auto d = std::make_unique<BootloaderDevice>(1, 195);
+  d->setEraseTime(0us);
+  d->setBlockProgramTime(0us);
+  return d;
+}
+
+// A line that never answers.
+std::unique_ptr<sim::ScriptedDevice> silentLine() {
+  return std::make_unique<sim::ScriptedDevice>([](const Bytes&) { return std::optional<Bytes>{}; });
+}
+
+// What `ser` looks like on the link thread, read by a job of its own.
+struct PortState {
+  bool open = false;
+  std::string name;
+  std::chrono::milliseconds readTimeout{0};
+};
+
+std::optional<PortState> portState(test::LinkHarness& h) {
+  auto result = std::make_shared<std::optional<PortState>>();
+  auto m = std::make_shared<std::mutex>();
+  h.link->post(Job{"probe", Job::Kind::Normal, [result, m](LinkContext& link) {
+                     std::lock_guard lock(*m);
+                     *result = PortState{link.port().isOpen(), link.port().portName(), link.port().readTimeout()};
+                   }});
+  h.waitFor([&] {
+    std::lock_guard lock(*m);
+    return result->has_value();
+  });
+  std::lock_guard lock(*m);
+  return *result;
+}
+
+// Opens `ser` on `port`, as a failed restore or a refused connection leaves it.
+void leavePortOpen(test::LinkHarness& h, const std::string& port) {
+  std::atomic<bool> done{false};
+  h.link->post(Job{"open", Job::Kind::Normal, [&done, port](LinkContext& link) {
+                     link.port().setPortName(port);
+                     link.port().open(nullptr);
+                     done = true;
+                   }});
+  h.waitFor([&] { return done.load(); });
+}
+
+// Every value the bar was given, in order, recorded on the thread that set it.
+class BarRecorder {
+ public:
+  explicit BarRecorder(FormModel& model) {
+    QObject::connect(&model, &FormModel::changed, &model, [this, &model](Field f) {
+      if (f != Field::valueP) return;
+      std::lock_guard lock(mutex_);
+      values_.push_back(model.get(Field::valueP));
+    }, Qt::DirectConnection);
+  }
+  std::vector<std::string> values() const {
+    std::lock_guard lock(mutex_);
+    return values_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> values_;
+};
+
+// Banner states with the time each was asked for.
+class BannerClock {
+ public:
+  explicit BannerClock(Link& link) {
+    QObject::connect(&link, &Link::bannerRequested, &link, [this](Banner b) {
+      std::lock_guard lock(mutex_);
+      shown_.emplace_back(static_cast<int>(b), Clock::now());
+    }, Qt::DirectConnection);
+  }
+  std::vector<std::pair<int, Clock::time_point>> shown() const {
+    std::lock_guard lock(mutex_);
+    return shown_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<int, Clock::time_point>> shown_;
+};
+
+int indexOfLine(const std::vector<std::string>& lines, const std::string& needle, int from = 0) {
+  for (int i = from; i < static_cast<int>(lines.size()); ++i)
+    if (lines[i].find(needle) != std::string::npos) return i;
+  return -1;
+}
+
+std::size_t countFrames(const std::vector<Bytes>& frames, const Bytes& f) {
+  return static_cast<std::size_t>(std::count(frames.begin(), frames.end(), f));
+}
+
+// The restore has ended in a connection ("Подключен"); `Connect` is also 1 for the poll after
+// go, so that alone does not tell.
+bool reconnected(test::LinkHarness& h) {
+  return h.waitForBanner(static_cast<int>(Banner::Connected), 30s) &&
+         h.waitFor([&] { return h.link->isConnected() && !h.link->isBusy() && !h.link->isExclusiveBusy(); });
+}
+
+bool hasRestoreStarted(const test::LinkHarness& h) { return h.hasLine("Образ ПО, SHA-256"); }
+
+}  // namespace
+
+class RestoreTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void refusals_data() {
+    QTest::addColumn<bool>("portListed");   // false: the chooser holds `chosen` as it stands
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("password");  // "*" the service password itself
+    QTest::addColumn<int>("banner");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no port found") << false << "Non COM" << "*" << 13 << "не выбран компорт";
+    QTest::newRow("list never refreshed") << false << "" << "*" << 13 << "не выбран компорт";
+    QTest::newRow("last character wrong") << true << "" << QString::fromStdString(nearlyThePassword()) << 12 << "";
+    QTest::newRow("extra character") << true << "" << QString::fromStdString(servicePassword() + "0") << 12 << "";
+    QTest::newRow("prefix only") << true << "" << QString::fromStdString(servicePassword().substr(0, 7)) << 12 << "";
+    QTest::newRow("empty") << true << "" << "" << 12 << "";
+  }
+  // A refused request shows its banner and line and sends nothing; a wrong password closes `ser`.
+  void refusals() {
+    QFETCH(bool, portListed);
+    QFETCH(QString, chosen);
+    QFETCH(QString, password);
+    QFETCH(int, banner);
+    QFETCH(QString, line);
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    test::LinkHarness h({device->portName()});
+    leavePortOpen(h, device->portName());
+    const std::string port = portListed ? device->portName() : chosen.toStdString();
+    h.model.set(Field::comFWUP, port);
+    const std::string typed = password == "*" ? servicePassword() : password.toStdString();
+
+    QVERIFY(!firmware::passok(*h.link, h.model, typed));
+    QVERIFY(h.waitForBanner(banner));
+    const auto state = portState(h);
+    QVERIFY(state);
+    QCOMPARE(h.banners(), std::vector<int>{banner});
+    QCOMPARE(h.lines().front(), port);
+    if (!line.isEmpty()) QVERIFY(h.hasLine(line.toStdString()));
+    // The typed text never reaches the console.
+    if (!typed.empty()) QCOMPARE(h.countLines(typed), 0);
+    QVERIFY(!hasRestoreStarted(h));
+    QVERIFY(device->received().empty());
+    // No port chosen leaves `ser` alone; a wrong password has closed it.
+    QCOMPARE(state->open, banner == 13);
+    QVERIFY(!h.link->isExclusiveBusy());
+  }
+
+  // Connected: banner 11, and the polling worker goes on undisturbed.
+  void refusedWhileConnected() {
+    sim::AddressedSensor sensor(1, 195);
+    QVERIFY(sensor.start());
+    test::LinkHarness h({sensor.portName()});
+    QVERIFY(h.connect());
+    h.model.set(Field::comFWUP, sensor.portName());
+    h.clearRecords();
+    const int polls = sensor.statusReplies();
+
+    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(h.hasLine("Отключите устройство"));
+    QVERIFY(h.waitForBanner(11));
+    QVERIFY(h.waitFor([&] { return sensor.statusReplies() >= polls + 2; }));
+    QVERIFY(h.link->isConnected());
+    QVERIFY(!hasRestoreStarted(h));
+    QCOMPARE(countFrames(sensor.received(), kSyncFrame), std::size_t(0));
+  }
+
+  // The whole image goes out in order, the flash holds it, and the sensor is reconnected.
+  void wholeImageIntoFlashThenReconnected() {
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    test::LinkHarness h({device->portName()});
+    BarRecorder bar(h.model);
+    h.model.set(Field::comFWUP, device->portName());
+
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(reconnected(h));
+
+    const std::vector<Bytes> elements = image();
+    QCOMPARE(elements.size(), std::size_t(141));
+    const std::vector<Bytes> wire = device->received();
+    QVERIFY(wire.size() > elements.size() + 1);
+    QCOMPARE(wire.front(), kSyncFrame);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      const Bytes& f = wire[i + 1];
+      QCOMPARE(f, elements[i]);
+      // Address and data frames close with the XOR of what comes before.
+      if (f.size() > bootloader::kCommandLength)
+        QCOMPARE(bootloader::xorOf(ByteView(f.data(), f.size() - 1)), f.back());
+    }
+    QCOMPARE(device->memory(bootloader::kProgramStart, bootloader::kProgramSize).value(),
+             Bytes(firmware::programBytes().begin(), firmware::programBytes().end()));
+    for (const auto& o : bootloader::kOptionBytes) QCOMPARE(device->memory(o.address, 1).value(), Bytes{o.value});
+    QCOMPARE(device->mode(), BootloaderDevice::Mode::Application);
+
+    const auto values = bar.values();
+    QVERIFY(values.size() >= elements.size());
+    QCOMPARE(std::stod(values.front()), 0.7092198581560284);
+    QCOMPARE(std::stod(values[elements.size() - 1]), 100.0);
+
+    const auto lines = h.lines();
+    QVERIFY(h.hasLine("Образ ПО, SHA-256: " + firmware::sha256Hex(firmware::programBytes())));
+    const int flashing = indexOfLine(lines, "Прошиваем");
+    QVERIFY(flashing > indexOfLine(lines, "sync answer = 79"));
+    // Without a known firmware the poll after go ends in "нет подключения"; discovery follows.
+    const auto banners = h.banners();
+    const std::vector<int> expected{7, 8, 1, 2};
+    QVERIFY(banners.size() >= expected.size());
+    QCOMPARE(std::vector<int>(banners.begin(), banners.begin() + 4), expected);
+    QVERIFY(indexOfLine(lines, "PORT " + device->portName(), flashing) > flashing);
+    QCOMPARE(h.field(Field::labelCom), device->portName());
+  }
+
+  // Asked again after a connection: nothing answers until the sensor is power-cycled; then
+  // the poll after go knows the firmware and shows the readings before discovery.
+  void silentSyncUntilPowerCycledThenReadingsBeforeDiscovery() {
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    test::LinkHarness h({device->portName()});
+    h.model.set(Field::comFWUP, device->portName());
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(reconnected(h));
+
+    // The refresh closes `ser`: the connection drops at its next poll.
+    h.link->LisCOM();
+    QVERIFY(h.waitFor([&] { return !h.link->isConnected(); }));
+    h.model.set(Field::comFWUP, device->portName());
+    h.clearRecords();
+    device->clearReceived();
+
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(h.waitFor([&] { return countFrames(device->received(), kSyncFrame) >= 4; }));
+    QCOMPARE(h.banners(), std::vector<int>{7});
+    QVERIFY(h.hasLine("sync answer = "));
+    QVERIFY(!h.hasLine("Прошиваем"));
+
+    device->powerCycle();
+    QVERIFY(reconnected(h));
+    const auto lines = h.lines();
+    const int flashing = indexOfLine(lines, "Прошиваем");
+    const int reading = indexOfLine(lines, "Текущий уровень", flashing);
+    const int search = indexOfLine(lines, "Доступные порты:", flashing);
+    QVERIFY(flashing >= 0);
+    QVERIFY(reading > flashing);
+    QVERIFY(search > reading);
+    QCOMPARE(h.banners().back(), 2);
+  }
+
+  // A NACK to the sync byte: banner 4 for 2 s, then 7, and the sync goes on.
+  void nackDuringSync() {
+    std::atomic<int> syncs{0};
+    sim::ScriptedDevice line([&syncs](const Bytes& f) -> std::optional<Bytes> {
+      if (f == kSyncFrame) return Bytes{++syncs == 1 ? bootloader::kNack : bootloader::kAck};
+      return Bytes{bootloader::kNack};  // ends the restore at its first element
+    });
+    QVERIFY(line.start());
+    test::LinkHarness h({line.portName()});
+    BannerClock clock(*h.link);
+    h.model.set(Field::comFWUP, line.portName());
+
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(h.waitForBanner(9, 20s));
+    const std::vector<int> expected{7, 4, 7, 8, 9};
+    QCOMPARE(h.banners(), expected);
+    const auto shown = clock.shown();
+    // A lower bound: the pause the refusal asks for, never a speed figure.
+    QVERIFY(shown[2].second - shown[1].second >= 1900ms);
+    QCOMPARE(syncs.load(), 2);
+    QVERIFY(h.hasLine("sync answer = 1F"));
+    QVERIFY(h.hasLine("Ошибка при прошивке! элемент 1 из 141: ответ 1F"));
+  }
+
+  void earlyStop_data() {
+    QTest::addColumn<int>("k");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("line");
+    const int nack = static_cast<int>(sim::FaultKind::Nack);
+    const int silence = static_cast<int>(sim::FaultKind::Silence);
+    const int hangUp = static_cast<int>(sim::FaultKind::HangUp);
+    QTest::newRow("erase refused") << 1 << nack << "элемент 1 из 141: ответ 1F";
+    QTest::newRow("block 20 data refused") << 62 << nack << "элемент 62 из 141: ответ 1F";
+    QTest::newRow("go refused") << 141 << nack << "элемент 141 из 141: ответ 1F";
+    QTest::newRow("no answer at 8") << 8 << silence << "элемент 8 из 141: нет ответа";
+    QTest::newRow("line gone at 30") << 30 << hangUp << "элемент 30 из 141: порт";
+  }
+  // An element not ACKed ends the restore as a failure: no poll, no discovery.
+  void earlyStop() {
+    QFETCH(int, k);
+    QFETCH(int, fault);
+    QFETCH(QString, line);
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    device->faultAtElement(static_cast<std::size_t>(k), static_cast<sim::FaultKind>(fault));
+    test::LinkHarness h({device->portName()});
+    BarRecorder bar(h.model);
+    h.model.set(Field::comFWUP, device->portName());
+
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(h.waitForBanner(9, 30s));
+    QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
+    const auto state = portState(h);
+    QVERIFY(state);
+
+    QVERIFY(h.hasLine("Ошибка при прошивке! " + line.toStdString()));
+    QCOMPARE(h.banners().back(), 9);
+    // Elements after k never went out.
+    const std::vector<Bytes> wire = device->received();
+    QCOMPARE(wire.size(), static_cast<std::size_t>(k) + 1);
+    QCOMPARE(wire.back(), image()[static_cast<std::size_t>(k) - 1]);
+    // The bar shows how far sending got, the element not ACKed included.
+    const auto values = bar.values();
+    QVERIFY(!values.empty());
+    const bool lineFailed = fault == static_cast<int>(sim::FaultKind::HangUp);
+    QCOMPARE(std::stod(values.back()), firmware::sentPercent(static_cast<std::size_t>(lineFailed ? k - 1 : k), 141));
+    QVERIFY(!h.hasLine("status answer"));
+    QVERIFY(!h.hasLine("Доступные порты:"));
+    QVERIFY(!h.link->isConnected());
+    QVERIFY(!h.link->isBusy());
+    QCOMPARE(state->readTimeout, 1000ms);
+    // Qt reports the name without its "/dev/" folder.
+    QVERIFY(device->portName().ends_with(state->name));
+    QCOMPARE(h.findButton().back(), true);
+    if (lineFailed) QVERIFY(!state->open);
+    else QVERIFY(state->open);
+  }
+
+  // While the restore runs, find, the refresh and a second restore are held off; while a
+  // search runs, the restore is.
+  void heldOff() {
+    auto line = silentLine();
+    QVERIFY(line->start());
+    test::LinkHarness h({line->portName()});
+    h.model.set(Field::comFWUP, line->portName());
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(h.waitForLine("sync answer = "));
+
+    QVERIFY(!h.link->FindCom());
+    h.link->LisCOM();
+    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(h.hasLine("поиск устройства: отказано, порт занят (восстановление ПО)"));
+    QVERIFY(h.hasLine("обновление списка портов: отказано, порт занят (восстановление ПО)"));
+    QVERIFY(h.hasLine("восстановление ПО: отказано, порт занят (восстановление ПО)"));
+    QCOMPARE(h.countLines("Образ ПО, SHA-256"), 1);
+    QCOMPARE(h.findButton(), std::vector<bool>{false});
+  }
+
+  void refusedWhileSearching() {
+    auto line = silentLine();
+    QVERIFY(line->start());
+    test::LinkHarness h({line->portName()});
+    h.model.set(Field::comFWUP, line->portName());
+    QVERIFY(h.link->FindCom());
+    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(h.hasLine("восстановление ПО: отказано, идёт поиск устройства"));
+    QVERIFY(h.waitFor([&] { return !h.link->isBusy(); }, 15s));
+    QVERIFY(!hasRestoreStarted(h));
+    QCOMPARE(countFrames(line->received(), kSyncFrame), std::size_t(0));
+  }
+
+  // The window's button runs the restore with the typed password; a second press is held off.
+  void restoreButtonInTheWindow() {
+    auto line = silentLine();
+    QVERIFY(line->start());
+    test::LinkHarness h({line->portName()});
+    MainWindow window(h.model, *h.link);
+    window.serviceTab()->showPorts({QString::fromStdString(line->portName())});
+    auto* entry = window.findChild<QLineEdit*>("e");
+    auto* button = window.findChild<QPushButton*>("btnInstallFrimware");
+    QVERIFY(entry && button);
+    entry->setText(QString::fromStdString(servicePassword()));
+    button->click();
+    QVERIFY(h.waitForLine("sync answer = "));
+    button->click();
+    QVERIFY(h.hasLine("восстановление ПО: отказано, порт занят (восстановление ПО)"));
+    QCOMPARE(h.countLines(servicePassword()), 0);
+  }
+
+  // The bootloader demo: its port is chosen, a restore runs from the button to
+  // "Подключен", and a second one after "Обновить" finds the sensor power-cycled for it.
+  void bootloaderDemoRestoresTwice() {
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    test::LinkHarness h({device->portName()});
+    MainWindow window(h.model, *h.link);
+    prepareBootloaderDemo(window, *h.link, *device);
+    QVERIFY(h.waitFor([&] { return h.field(Field::comFWUP) == device->portName(); }));
+    QCOMPARE(window.notebook()->currentWidget(), static_cast<QWidget*>(window.serviceTab()));
+    auto* entry = window.findChild<QLineEdit*>("e");
+    auto* restore = window.findChild<QPushButton*>("btnInstallFrimware");
+    // The settings tab has a "btnInstall" of its own.
+    auto* refresh = window.serviceTab()->findChild<QPushButton*>("btnInstall");
+    QVERIFY(entry && restore && refresh);
+    entry->setText(QString::fromStdString(servicePassword()));
+
+    restore->click();
+    QVERIFY(reconnected(h));
+    QVERIFY(!h.hasLine("Демо: питание"));
+
+    refresh->click();
+    QVERIFY(h.waitFor([&] { return !h.link->isConnected(); }));
+    h.clearRecords();
+    restore->click();
+    QVERIFY(reconnected(h));
+    QVERIFY(h.hasLine("Демо: питание датчика выключено и включено"));
+    QCOMPARE(device->writes().size(), 2 * (bootloader::kOptionByteCount + bootloader::kBlockCount));
+  }
+
+  void closingEndsTheRestorePromptly_data() {
+    QTest::addColumn<int>("stage");  // 0 silent sync, 1 the 2 s after a NACK, 2 sending
+    QTest::newRow("sync loop") << 0;
+    QTest::newRow("after a sync NACK") << 1;
+    QTest::newRow("sending") << 2;
+  }
+  void closingEndsTheRestorePromptly() {
+    QFETCH(int, stage);
+    std::unique_ptr<sim::PtyDevice> device;
+    BootloaderDevice* bootloader = nullptr;
+    if (stage == 2) {
+      auto d = std::make_unique<BootloaderDevice>(1, 195);
+      d->setBlockProgramTime(100ms);  // sending would take seconds
+      bootloader = d.get();
+      device = std::move(d);
+    } else if (stage == 1) {
+      device = std::make_unique<sim::ScriptedDevice>([](const Bytes&) { return Bytes{bootloader::kNack}; });
+    } else {
+      device = silentLine();
+    }
+    QVERIFY(device->start());
+    auto h = std::make_unique<test::LinkHarness>(std::vector<std::string>{device->portName()});
+    h->model.set(Field::comFWUP, device->portName());
+    QVERIFY(firmware::passok(*h->link, h->model, servicePassword()));
+    if (stage == 2) QVERIFY(h->waitFor([&] { return bootloader->elements() >= 10; }));
+    else if (stage == 1) QVERIFY(h->waitForBanner(4));
+    else QVERIFY(h->waitFor([&] { return device->received().size() >= 2; }));
+
+    QElapsedTimer clock;
+    clock.start();
+    h.reset();
+    // A generous bound on a restore that ignored the close, not a speed figure.
+    QVERIFY2(clock.elapsed() < 10000, "closing waited for the restore");
+    const std::size_t frames = device->received().size();
+    QTest::qWait(600);
+    QCOMPARE(device->received().size(), frames);
+    if (bootloader) QVERIFY(bootloader->elements() < 141);
+  }
+
+  // The program as a process: the bootloader demo lists its port for the restore and ends
+  // with status 0 when closed.
+  void bootloaderDemoProgram() {
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(TAVRIN_MONITOR_PATH, {"--demo", "bootloader", "--no-scan"});
+    QVERIFY(p.waitForStarted());
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (!out.contains("Восстановить ПО") && clock.elapsed() < 20000) {
+      p.waitForReadyRead(200);
+      out += p.readAllStandardOutput();
+    }
+    QVERIFY2(out.contains("Демо-датчик (bootloader)"), out.constData());
+    QVERIFY2(out.contains("Восстановить ПО"), out.constData());
+    // No search was started against the bootloader.
+    QVERIFY2(!out.contains("PORT "), out.constData());
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY2(p.waitForFinished(60000), "the program did not stop");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+  }
+};
+
+QTEST_MAIN(RestoreTest)
+#include "test_restore.moc"
