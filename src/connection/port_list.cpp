@@ -2,10 +2,6 @@
 
 namespace tavrin {
 
-namespace {
-constexpr const char* kNoPort = "Non COM";
-}  // namespace
-
 Job portListJob() {
   return Job{"обновление списка портов", Job::Kind::AtOnce, [](LinkContext& link) {
                // While connected, the worker's next exchange then fails and drops the

@@ -5,6 +5,9 @@
 
 namespace tavrin {
 
+// What the port chooser offers when the scan found nothing.
+inline constexpr const char* kNoPort = "Non COM";
+
 // Closes `ser` in every state (a running connection then drops at its next exchange),
 // scans, and hands the list to the window; "Non COM" when nothing was found.
 Job portListJob();

@@ -6,6 +6,7 @@
 
 #include "connection/credentials.h"
 #include "connection/link.h"
+#include "connection/port_list.h"
 #include "connection/sensor_session.h"
 #include "firmware/program_image.h"
 #include "firmware/sha256.h"
@@ -20,7 +21,6 @@ using namespace std::chrono_literals;
 namespace bl = tavrin::bootloader;
 
 // What the port list holds when the last refresh found no port.
-constexpr const char* kNoPort = "Non COM";
 // How long banner 4 stays after the bootloader refused a sync byte.
 constexpr auto kNackBannerTime = 2s;
 

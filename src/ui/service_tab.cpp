@@ -85,8 +85,6 @@ constexpr Row kLayout[] = {
 };
 // clang-format on
 
-constexpr const char* kNoPort = "Non COM";
-
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 template <typename W>

@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for f in bin/tavrin-monitor bin/tavrin-sim share/applications/tavrin-monitor.desktop \
+for f in bin/tavrin-monitor bin/tavrin-sim bin/tavrin-cli share/applications/tavrin-monitor.desktop \
          share/icons/hicolor/scalable/apps/tavrin-monitor.svg; do
   [ -e "$work/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
@@ -17,7 +17,7 @@ grep -q '^Exec=tavrin-monitor$' "$work/prefix/share/applications/tavrin-monitor.
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/*.deb)
 files=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/tavrin-monitor ./usr/bin/tavrin-sim ./usr/share/applications/tavrin-monitor.desktop \
+for f in ./usr/bin/tavrin-monitor ./usr/bin/tavrin-sim ./usr/bin/tavrin-cli ./usr/share/applications/tavrin-monitor.desktop \
          ./usr/share/icons/hicolor/scalable/apps/tavrin-monitor.svg; do
   grep -q " $f\$" <<<"$files" || { echo "not in the package: $f"; echo "$files"; exit 1; }
 done
