@@ -88,11 +88,11 @@ class PortSession : public Session {
   Bytes adr_{0x01};
 };
 
-void report(const char* what, const std::vector<double>& runs, double limit) {
+void report(const char* what, const std::vector<double>& runs, double limit, double goal) {
   const double med = median(runs);
   const double best = *std::min_element(runs.begin(), runs.end());
-  std::printf("%-18s limit %7.1f ms  median %7.1f ms  ratio %.3f (best %.3f; goal <= 1.02)  [%zu runs]\n",
-              what, limit, med, med / limit, best / limit, runs.size());
+  std::printf("%-18s limit %7.1f ms  median %7.1f ms  ratio %.3f (best %.3f; goal <= %.3f)  [%zu runs]\n",
+              what, limit, med, med / limit, best / limit, goal, runs.size());
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     }
     // Data read 4 + 9 bytes, page-2 read 5 + 69 bytes.
     const double limit = wireMs(4 + 9) + wireMs(5 + 69);
-    report("PagedDigital poll", runs, limit);
+    report("PagedDigital poll", runs, limit, 1.005);
     if (s.drops) std::printf("  (%d polls dropped the connection)\n", s.drops);
   }
 
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     // and the final command on the wire; the page-3 write's read lasts the whole timeout.
     const double wire = wireMs(5 + 69) * 2 + wireMs(8 + 2) * 3 + wireMs(69 + 5) + wireMs(4 + 5);
     const double waits = 100 + ms(kReadTimeout) + 100 + 2000 + 2000;
-    report("PagedAnalog F2", runs, wire + waits);
+    report("PagedAnalog F2", runs, wire + waits, 1.02);
     std::printf("  sensor took page 3 %d times, page 1 %d times\n", sensor.writesAccepted(3), sensor.writesAccepted(1));
     if (s.drops) std::printf("  (%d writes dropped the connection)\n", s.drops);
   }

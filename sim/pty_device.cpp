@@ -156,11 +156,18 @@ void PtyDevice::writeAll(const Bytes& bytes) {
 
 bool PtyDevice::sleepUntil(std::chrono::steady_clock::time_point until) const {
   // Short waits (wire time) in one piece; long ones (an erase) in slices so stop() is prompt.
+  // The last stretch is spun: a sleeping thread wakes tens of microseconds late on a busy
+  // machine, and that lateness would count against the program in the benchmarks.
   constexpr auto kSlice = std::chrono::milliseconds(kPollSliceMs);
+  constexpr auto kSpin = std::chrono::microseconds(300);
   while (!stop_) {
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) return true;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, kSlice));
+    const auto left = until - now;
+    if (left > kSpin)
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left - kSpin, kSlice));
+    else
+      std::this_thread::yield();
   }
   return false;
 }
