@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "figure.h"
 #include "connection/link.h"
 #include "connection/qt_serial_port.h"
 #include "protocol/addressed/frames.h"
@@ -114,11 +115,14 @@ void measureLink(QCoreApplication& app, sim::AddressedSensor& sensor) {
                 "(status wire time + 1 s sleep)\n",
                 med, worst, periods.size(), limit);
     std::printf("poll period / limit: median %.4f, worst %.4f (goal <= 1.01)\n", med / limit, worst / limit);
+    bench::figure("Addressed poll cycle", med, limit, "ms", 1.01);
   } else {
     std::printf("poll period: no polls recorded\n");
   }
   std::printf("event loop stall: discovery worst %.2f ms, polling worst %.2f ms (goal < 20 ms)\n",
               stalls.worstDiscoveryMs, stalls.worstPollingMs);
+  bench::figure("window stall, discovery", stalls.worstDiscoveryMs, 16, "ms", 1.0);
+  bench::figure("window stall, polling", stalls.worstPollingMs, 16, "ms", 1.0);
 }
 
 // Delay from the sensor's last reply byte to the port read returning, without the link.
@@ -166,6 +170,7 @@ void measureReadReturn(sim::AddressedSensor& sensor) {
   std::printf("read return delay after the last reply byte: median %.3f ms, worst %.3f ms over %zu reads, "
               "%d returned before the sensor's stamp (goal: median < 2 ms)\n",
               median(delays), *std::max_element(delays.begin(), delays.end()), delays.size(), early);
+  bench::figure("read return delay", median(delays), 2, "ms", 1.0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "figure.h"
 #include "connection/link.h"
 #include "protocol/addressed/frames.h"
 #include "sim/addressed_sensor.h"
@@ -88,5 +89,6 @@ int main(int argc, char** argv) {
               *std::max_element(status.begin(), status.end()), kRuns);
   std::printf("goal: discovery + one poll + 50 ms = %.1f ms; median / goal = %.3f (goal <= 1)\n", goal,
               median(status) / goal);
+  bench::figure("tavrin-cli status", median(status), goal, "ms", 1.0);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "figure.h"
 #include "connection/qt_serial_port.h"
 #include "protocol/paged/paged_driver.h"
 #include "sim/paged_sensor.h"
@@ -93,6 +94,7 @@ void report(const char* what, const std::vector<double>& runs, double limit, dou
   const double best = *std::min_element(runs.begin(), runs.end());
   std::printf("%-18s limit %7.1f ms  median %7.1f ms  ratio %.3f (best %.3f; goal <= %.3f)  [%zu runs]\n",
               what, limit, med, med / limit, best / limit, goal, runs.size());
+  bench::figure(what, med, limit, "ms", goal);
 }
 
 }  // namespace

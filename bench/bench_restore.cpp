@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "figure.h"
 #include "app/main_window.h"
 #include "app/theme.h"
 #include "connection/credentials.h"
@@ -152,6 +153,8 @@ int main(int argc, char** argv) {
     std::printf("sending / wire-time limit: best %.4f, median %.4f, worst %.4f (goal <= 1.03)\n", ratios.front(),
                 ratios[ratios.size() / 2], ratios.back());
     std::printf("window event-loop stall during a restore: worst %.2f ms (goal < 16 ms)\n", worstStall);
+    bench::figure("restore sending", limit * ratios[ratios.size() / 2], limit, "ms", 1.03);
+    bench::figure("window stall, restore", worstStall, 16, "ms", 1.0);
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "figure.h"
 #include "app/main_window.h"
 #include "app/theme.h"
 #include "connection/link.h"
@@ -88,5 +89,7 @@ int main(int argc, char** argv) {
   std::printf("  program window  %7.1f ms  peak %6.1f MB\n", median(full.ms), median(full.kb) / 1024);
   std::printf("  ratio           %7.2f x    %7.2f x\n", median(full.ms) / median(bare.ms),
               median(full.kb) / median(bare.kb));
+  tavrin::bench::figure("start-up to exposed window", median(full.ms), median(bare.ms), "ms", 1.5);
+  tavrin::bench::figure("peak memory", median(full.kb) / 1024, median(bare.kb) / 1024, "MB", 1.35);
   return 0;
 }
