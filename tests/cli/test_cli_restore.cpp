@@ -201,7 +201,7 @@ class CliRestoreTest : public QObject {
     const ssize_t n = ::read(master, echoed.data(), static_cast<std::size_t>(echoed.size()));
     echoed.resize(n > 0 ? n : 0);
     ::close(master);
-    QVERIFY2(!echoed.contains(password().toUtf8()), echoed.constData());
+    QVERIFY2(!echoed.contains(password().toUtf8()), "the terminal echoed the typed password");
     QVERIFY2(r.exitCode == 0, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
     QCOMPARE(device->mode(), BootloaderDevice::Mode::Application);
     QVERIFY(!r.out.contains(password()) && !r.err.contains(password()));
