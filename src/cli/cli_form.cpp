@@ -16,9 +16,12 @@ std::string CliForm::get(Field f) const {
 }
 
 void CliForm::set(Field f, const std::string& value) {
-  std::lock_guard lock(mutex_);
-  values_[index(f)] = value;
-  written_[index(f)] = true;
+  {
+    std::lock_guard lock(mutex_);
+    values_[index(f)] = value;
+    written_[index(f)] = true;
+  }
+  if (observer_) observer_(f, value);
 }
 
 void CliForm::mark() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -17,6 +18,10 @@ class CliForm final : public FormAccess {
   std::string get(Field f) const override;
   void set(Field f, const std::string& value) override;
 
+  // Called after each write, on the writing thread, outside the form's lock. Set it before
+  // the form is handed to a link.
+  void setObserver(std::function<void(Field, const std::string&)> observer) { observer_ = std::move(observer); }
+
   // Forgets which values were written.
   void mark();
   bool writtenSinceMark(Field f) const;
@@ -25,6 +30,7 @@ class CliForm final : public FormAccess {
   mutable std::mutex mutex_;
   std::array<std::string, kFieldCount> values_;
   std::array<bool, kFieldCount> written_{};
+  std::function<void(Field, const std::string&)> observer_;
 };
 
 // A form with some values changed, over another form that stays as it is: the values a

@@ -10,11 +10,12 @@ namespace tavrin::cli {
 
 namespace {
 
-const std::vector<std::string> kCommands = {"ports", "find", "status", "settings", "calibrate", "calculate", "remote"};
+const std::vector<std::string> kCommands = {"ports", "find", "status", "settings", "calibrate", "calculate", "remote", "restore"};
 
 bool commandTakes(const std::string& command, const std::string& option) {
   if (option == "--watch" || option == "--interval" || option == "--csv") return command == "status";
   if (option == "--value") return command == "calibrate";
+  if (option == "--image" || option == "--password-file") return command == "restore";
   if (option == "--port" || option == "--no-scan") return command != "calculate" && command != "remote";
   if (option == "--speed") return command != "calculate" && command != "remote" && command != "ports";
   return true;
@@ -86,6 +87,10 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       const auto s = v ? secondsValue(*v) : std::nullopt;
       if (!s) fail("--interval needs a number of seconds from 0.05 to 86400");
       else o.interval = *s;
+    } else if (name == "--image" || name == "--password-file") {
+      const auto v = value();
+      if (!v || v->empty()) fail(name + " needs a file name");
+      else (name == "--image" ? o.image : o.passwordFile) = *v;
     } else if (name == "--value") {
       const auto v = value();
       if (!v) fail("--value needs a number");
@@ -137,6 +142,15 @@ const char* cliHelpText() {
          "                                 status, full, empty or settings; fields valueIPforGen,\n"
          "                                 Newlevel, NewVarD, NewvarT, NewvarG, NewvarS\n"
          "  remote decode TEXT             decode a remote sensor's reply string\n"
+         "  restore --port P [--image FILE] [--password-file F]\n"
+         "                                 restore an Addressed sensor's firmware through its\n"
+         "                                 bootloader on port P: switch the sensor off and on when\n"
+         "                                 asked; then it is reconnected. --image sends another\n"
+         "                                 program file of exactly 5376 bytes (42 x 128); its\n"
+         "                                 SHA-256 is printed. The service password is read from\n"
+         "                                 the terminal without echo, or from the first line of F;\n"
+         "                                 never from the command line. A progress bar on a\n"
+         "                                 terminal, otherwise one percentage line per 5 %\n"
          "\n"
          "Options:\n"
          "  --port NAME    try this port first (repeatable); for virtual ports\n"
@@ -151,11 +165,14 @@ const char* cliHelpText() {
          "Exit status:\n"
          "  0  done\n"
          "  1  trouble inside the program\n"
-         "  2  bad input: unknown command, option or key, or an unacceptable value (nothing sent)\n"
-         "  3  no port: no port to try opens\n"
-         "  4  no sensor: no sensor answered on the ports tried\n"
+         "  2  bad input: unknown command, option or key, or an unacceptable value (nothing sent);\n"
+         "     restore: a wrong service password or an image file of the wrong size\n"
+         "  3  no port: no port to try opens; restore: the port failed before anything was sent\n"
+         "  4  no sensor: no sensor answered on the ports tried; restore: interrupted before the\n"
+         "     bootloader answered, or the image was sent but no sensor answered afterwards\n"
          "  5  refused by the sensor: it did not take what was sent\n"
-         "  6  exchange failed: the line failed or no valid reply came; the connection dropped\n";
+         "  6  exchange failed: the line failed or no valid reply came; the connection dropped;\n"
+         "     restore: sending stopped early (the firmware is incomplete: restore it again)\n";
 }
 
 }  // namespace tavrin::cli

@@ -9,7 +9,7 @@
 namespace tavrin::cli {
 
 struct CliOptions {
-  std::string command;             // ports, find, status, settings, calibrate, calculate, remote
+  std::string command;             // ports, find, status, settings, calibrate, calculate, remote, restore
   std::vector<std::string> words;  // what follows the command, options taken out
   std::vector<std::string> ports;  // --port NAME, repeatable: tried first
   bool noScan = false;             // --no-scan: only the ports named with --port
@@ -19,6 +19,8 @@ struct CliOptions {
   bool watch = false;
   double interval = 1.0;           // --interval S, seconds between readings with --watch
   std::optional<std::string> value;  // --value N of calibrate
+  std::optional<std::string> image;  // --image FILE of restore: program bytes to send instead
+  std::optional<std::string> passwordFile;  // --password-file F of restore
   bool quiet = false;              // --quiet: no console lines of the link on standard error
   bool help = false;
   bool version = false;

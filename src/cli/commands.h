@@ -15,5 +15,8 @@ int runSettings(const CliOptions& o);
 int runCalibrate(const CliOptions& o);
 int runCalculate(const CliOptions& o);
 int runRemote(const CliOptions& o);
+// Restores an Addressed sensor's firmware through its bootloader on the one --port; gives
+// up when `interrupted` is set.
+int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted);
 
 }  // namespace tavrin::cli

@@ -22,7 +22,8 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 #ifdef Q_OS_UNIX
 void onSignal(int) { interrupted.store(true); }
 
-// SIGINT and SIGTERM end a --watch cleanly: the reading under way stops, the port closes.
+// SIGINT and SIGTERM end a --watch or a restore cleanly: the exchange under way stops, the
+// port closes, the terminal gets its echo back.
 void guardSignals() {
   struct sigaction action {};
   action.sa_handler = onSignal;
@@ -66,5 +67,11 @@ int main(int argc, char** argv) {
   if (o.command == "settings") return runSettings(o);
   if (o.command == "calibrate") return runCalibrate(o);
   if (o.command == "calculate") return runCalculate(o);
+  if (o.command == "restore") {
+#ifdef Q_OS_UNIX
+    guardSignals();
+#endif
+    return runRestore(o, interrupted);
+  }
   return runRemote(o);
 }

@@ -6,7 +6,8 @@
 
 namespace tavrin::cli {
 
-SensorLink::SensorLink(const CliOptions& options, CliForm& form, const std::atomic<bool>* interrupted)
+SensorLink::SensorLink(const CliOptions& options, CliForm& form, const std::atomic<bool>* interrupted,
+                       std::function<void(const std::string&)> console)
     : interrupted_(interrupted) {
   LinkOptions linkOptions;
   linkOptions.scan.candidates = options.ports;
@@ -14,8 +15,9 @@ SensorLink::SensorLink(const CliOptions& options, CliForm& form, const std::atom
   linkOptions.pollAfterConnect = false;
   const bool quiet = options.quiet;
   // Standard output holds results only.
-  linkOptions.console = [quiet](const std::string& line) {
+  linkOptions.console = [quiet, console = std::move(console)](const std::string& line) {
     if (quiet) return;
+    if (console) return console(line);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);

@@ -19,8 +19,11 @@ namespace tavrin::cli {
 
 class SensorLink {
  public:
-  // `interrupted`, when set, makes every wait give up (SIGINT during --watch).
-  SensorLink(const CliOptions& options, CliForm& form, const std::atomic<bool>* interrupted);
+  // `interrupted`, when set, makes every wait give up (SIGINT during --watch). `console`,
+  // when given, takes the link's console lines instead of standard error (--quiet still
+  // drops them).
+  SensorLink(const CliOptions& options, CliForm& form, const std::atomic<bool>* interrupted,
+             std::function<void(const std::string&)> console = {});
   ~SensorLink();
 
   // Searches as the find button does. Ok when connected; NoPort or NoSensor otherwise, with

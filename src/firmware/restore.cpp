@@ -1,6 +1,7 @@
 #include "firmware/restore.h"
 
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -87,7 +88,7 @@ double sentPercent(std::size_t sent, std::size_t total) {
   return static_cast<double>(sent) / (static_cast<double>(total) / 100.0);
 }
 
-bool passok(Link& link, FormAccess& form, const std::string& e) {
+bool passok(Link& link, FormAccess& form, const std::string& e, std::span<const uint8_t> program) {
   const std::string port = form.get(Field::comFWUP);
   link.consoleLine(port);
   if (port.empty() || port == kNoPort) {
@@ -108,11 +109,13 @@ bool passok(Link& link, FormAccess& form, const std::string& e) {
   }
   const bool accepted = samePassword(e, servicePassword());
   // A restore already running refuses this one with its own console line.
-  return link.post(restoreJob(port, accepted)) && accepted;
+  return link.post(restoreJob(port, accepted, program)) && accepted;
 }
 
-Job restoreJob(std::string port, bool passwordAccepted) {
-  return Job{kRestoreJobName, Job::Kind::Exclusive, [port = std::move(port), passwordAccepted](LinkContext& link) {
+Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program) {
+  // Shared between copies of the job: the caller's bytes may be gone when it runs.
+  auto bytes = std::make_shared<const Bytes>(program.begin(), program.end());
+  return Job{kRestoreJobName, Job::Kind::Exclusive, [port = std::move(port), passwordAccepted, bytes](LinkContext& link) {
                SerialPort& ser = link.port();
                ser.close();
                ser.setPortName(port);
@@ -122,16 +125,15 @@ Job restoreJob(std::string port, bool passwordAccepted) {
                  return;
                }
                link.infwin(Banner::Reconnect);
-               fwrun(link);
+               fwrun(link, *bytes);
              }};
 }
 
-void fwrun(LinkContext& link) {
+void fwrun(LinkContext& link, std::span<const uint8_t> program) {
   SerialPort& ser = link.port();
   // The link's own read timeout, which every end of the restore gives back to `ser`.
   const std::chrono::milliseconds linkTimeout = ser.readTimeout();
 
-  const auto program = programBytes();
   const std::optional<std::vector<Bytes>> image = bl::buildImage(program);
   if (!image) return endWithError(link, linkTimeout, "образ ПО повреждён");
   link.console("Образ ПО, SHA-256: " + sha256Hex(program));

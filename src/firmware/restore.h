@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "connection/job.h"
+#include "firmware/program_image.h"
 
 namespace tavrin {
 class Link;
@@ -22,18 +25,22 @@ inline constexpr const char* kRestoreJobName = "восстановление П�
 // refuses with a banner and a console line when no port is chosen or a sensor is connected
 // (nothing else happens then), and when a search is running. Otherwise compares `e`, the
 // typed text, whole with the service password (the text is never printed nor handed to the
-// link thread) and posts restoreJob. True when the restore itself was posted.
-bool passok(Link& link, FormAccess& form, const std::string& e);
+// link thread) and posts restoreJob. True when the restore itself was posted. `program` is
+// the embedded image unless a caller (tavrin-cli --image) brings another.
+bool passok(Link& link, FormAccess& form, const std::string& e,
+            std::span<const uint8_t> program = programBytes());
 
 // Closes `ser` and selects `port` on it; with the password accepted shows banner 7 and runs
-// fwrun, otherwise shows banner 12 and leaves `ser` closed.
-Job restoreJob(std::string port, bool passwordAccepted);
+// fwrun, otherwise shows banner 12 and leaves `ser` closed. The job keeps its own copy of
+// `program`.
+Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program = programBytes());
 
 // The restore on the link thread, on the port `ser` has selected: bootloader sync, the image
 // element by element with the bar showing the share sent, then (only after a complete image)
 // one addressed status poll and discovery. An element not ACKed ends the restore as a
-// failure: "Ошибка при прошивке!" with the element's number and banner 9.
-void fwrun(LinkContext& link);
+// failure: "Ошибка при прошивке!" with the element's number and banner 9. `program` is
+// the 42 x 128 program bytes; any other size ends as a failure before the port is opened.
+void fwrun(LinkContext& link, std::span<const uint8_t> program = programBytes());
 
 // The bar's value after `sent` of `total` elements: sent ÷ (total ÷ 100), not rounded.
 double sentPercent(std::size_t sent, std::size_t total);

@@ -1,0 +1,99 @@
+#include "cli/password_input.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace tavrin::cli {
+
+namespace {
+// Far more than any password; a larger file is the wrong file.
+constexpr qint64 kMaxPasswordFile = 4096;
+constexpr std::size_t kMaxTypedPassword = 1024;
+}  // namespace
+
+std::optional<std::string> passwordFromFile(const std::string& path, std::string* why) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    *why = "cannot read the password file " + path + ": " + file.errorString().toStdString();
+    return std::nullopt;
+  }
+  QByteArray content = file.read(kMaxPasswordFile + 1);
+  if (content.size() > kMaxPasswordFile) {
+    content.fill('\0');
+    *why = "the password file " + path + " is too large to be a password file";
+    return std::nullopt;
+  }
+  std::string line(content.constData(), static_cast<std::size_t>(content.size()));
+  content.fill('\0');
+  const auto end = line.find('\n');
+  if (end != std::string::npos) line.resize(end);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+std::optional<std::string> passwordFromTerminal(const std::atomic<bool>& interrupted, std::string* why) {
+#ifdef Q_OS_UNIX
+  termios saved{};
+  if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved) != 0) {
+    *why = "no terminal to read the service password from: use --password-file F";
+    return std::nullopt;
+  }
+  termios quiet = saved;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  quiet.c_lflag |= ECHONL;  // the Enter key still ends the prompt's line
+  // Echo goes off before the prompt shows: nothing typed after the prompt is echoed.
+  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) {
+    *why = "cannot turn the terminal's echo off: use --password-file F";
+    return std::nullopt;
+  }
+  std::fputs("Service password: ", stderr);
+  std::fflush(stderr);
+  std::string line;
+  line.reserve(kMaxTypedPassword);  // no reallocation leaves copies behind
+  bool complete = false;
+  for (;;) {
+    char c = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n == 1) {
+      if (c == '\n') {
+        complete = true;
+        break;
+      }
+      if (line.size() < kMaxTypedPassword) line.push_back(c);
+      continue;
+    }
+    // SIGINT interrupts the read (no SA_RESTART): give the terminal back, then stop.
+    if (n < 0 && errno == EINTR && !interrupted.load()) continue;
+    break;
+  }
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (!complete) {
+    std::fputc('\n', stderr);
+    forget(line);
+    *why = interrupted.load() ? "interrupted: no service password given" : "no service password given";
+    return std::nullopt;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+#else
+  (void)interrupted;
+  *why = "the service password is read only from a file here: use --password-file F";
+  return std::nullopt;
+#endif
+}
+
+void forget(std::string& password) {
+  volatile char* p = password.data();
+  for (std::size_t i = 0; i < password.size(); ++i) p[i] = '\0';
+  password.clear();
+}
+
+}  // namespace tavrin::cli

@@ -1,0 +1,232 @@
+// tavrin-cli restore: the window's firmware restore (passok, restoreJob, fwrun) on the same
+// link thread, with the service password from the terminal or a file, the progress on
+// standard output, and one exit status for each way a restore can end.
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/password_input.h"
+#include "cli/sensor_link.h"
+#include "firmware/program_image.h"
+#include "firmware/restore.h"
+#include "firmware/sha256.h"
+#include "protocol/bootloader/image.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace tavrin::cli {
+
+namespace {
+
+int fail(int status, const std::string& why) {
+  std::fprintf(stderr, "tavrin-cli: %s\n", why.c_str());
+  return status;
+}
+
+bool isTerminal(std::FILE* f) {
+#ifdef Q_OS_UNIX
+  return ::isatty(::fileno(f)) == 1;
+#else
+  (void)f;
+  return false;
+#endif
+}
+
+constexpr const char* kPowerCycleLine =
+    "Переподключите устройство: switch the sensor off and on again; the restore starts when its bootloader answers.";
+
+// Standard output while a restore runs: on a terminal a bar redrawn in place, otherwise a
+// line at each 5 % step (a JSON object with --json). Console lines and prompts reach
+// standard error through here, so they never cut through the bar.
+class RestoreOutput {
+ public:
+  RestoreOutput(bool bar, bool json) : bar_(bar), json_(json) {}
+
+  // A line for the user on standard error; `--quiet` does not drop these.
+  void message(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    eraseBar();
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    drawBar();
+  }
+
+  void progress(double percent) {
+    std::lock_guard lock(mutex_);
+    percent_ = percent;
+    started_ = true;
+    if (bar_) return drawBar();
+    const int step = static_cast<int>(percent / kStep);
+    if (step > lastStep_) {
+      lastStep_ = step;
+      printLine();
+    }
+  }
+
+  // Ends the bar's line; without a bar, prints how far sending got unless that was the
+  // last line printed.
+  void finish() {
+    std::lock_guard lock(mutex_);
+    if (!started_) return;
+    if (bar_) {
+      drawBar();
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+      drawn_ = false;
+      bar_ = false;
+    } else if (printed_ != percent_) {
+      printLine();
+    }
+    started_ = false;
+  }
+
+ private:
+  static constexpr double kStep = 5.0;
+  static constexpr int kBarWidth = 40;
+
+  void printLine() {
+    printed_ = percent_;
+    const std::string line = json_ ? QJsonDocument(QJsonObject{{"progress", percent_}}).toJson(QJsonDocument::Compact).toStdString()
+                                   : QString::number(percent_, 'f', 1).toStdString() + "%";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  void drawBar() {
+    if (!bar_ || !started_) return;
+    const int filled = std::clamp(static_cast<int>(percent_ / 100.0 * kBarWidth), 0, kBarWidth);
+    const std::string bar = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
+                            std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
+                            QString::number(percent_, 'f', 1).rightJustified(5).toStdString() + " %";
+    std::fwrite(bar.data(), 1, bar.size(), stdout);
+    std::fflush(stdout);
+    drawn_ = true;
+  }
+  void eraseBar() {
+    if (!drawn_) return;
+    std::fputs("\r\033[K", stdout);
+    std::fflush(stdout);
+    drawn_ = false;
+  }
+
+  std::mutex mutex_;
+  bool bar_;
+  const bool json_;
+  bool started_ = false;
+  bool drawn_ = false;
+  double percent_ = 0;
+  double printed_ = -1;
+  int lastStep_ = 0;
+};
+
+// The program bytes to send: the embedded image, or a file of exactly the image's size.
+std::optional<Bytes> programToSend(const CliOptions& o, std::string* why) {
+  if (!o.image) {
+    const auto embedded = firmware::programBytes();
+    return Bytes(embedded.begin(), embedded.end());
+  }
+  QFile file(QString::fromStdString(*o.image));
+  if (!file.open(QIODevice::ReadOnly)) {
+    *why = "cannot read the image " + *o.image + ": " + file.errorString().toStdString();
+    return std::nullopt;
+  }
+  const QByteArray bytes = file.read(static_cast<qint64>(bootloader::kProgramSize) + 1);
+  if (static_cast<std::size_t>(bytes.size()) != bootloader::kProgramSize) {
+    *why = "the image " + *o.image + " is not a program image: it needs exactly " +
+           std::to_string(bootloader::kProgramSize) + " bytes (42 x 128)" +
+           (bytes.size() > static_cast<qsizetype>(bootloader::kProgramSize) ? ", it holds more"
+                                                                            : ", it holds " + std::to_string(bytes.size()));
+    return std::nullopt;
+  }
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
+  if (!o.words.empty()) return fail(BadInput, "restore takes no words");
+  if (o.ports.size() != 1) return fail(BadInput, "restore needs one --port P: the port of the sensor's bootloader");
+  const std::string port = o.ports.front();
+
+  // Everything that can be refused is refused before the port is touched.
+  std::string why;
+  const std::optional<Bytes> program = programToSend(o, &why);
+  if (!program) return fail(BadInput, why);
+  const std::string sha = firmware::sha256Hex(*program);
+
+  RestoreOutput output(isTerminal(stdout) && !o.json, o.json);
+  output.message("Program image " + (o.image ? *o.image : std::string("(built in)")) + ", SHA-256: " + sha);
+
+  std::optional<std::string> password =
+      o.passwordFile ? passwordFromFile(*o.passwordFile, &why) : passwordFromTerminal(interrupted, &why);
+  if (!password) return fail(BadInput, why);
+
+  // Set on the link thread, in the order the restore shows them.
+  std::atomic<bool> sending{false};
+  std::atomic<bool> sendingStarted{false};
+  std::atomic<bool> prompted{false};
+  CliForm form;
+  form.setObserver([&](Field f, const std::string& value) {
+    if (f != Field::valueP || !sending.load()) return;
+    const double percent = std::strtod(value.c_str(), nullptr);
+    output.progress(percent);
+    // After the last element the bar shows the sensor's readings again.
+    if (percent >= 100.0) sending = false;
+  });
+  SensorLink link(o, form, &interrupted, [&output](const std::string& line) { output.message(line); });
+  QObject::connect(&link.link(), &Link::bannerRequested, &link.link(), [&](Banner b) {
+    if (b == Banner::Reconnect && !prompted.exchange(true)) output.message(kPowerCycleLine);
+    if (b == Banner::Wait && !sendingStarted.exchange(true)) sending = true;
+    if (b == Banner::Error) sending = false;
+  }, Qt::DirectConnection);
+
+  const std::size_t from = link.bannerCount();
+  form.set(Field::comFWUP, port);
+  const bool posted = firmware::passok(link.link(), form, *password, *program);
+  forget(*password);
+  // The restore, and the discovery it asks for after a complete image, run before this.
+  const bool finished = link.run([](LinkContext&) {});
+  output.finish();
+
+  const auto banners = link.bannersSince(from);
+  auto shown = [&banners](Banner b) { return std::find(banners.begin(), banners.end(), b) != banners.end(); };
+  if (shown(Banner::WrongPassword)) return fail(BadInput, "wrong service password: nothing was sent");
+  if (shown(Banner::DisconnectDevice)) return fail(Refused, "a sensor is connected on the link: disconnect it first");
+  if (!posted) return fail(Internal, "the restore did not start (see the console lines)");
+  const bool started = sendingStarted.load();
+  if (!finished)
+    return started ? fail(ExchangeFailed, "interrupted while sending: the sensor's firmware is incomplete; restore it again")
+                   : fail(NoSensor, "interrupted before the bootloader answered: nothing was sent");
+  if (shown(Banner::Error))
+    return fail(ExchangeFailed,
+                "the restore stopped early: the sensor's firmware is incomplete; restore it again (see the console lines)");
+  if (!started)
+    return fail(NoPort, "port " + port + " did not open or went away before the bootloader answered: nothing was sent");
+  if (!link.link().isConnected()) return fail(NoSensor, "the image was sent, but no sensor answered afterwards");
+
+  const auto fw = link.link().connection().firmware();
+  const std::string connectedPort = form.get(Field::labelCom);
+  if (o.json) {
+    const QJsonObject result{{"restored", true},
+                             {"port", QString::fromStdString(connectedPort)},
+                             {"sha256", QString::fromStdString(sha)},
+                             {"firmware", fw ? QJsonValue(static_cast<int>(*fw)) : QJsonValue()}};
+    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+  } else {
+    std::printf("restored port=%s sha256=%s firmware=%s\n", connectedPort.c_str(), sha.c_str(),
+                fw ? std::to_string(*fw).c_str() : "");
+  }
+  std::fflush(stdout);
+  return Ok;
+}
+
+}  // namespace tavrin::cli

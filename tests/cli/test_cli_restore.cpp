@@ -1,0 +1,212 @@
+// tavrin-cli restore as a process against the simulated bootloader over a pseudo-terminal:
+// the image in the simulated flash and the reconnection, refusals that send nothing, an
+// element not ACKed, and the service password kept off the terminal and the output.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "connection/credentials.h"
+#include "firmware/program_image.h"
+#include "firmware/sha256.h"
+#include "protocol/bootloader/image.h"
+#include "sim/bootloader_device.h"
+
+using namespace tavrin;
+using namespace std::chrono_literals;
+using sim::BootloaderDevice;
+
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  QString out, err;
+};
+
+Run finish(QProcess& p, int timeoutMs = 60000) {
+  Run r;
+  if (!p.waitForFinished(timeoutMs)) {
+    p.kill();
+    p.waitForFinished();
+    return r;
+  }
+  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+// Always --no-scan: the reconnection after the restore never tries the machine's own ports.
+Run cli(const QStringList& args) {
+  QProcess p;
+  p.start(TAVRIN_CLI_PATH, args);
+  return finish(p);
+}
+
+std::unique_ptr<BootloaderDevice> quickBootloader() {
+  auto d = std::make_unique<BootloaderDevice>(1, 195);
+  d->setEraseTime(0us);
+  d->setBlockProgramTime(0us);
+  return d;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size()) return {};
+  return path;
+}
+
+QByteArray programFile(std::size_t size) {
+  QByteArray bytes(static_cast<qsizetype>(size), '\0');
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+  return bytes;
+}
+
+Bytes toBytes(const QByteArray& a) { return Bytes(a.begin(), a.end()); }
+
+QString password() { return QString::fromStdString(servicePassword()); }
+
+// The progress lines on standard output: "N.N%" each.
+QStringList progressLines(const QString& out) {
+  QStringList lines;
+  for (const QString& l : out.split('\n'))
+    if (l.endsWith('%')) lines << l;
+  return lines;
+}
+
+}  // namespace
+
+class CliRestoreTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void writesFlashAndReconnects_data() {
+    QTest::addColumn<bool>("ownImage");
+    QTest::newRow("built-in image") << false;
+    QTest::newRow("--image file") << true;
+  }
+  void writesFlashAndReconnects() {
+    QFETCH(bool, ownImage);
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    const QString port = QString::fromStdString(device->portName());
+    QTemporaryDir dir;
+    const QString passwordFile = writeFile(dir, "password", password().toUtf8() + "\n");
+    QStringList args{"restore", "--no-scan", "--port", port, "--password-file", passwordFile};
+    const auto builtIn = firmware::programBytes();
+    Bytes program(builtIn.begin(), builtIn.end());
+    if (ownImage) {
+      program = toBytes(programFile(bootloader::kProgramSize));
+      args << "--image" << writeFile(dir, "image.bin", QByteArray(reinterpret_cast<const char*>(program.data()),
+                                                                   static_cast<qsizetype>(program.size())));
+    }
+
+    const Run r = cli(args);
+    QVERIFY2(r.exitCode == 0, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
+    QCOMPARE(device->memory(bootloader::kProgramStart, bootloader::kProgramSize), std::optional<Bytes>(program));
+    QCOMPARE(device->elements(), bootloader::kImageElementCount);
+    QCOMPARE(device->mode(), BootloaderDevice::Mode::Application);
+
+    const QString sha = QString::fromStdString(firmware::sha256Hex(program));
+    QVERIFY2(r.err.contains("SHA-256: " + sha), qPrintable(r.err));
+    QVERIFY2(r.out.endsWith(QString("restored port=%1 sha256=%2 firmware=195\n").arg(port, sha)), qPrintable(r.out));
+    QVERIFY2(r.err.contains("switch the sensor off and on"), qPrintable(r.err));
+    // Not a terminal: a line per 5 % step, rising, ending at the whole image.
+    const QStringList progress = progressLines(r.out);
+    QVERIFY2(progress.size() == 20, qPrintable(r.out));
+    QCOMPARE(progress.last(), QString("100.0%"));
+    for (qsizetype i = 1; i < progress.size(); ++i)
+      QVERIFY(progress[i].chopped(1).toDouble() > progress[i - 1].chopped(1).toDouble());
+    QVERIFY(!r.out.contains(password()) && !r.err.contains(password()));
+  }
+
+  // Each is refused with the bad-input status before a byte reaches the port.
+  void refusedBeforeSending_data() {
+    QTest::addColumn<QByteArray>("passwordFile");  // empty: no --password-file
+    QTest::addColumn<int>("imageSize");            // -1: no --image
+    QTest::addColumn<QString>("said");
+    QTest::newRow("wrong password") << QByteArray("12345678\n") << -1 << "wrong service password";
+    QTest::newRow("password with a character more") << (password() + "9\n").toUtf8() << -1 << "wrong service password";
+    QTest::newRow("image a byte short") << (password() + "\n").toUtf8() << int(bootloader::kProgramSize - 1) << "5376 bytes";
+    QTest::newRow("image a byte long") << (password() + "\n").toUtf8() << int(bootloader::kProgramSize + 1) << "5376 bytes";
+    QTest::newRow("no terminal, no password file") << QByteArray() << -1 << "--password-file";
+  }
+  void refusedBeforeSending() {
+    QFETCH(QByteArray, passwordFile);
+    QFETCH(int, imageSize);
+    QFETCH(QString, said);
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    QTemporaryDir dir;
+    QStringList args{"restore", "--no-scan", "--port", QString::fromStdString(device->portName())};
+    if (!passwordFile.isEmpty()) args << "--password-file" << writeFile(dir, "password", passwordFile);
+    if (imageSize >= 0) args << "--image" << writeFile(dir, "image.bin", programFile(static_cast<std::size_t>(imageSize)));
+
+    const Run r = cli(args);
+    QVERIFY2(r.exitCode == 2, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(device->received().empty());
+    QVERIFY(!r.err.contains(password()));
+    if (!passwordFile.isEmpty()) QVERIFY(!r.err.contains(QString::fromUtf8(passwordFile.trimmed())));
+  }
+
+  void elementNotAckedIsAFailure() {
+    auto device = quickBootloader();
+    constexpr std::size_t k = 10;
+    device->faultAtElement(k, sim::FaultKind::Nack);
+    QVERIFY(device->start());
+    QTemporaryDir dir;
+    const Run r = cli({"restore", "--no-scan", "--port", QString::fromStdString(device->portName()), "--password-file",
+                       writeFile(dir, "password", password().toUtf8())});
+    QVERIFY2(r.exitCode == 6, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
+    QCOMPARE(device->elements(), k);
+    QCOMPARE(device->mode(), BootloaderDevice::Mode::Bootloader);
+    QVERIFY2(r.err.contains("Ошибка при прошивке! элемент 10 из 141"), qPrintable(r.err));
+    // The last progress line says how far sending got: 10 of 141.
+    QCOMPARE(progressLines(r.out).last(), QString("7.1%"));
+    QVERIFY(!r.out.contains("restored"));
+  }
+
+  // Typed on a terminal: the line discipline echoes none of it, and the restore runs.
+  void passwordTypedWithoutEcho() {
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QString terminal = QString::fromLocal8Bit(::ptsname(master));
+
+    QProcess p;
+    p.setStandardInputFile(terminal);
+    p.start(TAVRIN_CLI_PATH, {"restore", "--no-scan", "--port", QString::fromStdString(device->portName())});
+    QVERIFY(p.waitForStarted());
+    QByteArray err;
+    for (int i = 0; i < 200 && !err.contains("Service password: "); ++i) {
+      p.waitForReadyRead(100);
+      err += p.readAllStandardError();
+    }
+    QVERIFY2(err.contains("Service password: "), err.constData());
+    const QByteArray typed = password().toUtf8() + "\n";
+    QCOMPARE(::write(master, typed.constData(), static_cast<std::size_t>(typed.size())), static_cast<ssize_t>(typed.size()));
+
+    Run r = finish(p);
+    r.err.prepend(QString::fromUtf8(err));
+    // What the terminal showed back: the line end only.
+    QByteArray echoed(256, '\0');
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    const ssize_t n = ::read(master, echoed.data(), static_cast<std::size_t>(echoed.size()));
+    echoed.resize(n > 0 ? n : 0);
+    ::close(master);
+    QVERIFY2(!echoed.contains(password().toUtf8()), "the terminal echoed the typed password");
+    QVERIFY2(r.exitCode == 0, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
+    QCOMPARE(device->mode(), BootloaderDevice::Mode::Application);
+    QVERIFY(!r.out.contains(password()) && !r.err.contains(password()));
+  }
+};
+
+QTEST_GUILESS_MAIN(CliRestoreTest)
+#include "test_cli_restore.moc"
