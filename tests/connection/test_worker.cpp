@@ -48,7 +48,7 @@ struct Journal {
 
 class RecordingDriver : public SensorDriver {
  public:
-  RecordingDriver(Session& s, Journal& j) : SensorDriver(s), j_(j) {}
+  RecordingDriver(Session& session, Journal& j) : SensorDriver(session), j_(j) {}
   void status() override {
     j_.add("status", s.formFilled());
     const bool drop = j_.dropOnNextStatus.exchange(false);
