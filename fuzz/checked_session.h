@@ -55,8 +55,9 @@ class CheckedSession : public Session {
     connected_ = d.ConsumeIntegralInRange<int>(0, 7) != 0;
   }
 
-  // Starts a new operation: a page 3 may only be written after a password sent within it.
-  void beginOperation() { passwordSent_ = false; }
+  // Starts a new operation: a page 3 may only be written after a password the sensor
+  // accepted within it.
+  void beginOperation() { passwordAccepted_ = false; }
 
   bool send(ByteView frame) override {
     checkFrame(frame);
@@ -86,6 +87,7 @@ class CheckedSession : public Session {
       reply = d.ConsumeBytes<uint8_t>(std::min(len, n));
     }
     if (last_.size() == 5 && last_[2] == paged::kPageRead && last_[3] == 2) page2_ = reply;
+    if (isPassword(last_) && paged::isPasswordOk(reply)) passwordAccepted_ = true;
     if (last_.size() == 5 && last_[2] == paged::kPageRead && last_[3] == 3) page3_ = reply;
     noteGivenOut(std::string(reply.begin(), reply.end()));
     noteGivenOut(toHex(reply));
@@ -156,10 +158,7 @@ class CheckedSession : public Session {
   }
 
   void checkFrame(ByteView frame) {
-    if (kind_ == Kind::Paged && isPassword(frame)) {
-      passwordSent_ = true;
-      return;
-    }
+    if (kind_ == Kind::Paged && isPassword(frame)) return;
     require(!isPassword(frame), "the password sent to an addressed sensor", frame);
     require(frame.size() >= 3, "a frame without a command", frame);
     require(frame[0] == kRequestLead, "a request without its lead byte", frame);
@@ -235,7 +234,7 @@ class CheckedSession : public Session {
     require(frame.size() == kPageFrameLength, "a page write of the wrong length", frame);
     const uint8_t page = frame[kPageNumberByte];
     if (page != 3) return;
-    require(passwordSent_, "a page-3 write without the password before it", frame);
+    require(passwordAccepted_, "a page-3 write without an accepted password before it", frame);
     if (page3Kind_ == Page3::Analog) {
       const uint16_t crc = crcb(frame.subspan(kPageStart, kAnalog.contentEnd - kPageStart));
       require(frame[kAnalog.crc16] == (crc & 0xFF) && frame[kAnalog.crc16 + 1] == (crc >> 8),
@@ -267,7 +266,7 @@ class CheckedSession : public Session {
   std::optional<uint8_t> firmware_;
   bool connected_ = true;
   bool filled_ = false;
-  bool passwordSent_ = false;
+  bool passwordAccepted_ = false;
   mutable bool passwordGivenOut_ = false;
   Bytes last_;
   Bytes page2_;
