@@ -103,7 +103,9 @@ std::optional<double> graphScale(TaringMode mode, std::string_view maxReading) {
 
 std::optional<std::string> taringRow(long long litres, long long level, int baseRun) {
   if (litres < 0 || level < 0 || litres > kLargestRowNumber || level > kLargestRowNumber) return std::nullopt;
-  const int run = std::max(0, baseRun - 2 * (digitCount(litres) - 1));
+  // The level is read back from the row's last six characters: a short level after long
+  // litres keeps enough spaces that none of the litres' digits falls among them.
+  const int run = std::max({0, baseRun - 2 * (digitCount(litres) - 1), 6 - digitCount(level)});
   return std::to_string(litres) + std::string(static_cast<std::size_t>(run), ' ') + std::to_string(level);
 }
 

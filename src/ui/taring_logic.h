@@ -18,7 +18,7 @@ inline constexpr int kBaseRun = 17;
 inline constexpr int kCurrentBaseRun = 13;
 
 // Litres and levels of up to six digits: a level is read back from a row's last six
-// characters, and the shortest run (13 less 2 × 5) still keeps the two numbers apart.
+// characters, so the run is never shorter than what fills them up beside the level.
 inline constexpr long long kLargestRowNumber = 999'999;
 
 // Said instead of recording a row whose litres or level would not read back.
@@ -55,7 +55,8 @@ struct TaringRowValues {
   bool operator==(const TaringRowValues&) const = default;
 };
 
-// "litres", the base run shortened by two spaces per further digit of the litres, "level".
+// "litres", the base run shortened by two spaces per further digit of the litres (but no
+// shorter than 6 less the level's digits), "level".
 // Empty when either number is negative or longer than six digits.
 std::optional<std::string> taringRow(long long litres, long long level, int baseRun);
 // The level is the row's last six characters without spaces, the litres what precedes

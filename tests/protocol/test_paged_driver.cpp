@@ -593,6 +593,33 @@ class PagedDriverTest : public QObject {
     QCOMPARE(int(r.s.sent.size()), frames);
   }
 
+  // Found by fuzzing: the analog F2 wrote page 3 after a password the sensor had refused,
+  // and showed the settings as set. No page 3 goes out without "OK", for either kind.
+  void f2RefusedPassword_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Bytes>("answer");
+    for (const char* kind : {"digital", "analog"}) {
+      QTest::addRow("%s, answer NO", kind) << kind << Bytes{'N', 'O'};
+      QTest::addRow("%s, no answer", kind) << kind << Bytes{};
+      QTest::addRow("%s, answer cut to O", kind) << kind << Bytes{'O'};
+    }
+  }
+  void f2RefusedPassword() {
+    QFETCH(QString, kind);
+    QFETCH(Bytes, answer);
+    Rig r(kindOf(kind));
+    if (kind == "digital")
+      r.script({answer, digitalPage2(), writeAnswer(3)});
+    else
+      r.script({analogPage2(), pageReply(1), answer, writeAnswer(3), kOk, kOk, writeAnswer(1)});
+    r.d->F2();
+    QVERIFY(!r.pageWrite(3));
+    QVERIFY(!r.pageWrite(1));
+    QCOMPARE(r.passwords(), 1);
+    QVERIFY(std::find(r.s.banners.begin(), r.s.banners.end(), 3) == r.s.banners.end());
+    QCOMPARE(r.s.nondataCalls, 0);
+  }
+
   // ---- calibration writes ----------------------------------------------------------------
 
   void calibration_data() {

@@ -113,6 +113,13 @@ class TaringTabTest : public QObject {
       QTest::addRow("%lld base 13", litres) << qlonglong(litres) << 20000LL << 13 << run13;
     }
     QTest::newRow("six-digit level") << 5LL << 123456LL << 17 << 17;
+    // Found by fuzzing: after six-digit litres the shortest run left a short level's six
+    // characters holding litres digits ("999999   5" read back as 9999 litres, level 995).
+    QTest::newRow("six-digit litres, one-digit level, base 13") << 999999LL << 5LL << 13 << 5;
+    QTest::newRow("six-digit litres, two-digit level, base 13") << 999999LL << 42LL << 13 << 4;
+    QTest::newRow("six-digit litres, zero level, base 13") << 999999LL << 0LL << 13 << 5;
+    QTest::newRow("five-digit litres, one-digit level, base 13") << 99999LL << 7LL << 13 << 5;
+    QTest::newRow("six-digit litres, one-digit level, base 17") << 999999LL << 5LL << 17 << 7;
   }
   void rowFormat() {
     QFETCH(qlonglong, litres);

@@ -134,7 +134,11 @@ void PagedAnalog::F2() {
   const auto page1 = s.exchange(pageReadFrame(1), kPageFrameLength);
   if (!page1) return s.Nondata();
   s.console(toHex(*page1));
-  if (!passwordExchange(s)) return s.Nondata();
+  const auto answer = passwordExchange(s);
+  if (!answer) return s.Nondata();
+  // A sensor that refused the password takes no page 3: nothing is written, nothing shown
+  // as set (as for the digital variant's writes).
+  if (!isPasswordOk(*answer)) return;
 
   const ByteView f(frame);
   if (!proceed(AnalogSave(s, f.first(kPageStart), f.subspan(kPageStart, kAnalog.contentEnd - kPageStart), *page1)))

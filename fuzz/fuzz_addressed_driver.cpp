@@ -1,0 +1,6 @@
+// The Addressed driver's operations against a sensor and a form the fuzzer plays.
+#include "driver_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  return tavrin::fuzz::runDriver(tavrin::SensorKind::Addressed, data, size);
+}
