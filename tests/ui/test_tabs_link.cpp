@@ -38,7 +38,10 @@ struct Rig {
   }
   // The link's console, for a failure message.
   QByteArray linkLog() const {
-    QByteArray out;
+    QByteArray out = "tab: ";
+    for (const auto& l : lines) out += QByteArray::fromStdString(l) + " | ";
+    out += "valueE=" + QByteArray::fromStdString(h->field(Field::valueE)) +
+           " valueF=" + QByteArray::fromStdString(h->field(Field::valueF)) + "\nlink:\n";
     for (const auto& l : h->lines()) out += QByteArray::fromStdString(l) + "\n";
     return out;
   }
