@@ -10,6 +10,7 @@
 #include <csignal>
 #include <memory>
 
+#include "support/process_run.h"
 #include "protocol/addressed/frames.h"
 #include "protocol/addressed/remote.h"
 #include "protocol/paged/pages.h"
@@ -20,10 +21,7 @@ using namespace tavrin;
 
 namespace {
 
-struct Run {
-  int exitCode = -1;
-  QString out, err;
-};
+using test::Run;
 
 // The three kinds, each on its own pseudo-terminal.
 struct Sensors {
@@ -60,16 +58,7 @@ QStringList withPort(QStringList args, const QString& port) {
 Run cli(const QStringList& args, int timeoutMs = 60000) {
   QProcess p;
   p.start(TAVRIN_CLI_PATH, args);
-  Run r;
-  if (!p.waitForFinished(timeoutMs)) {
-    p.kill();
-    p.waitForFinished();
-    return r;
-  }
-  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = QString::fromUtf8(p.readAllStandardOutput());
-  r.err = QString::fromUtf8(p.readAllStandardError());
-  return r;
+  return test::finish(p, timeoutMs);
 }
 
 QJsonObject jsonLine(const QString& text) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "support/process_run.h"
 #include "connection/credentials.h"
 #include "firmware/program_image.h"
 #include "firmware/sha256.h"
@@ -20,23 +21,9 @@ using sim::BootloaderDevice;
 
 namespace {
 
-struct Run {
-  int exitCode = -1;
-  QString out, err;
-};
+using test::Run;
 
-Run finish(QProcess& p, int timeoutMs = 60000) {
-  Run r;
-  if (!p.waitForFinished(timeoutMs)) {
-    p.kill();
-    p.waitForFinished();
-    return r;
-  }
-  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = QString::fromUtf8(p.readAllStandardOutput());
-  r.err = QString::fromUtf8(p.readAllStandardError());
-  return r;
-}
+using test::finish;
 
 // Always --no-scan: the reconnection after the restore never tries the machine's own ports.
 Run cli(const QStringList& args) {
