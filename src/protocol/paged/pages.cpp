@@ -24,6 +24,11 @@ SensorKind kindOf(ByteView page0) {
 
 bool isIntactPage(ByteView reply) { return reply.size() == kPageFrameLength && crc8At(reply, kPageCrcByte); }
 
+bool isWriteAcknowledged(ByteView answer, uint8_t page) {
+  return answer.size() == kWriteAnswerLength && answer[0] == kReplyLead && answer[1] == kBroadcastAddress &&
+         answer[2] == kPageWrite && answer[3] == page && crc8At(answer, kWriteAnswerLength - 1);
+}
+
 Bytes blankPageWrite(uint8_t page) {
   Bytes frame(kPageFrameLength, 0x00);
   frame[0] = kRequestLead;
