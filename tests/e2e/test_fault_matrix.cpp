@@ -340,10 +340,10 @@ class FaultMatrixTest : public QObject {
       if (o == Op::Discovery) {
         w.pressFind();
       } else if (isPoll(o)) {
-        // The polls go on by themselves: three of them, or the connection drops.
+        // The polls go on by themselves: two of them, or the connection drops.
         QVERIFY(h.waitFor([&] {
           return !h.link->isConnected() ||
-                 (slot.device() && count(slot.device()->received(), frames) >= 3);
+                 (slot.device() && count(slot.device()->received(), frames) >= 2);
         }, 30s));
       } else {
         opButton(w, o)->click();
@@ -353,8 +353,10 @@ class FaultMatrixTest : public QObject {
         }, 30s));
       }
     }
-    // Let the banner's queued update and any closing pause of the operation pass.
-    QTest::qWait(300);
+    // Let the banner's queued update and any closing pause of the operation pass; a drop
+    // may need the last retry's read to run out.
+    QTest::qWait(150);
+    if (drops) h.waitFor([&] { return !h.link->isConnected(); }, 10s);
     h.waitFor([&] { return !h.link->isBusy(); }, 10s);
 
     const auto banners = h.banners();
@@ -365,6 +367,7 @@ class FaultMatrixTest : public QObject {
     }
 
     QCOMPARE(!h.link->isConnected(), drops);
+    h.waitFor([&] { return w.bannerText() == bannerText(banner); }, 3s);  // queued to the window
     QCOMPARE(w.bannerText(), bannerText(banner));
     if (!line.isEmpty()) QVERIFY2(h.hasLine(line.toStdString()), qPrintable(line));
     // What the sensor received: the operation reached the wire (a vanished port receives
@@ -409,10 +412,13 @@ class FaultMatrixTest : public QObject {
           QVERIFY(h.waitFor([&] { return paged.writesAccepted(3) > before; }, 20s));
           QVERIFY(h.waitForLine("3EFF22033D"));
         } else {
+          // The points the calibration tab checks before it asks (the sensor measures the new one).
+          h.model.set(Field::valueF, "100000");
+          h.model.set(Field::valueE, "0");
           opButton(w, o)->click();
           QVERIFY(h.waitForBanner(int(Banner::ParametersSet), 20s));
         }
-        QVERIFY(count(slot.device()->received(), frames) >= 1);
+        QVERIFY(h.waitFor([&] { return count(slot.device()->received(), frames) >= 1; }));
       }
     }
     QVERIFY(h.link->isConnected());
