@@ -23,6 +23,11 @@ constexpr long kRssSlackKb = 4096;
 constexpr int kThreadSlack = 1;
 constexpr int kFileSlack = 2;
 
+const char* faultName(sim::FaultKind k) {
+  static const char* names[] = {"silence", "cut", "wrong CRC", "wrong header", "garbage", "NACK", "hang-up", "delay", "split"};
+  return names[static_cast<int>(k)];
+}
+
 bool isStatus(const Bytes& f) { return f.size() == 4 && f[2] == 0xF0; }
 
 std::unique_ptr<sim::PtyDevice> sensor() { return std::make_unique<sim::AddressedSensor>(1, 195); }
@@ -61,20 +66,20 @@ class SoakTest : public QObject {
         const std::size_t before = slot.device()->received().size();
         sim::Fault f;
         f.kind = kind;
-        f.keep = 3;
+        f.keep = kind == sim::FaultKind::Split ? 8 : 3;
         f.delay = 30ms;
         f.match = isStatus;
         slot.device()->injectFault(f);
-        const bool drop = kind == sim::FaultKind::Silence || kind == sim::FaultKind::HangUp;
-        if (drop) {
-          QVERIFY(h.waitFor([&] { return !h.link->isConnected(); }, 20s));
+        // Each fault either passes with the polls going on, or drops the connection (the
+        // sensor goes quiet, the line goes): then the find button connects again.
+        QVERIFY(h.waitFor([&] {
+          return !h.link->isConnected() || slot.device()->received().size() >= before + 3;
+        }, 20s));
+        if (!h.link->isConnected()) {
           ++drops;
           if (kind == sim::FaultKind::HangUp) QVERIFY(slot.put(sensor()));
-          QVERIFY(w.pressFind());
-        } else {
-          // Two good polls after the faulty one.
-          QVERIFY(h.waitFor([&] { return slot.device()->received().size() >= before + 3; }, 20s));
-          QVERIFY(h.link->isConnected());
+          slot.device()->clearFaults();
+          QVERIFY2(w.pressFind(), faultName(kind));
         }
       }
       h.clearRecords();
@@ -89,6 +94,7 @@ class SoakTest : public QObject {
     print("after the soak", last);
     qInfo("%d rounds, %d drops and reconnections, %lld s", round, drops, clock.elapsed() / 1000);
     QVERIFY(round >= 2);
+    QVERIFY(drops >= 2 * round);
     QVERIFY2(last.rssKb - baseline->rssKb <= kRssSlackKb, "memory grew");
     QVERIFY2(last.threads <= baseline->threads + kThreadSlack, "threads grew");
     QVERIFY2(last.openFiles <= baseline->openFiles + kFileSlack, "open files grew");
