@@ -66,7 +66,8 @@ Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Rep
   s.console(toHex(*answer));
   // The sequence goes on either way (page 1 written back keeps the pages matched), but a
   // write the sensor did not acknowledge is never shown as done.
-  const bool acknowledged = isWriteAcknowledged(*answer, 3);
+  const Bytes page3Answer = *answer;
+  const bool acknowledged = isWriteAcknowledged(page3Answer, 3);
 
   if (!s.pause(kShortPause)) return Flow::Closing;
   for (int i = 0; i < 2; ++i)
@@ -79,7 +80,8 @@ Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Rep
   s.console(toHex(*answer));
   if (!s.pause(kSavePause)) return Flow::Closing;
   if (!acknowledged) {
-    s.console("Запись страницы 3 не подтверждена датчиком: ответ " + toHex(ByteView(*answer).first(std::min<std::size_t>(answer->size(), kWriteAnswerLength))));
+    s.console("Запись страницы 3 не подтверждена датчиком: ответ " +
+              toHex(ByteView(page3Answer).first(std::min(page3Answer.size(), kWriteAnswerLength))));
     s.infwin(Banner::Error);
     return Flow::Refused;
   }
