@@ -249,6 +249,7 @@ void PtyDevice::serve() {
           return;
         }
         case FaultKind::Delay: std::this_thread::sleep_for(fault->delay); break;
+        case FaultKind::Split: break;  // at the write below
       }
     }
     if (!reply || reply->empty()) continue;
@@ -257,7 +258,17 @@ void PtyDevice::serve() {
     } else if (busy.count() > 0 && !sleepUntil(std::chrono::steady_clock::now() + busy)) {
       return;
     }
-    writeAll(*reply);
+    if (fault && fault->kind == FaultKind::Split) {
+      // Pieces with gaps between them, as a slow or buffered line delivers a reply.
+      const std::size_t piece = std::max<std::size_t>(fault->keep, 1);
+      for (std::size_t at = 0; at < reply->size(); at += piece) {
+        if (at > 0 && !sleepUntil(std::chrono::steady_clock::now() + fault->delay)) return;
+        writeAll(Bytes(reply->begin() + static_cast<long>(at),
+                       reply->begin() + static_cast<long>(std::min(reply->size(), at + piece))));
+      }
+    } else {
+      writeAll(*reply);
+    }
     std::lock_guard lock(mutex_);
     lastReplyEnd_ = std::chrono::steady_clock::now();
   }

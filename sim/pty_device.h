@@ -28,6 +28,7 @@ enum class FaultKind {
   Nack,         // reply replaced by a single NACK byte (0x1F)
   HangUp,       // the line goes away instead of replying
   Delay,        // reply sent `delay` later than usual
+  Split,        // reply sent in pieces of `keep` bytes (1 when 0), `delay` of silence between them
 };
 
 struct Fault {

@@ -659,7 +659,11 @@ class PagedDriverTest : public QObject {
     Rig r(kindOf(kind));
     r.s.fields[Field::valueF] = r.s.fields[Field::valueE] = typed.toStdString();
     const Bytes page2 = digital ? digitalPage2(10000) : analogPage2(10000);
-    r.script({kOk, page2, pageReply(1), kOk, writeAnswer(3), kOk, kOk, writeAnswer(1)});
+    // Only the analog FullCurrent sends a password between page 1 and page 3.
+    if (digital || op == "FullCurrent")
+      r.script({kOk, page2, pageReply(1), kOk, writeAnswer(3), kOk, kOk, writeAnswer(1)});
+    else
+      r.script({kOk, page2, pageReply(1), writeAnswer(3), kOk, kOk, writeAnswer(1)});
     runOp(*r.d, op);
 
     QCOMPARE(r.s.sent[0], kPassword);

@@ -1,5 +1,6 @@
 // The page writes both paged kinds share: password exchange, PageCopy, AnalogSave and the
 // calibration writes up to the kind's own page 3.
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -63,6 +64,10 @@ Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Rep
   auto answer = s.exchange(page3, kLongWriteReadLimit);
   if (!answer) return Flow::PortFailed;
   s.console(toHex(*answer));
+  // The sequence goes on either way (page 1 written back keeps the pages matched), but a
+  // write the sensor did not acknowledge is never shown as done.
+  const Bytes page3Answer = *answer;
+  const bool acknowledged = isWriteAcknowledged(page3Answer, 3);
 
   if (!s.pause(kShortPause)) return Flow::Closing;
   for (int i = 0; i < 2; ++i)
@@ -74,6 +79,12 @@ Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Rep
   if (!answer) return Flow::PortFailed;
   s.console(toHex(*answer));
   if (!s.pause(kSavePause)) return Flow::Closing;
+  if (!acknowledged) {
+    s.console("Запись страницы 3 не подтверждена датчиком: ответ " +
+              toHex(ByteView(page3Answer).first(std::min(page3Answer.size(), kWriteAnswerLength))));
+    s.infwin(Banner::Error);
+    return Flow::Refused;
+  }
   return Flow::Go;
 }
 
