@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "support/proc_self.h"
 #include "app/main_window.h"
 #include "connection/link.h"
 #include "sim/addressed_sensor.h"
@@ -27,23 +27,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Footprint {
-  long rssKb = 0;
-  int threads = 0;
-  int files = 0;
-};
-
-Footprint footprint() {
-  Footprint p;
-  QFile status("/proc/self/status");
-  if (status.open(QIODevice::ReadOnly))
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("VmRSS:")) p.rssKb = line.mid(6).trimmed().split(' ').front().toLong();
-  const auto entries = QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System;
-  p.threads = static_cast<int>(QDir("/proc/self/task").entryList(entries).size());
-  p.files = static_cast<int>(QDir("/proc/self/fd").entryList(entries).size());
-  return p;
-}
+using test::footprint;
+using Footprint = test::ProcessFootprint;
 
 double cpuSeconds() {
   rusage u{};
@@ -152,7 +137,7 @@ int main(int argc, char** argv) {
     }
     const Footprint now = footprint();
     if (minute == 1) first = now;
-    std::printf("%-8d %10ld %+8ld %8d %8d\n", minute, now.rssKb, now.rssKb - first.rssKb, now.threads, now.files);
+    std::printf("%-8d %10ld %+8ld %8d %8d\n", minute, now.rssKb, now.rssKb - first.rssKb, now.threads, now.openFiles);
     std::fflush(stdout);
   }
   std::printf("%d drops and reconnections, about %ld polls\n", drops, polls);

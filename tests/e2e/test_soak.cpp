@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "e2e/e2e_rig.h"
-#include "e2e/proc_self.h"
+#include "support/proc_self.h"
 #include "sim/addressed_sensor.h"
 
 using namespace tavrin;
