@@ -9,9 +9,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
-#include <memory>
+#include <thread>
 
 #include "app/main_window.h"
 #include "app/theme.h"
@@ -111,12 +110,14 @@ class MainWindowTest : public QObject {
   // Banner requests from the link thread reach the banner in the order they were made.
   void bannerFollowsTheLinkInOrder() {
     Window w;
-    std::unique_ptr<QThread> worker(QThread::create([&w] {
+    // A std::thread, whose join ThreadSanitizer sees: QThread::wait orders through Qt's own
+    // locks, which it does not, and the connection's argument types that the first queued
+    // emission caches would then look raced when the window disconnects.
+    std::thread worker([&w] {
       emit w.link.bannerRequested(Banner::Wait);
       emit w.link.bannerRequested(Banner::Stabilized);
-    }));
-    worker->start();
-    worker->wait();
+    });
+    worker.join();
     QCoreApplication::processEvents();
     QCOMPARE(w.child<QLabel>("textConnect")->text(), QString("Стабилизирован"));
   }
