@@ -222,9 +222,9 @@ class FaultMatrixTest : public QObject {
     row(Op::AddressedWrite, F::HangUp, true, lost, gone);
     row(Op::AddressedWrite, F::Vanish, true, lost, gone);
 
-    // Only the reply's arrival is awaited, after the settling pause.
-    row(Op::AddressedCalibration, F::Silence, false, stabilized, "Устанавливаю полный текущий");
-    row(Op::AddressedCalibration, F::Cut, false, stabilized, "Устанавливаю полный текущий");
+    // Only the reply's arrival in full is awaited; its content is not interpreted.
+    row(Op::AddressedCalibration, F::Silence, false, stabilized, "Калибровка не подтверждена датчиком: ответ 0 байт из 10");
+    row(Op::AddressedCalibration, F::Cut, false, stabilized, "Калибровка не подтверждена датчиком: ответ 2 байт из 10");
     row(Op::AddressedCalibration, F::WrongCrc, false, stabilized, "Устанавливаю полный текущий");
     row(Op::AddressedCalibration, F::WrongHeader, false, stabilized, "Устанавливаю полный текущий");
     row(Op::AddressedCalibration, F::Garbage, false, stabilized, "Устанавливаю полный текущий");
@@ -376,10 +376,12 @@ class FaultMatrixTest : public QObject {
     if (o == Op::Restore && f != LineFault::Vanish)
       QVERIFY(slot.as<sim::BootloaderDevice>().elements() >= 5);
     // A write the sensor did not confirm is never shown as done. (The PagedDigital write shows
-    // no banner either way; the Addressed calibration shows it on sending, before its reply.)
+    // no banner either way; the Addressed calibration counts a reply in full as confirmed.)
     const bool confirmed = std::find(banners.begin(), banners.end(), int(Banner::ParametersSet)) != banners.end();
     if ((o == Op::AddressedWrite || o == Op::AnalogSave) && f != LineFault::Vanish)
       QVERIFY2(confirmed == (f == LineFault::Split), "a write shown as done that was not confirmed, or the reverse");
+    if (o == Op::AddressedCalibration && (f == LineFault::Silence || f == LineFault::Cut || f == LineFault::HangUp))
+      QVERIFY2(!confirmed, "a calibration point shown as set that the sensor did not confirm");
 
     // The fault goes; the program connects again and the operation completes.
     const bool gone = f == LineFault::HangUp || f == LineFault::Vanish;

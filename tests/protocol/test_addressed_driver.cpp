@@ -1,6 +1,7 @@
 // The Addressed driver against a scripted session: what it sends, what it makes of each
 // reply, and which form values, readouts, banners and console lines follow.
 #include <QTest>
+#include <algorithm>
 
 #include "protocol/addressed/addressed_driver.h"
 #include "protocol/addressed/frames.h"
@@ -534,7 +535,7 @@ class AddressedDriverTest : public QObject {
     QCOMPARE(f.s.sent, std::vector<Bytes>{bv(frame)});
     QCOMPARE(f.s.banners, banners);
     QCOMPARE(f.s.pauses, std::vector<long long>{4000});
-    QVERIFY(f.s.replies.empty());  // the reply was read after the pause
+    QVERIFY(f.s.replies.empty());
     QVERIFY(f.s.hasLine(line.toStdString()));
     // Only the forced full command logs its reply, as many bytes as it reads.
     QCOMPARE(f.s.hasLine("ответ: " + toHex(Bytes(15, 0xAB))), task == "Fullforced");
@@ -579,7 +580,33 @@ class AddressedDriverTest : public QObject {
     f.s.replies = {std::nullopt};
     f.d.EmptyCurrent();
     QCOMPARE(f.s.nondataCalls, 1);
-    QCOMPARE(f.s.banners, (sendFails ? std::vector<int>{1} : std::vector<int>{3, 6, 1}));
+    QCOMPARE(f.s.banners, std::vector<int>{1});
+  }
+
+  // A sensor that stays silent or answers short has not confirmed the point: it is never
+  // shown as set.
+  void calibrationUnconfirmed_data() {
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<int>("replyBytes");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("silent, full from current") << "FullCurrent" << 0 << "ответ 0 байт из 10";
+    QTest::newRow("cut, forced full") << "Fullforced" << 14 << "ответ 14 байт из 15";
+    QTest::newRow("cut, empty from current") << "EmptyCurrent" << 8 << "ответ 8 байт из 9";
+  }
+  void calibrationUnconfirmed() {
+    QFETCH(QString, task);
+    QFETCH(int, replyBytes);
+    QFETCH(QString, line);
+    Fixture f;
+    f.s.fields[Field::valueF] = "1000";
+    f.s.replies = {Bytes(static_cast<std::size_t>(replyBytes), 0xAB)};
+    run(f.d, task);
+    QCOMPARE(f.s.sent.size(), std::size_t{1});
+    const std::vector<int> shown = {int(Banner::Error), int(Banner::Stabilized)};
+    QCOMPARE(std::vector<int>(f.s.banners.end() - 2, f.s.banners.end()), shown);
+    QVERIFY(std::find(f.s.banners.begin(), f.s.banners.end(), int(Banner::ParametersSet)) == f.s.banners.end());
+    QVERIFY(f.s.hasLine("Калибровка не подтверждена датчиком: " + line.toStdString()));
+    QCOMPARE(f.s.nondataCalls, 0);
   }
 
  private:

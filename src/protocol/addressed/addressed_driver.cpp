@@ -255,17 +255,25 @@ void AddressedDriver::calibrate(const Calibration& c) {
     s.Nondata();
     return;
   }
-  s.infwin(Banner::ParametersSet);
-  if (!s.pause(kWriteSettle)) return;
-  s.infwin(Banner::Stabilized);
-
-  // Read after the pause: the reply is normally waiting already, and only its count matters.
+  // The reply's content is not interpreted, but a point is shown as set only once the
+  // sensor has answered in full: a silent or cut-off sensor has not confirmed it.
   const auto reply = s.receive(c.replyLength);
   if (!reply) {
     s.Nondata();
     return;
   }
   if (c.logReply) s.console("ответ: " + toHex(*reply));
+  if (reply->size() < c.replyLength) {
+    s.console("Калибровка не подтверждена датчиком: ответ " + std::to_string(reply->size()) + " байт из " +
+              std::to_string(c.replyLength));
+    s.infwin(Banner::Error);
+    if (!s.pause(kInvalidShow)) return;
+    s.infwin(Banner::Stabilized);
+    return;
+  }
+  s.infwin(Banner::ParametersSet);
+  if (!s.pause(kWriteSettle)) return;
+  s.infwin(Banner::Stabilized);
 }
 
 void AddressedDriver::FullCurrent() {
