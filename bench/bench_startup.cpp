@@ -15,6 +15,7 @@
 #include "figure.h"
 #include "app/main_window.h"
 #include "app/theme.h"
+#include "app/translations.h"
 #include "connection/link.h"
 #include "ui/form_model.h"
 
@@ -32,6 +33,9 @@ int child(int argc, char** argv, bool bare) {
     window = std::make_unique<QWidget>();
     window->setFixedSize(550, 590);
   } else {
+    // As the program does before its window: Qt's own texts in Russian, the window icon.
+    tavrin::installQtTranslations(app);
+    app.setWindowIcon(tavrin::theme::programIcon());
     model = std::make_unique<tavrin::FormModel>();
     tavrin::LinkOptions options;
     options.scan.system = false;
@@ -44,6 +48,10 @@ int child(int argc, char** argv, bool bare) {
   while (!(window->windowHandle() && window->windowHandle()->isExposed()) && clock.elapsed() < 10000)
     app.processEvents(QEventLoop::AllEvents, 1);
   const double ms = clock.nsecsElapsed() / 1e6;
+  // The pages built after the first frame count towards the peak.
+  auto* programWindow = dynamic_cast<tavrin::MainWindow*>(window.get());
+  while (programWindow && !programWindow->pagesBuilt() && clock.elapsed() < 10000)
+    app.processEvents(QEventLoop::AllEvents, 1);
   app.processEvents();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -6,7 +6,10 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
 #include <cmath>
 
 #include "app/banner.h"
@@ -71,20 +74,24 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   nb_->setFocusPolicy(Qt::NoFocus);
   buildLeftStrip();
 
-  settingsTab_ = new SettingsTab(model_, [this] { link_.addInstallTask(); });
+  // Each page is built inside the tab widget's page stack: a finished page moved into it
+  // afterwards would have every one of its widgets' styles worked out a second time.
+  QWidget* pages = nb_->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  settingsTab_ = new SettingsTab(model_, [this] { link_.addInstallTask(); }, pages);
   settingsTab_->setObjectName("settingsPage");
   nb_->addTab(settingsTab_, QStringLiteral("Настройки"));
-  calibrationTab_ = new CalibrationTab(model_, linkHooks(link_));
+  calibrationTab_ = new CalibrationTab(model_, linkHooks(link_), pages, look::Build::Later);
   calibrationTab_->setObjectName("calibrationPage");
   nb_->addTab(calibrationTab_, QStringLiteral("Калибровка"));
-  taringTab_ = new TaringTab(model_, linkHooks(link_));
+  taringTab_ = new TaringTab(model_, linkHooks(link_), pages, look::Build::Later);
   taringTab_->setObjectName("taringPage");
   nb_->addTab(taringTab_, QStringLiteral("Тарирование"));
-  serviceTab_ = new ServiceTab(model_, linkHooks(link_));
+  serviceTab_ = new ServiceTab(model_, linkHooks(link_), pages, look::Build::Later);
   serviceTab_->setObjectName("servicePage");
   nb_->addTab(serviceTab_, QStringLiteral("Сервис"));
   nb_->setCurrentIndex(0);
-  connect(&link_, &Link::portsListed, serviceTab_, &ServiceTab::showPorts);
+  connect(nb_, &QTabWidget::currentChanged, this, &MainWindow::ensurePages);
+  connect(&link_, &Link::portsListed, this, [this](const QStringList& ports) { serviceTab()->showPorts(ports); });
   serviceTab_->setRestoreHandler(
       [this] { firmware::passok(link_, model_, serviceTab_->password().toStdString()); });
 
@@ -204,10 +211,35 @@ void MainWindow::setFindButtonReady(bool ready) {
 void MainWindow::onSensorRecognised(SensorKind kind) {
   if (kind == SensorKind::NONE) return;
   settingsTab_->changeintrf(kind);
-  serviceTab_->setRecognisedKind(kind);
+  serviceTab()->setRecognisedKind(kind);
   const bool showTemperature = kind != SensorKind::PagedAnalog;
   textTemp_->setVisible(showTemperature);
   LabelTemp_->setVisible(showTemperature);
+}
+
+void MainWindow::ensurePages() {
+  if (pagesBuilt_) return;
+  pagesBuilt_ = true;
+  calibrationTab_->populate();
+  taringTab_->populate();
+  serviceTab_->populate();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!pagesBuilt_ && windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The first expose paints the window; the hidden pages are built once it has been shown.
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    windowHandle()->removeEventFilter(this);
+    if (!pagesQueued_) {
+      pagesQueued_ = true;
+      QTimer::singleShot(0, this, &MainWindow::ensurePages);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace tavrin

@@ -32,13 +32,22 @@ class MainWindow : public QMainWindow {
   // The About box; modal.
   void openmessange_boxinf();
 
+  // The pages not on show at start-up are built right after the window's first frame; asking
+  // for one builds them at once.
   SettingsTab* settingsTab() const { return settingsTab_; }
-  ServiceTab* serviceTab() const { return serviceTab_; }
-  CalibrationTab* calibrationTab() const { return calibrationTab_; }
-  TaringTab* taringTab() const { return taringTab_; }
+  ServiceTab* serviceTab() { ensurePages(); return serviceTab_; }
+  CalibrationTab* calibrationTab() { ensurePages(); return calibrationTab_; }
+  TaringTab* taringTab() { ensurePages(); return taringTab_; }
   QTabWidget* notebook() const { return nb_; }
+  // Builds the calibration, taring and service pages if they are not built yet.
+  void ensurePages();
+  bool pagesBuilt() const { return pagesBuilt_; }
 
   static const QString kAboutText;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void interfeceFmenu();
@@ -61,6 +70,8 @@ class MainWindow : public QMainWindow {
   ServiceTab* serviceTab_ = nullptr;
   CalibrationTab* calibrationTab_ = nullptr;
   TaringTab* taringTab_ = nullptr;
+  bool pagesBuilt_ = false;
+  bool pagesQueued_ = false;
 };
 
 }  // namespace tavrin

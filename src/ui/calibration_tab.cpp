@@ -44,10 +44,16 @@ constexpr Row kLayout[] = {
 
 }  // namespace
 
-CalibrationTab::CalibrationTab(FormModel& model, LinkHooks hooks, QWidget* parent)
+CalibrationTab::CalibrationTab(FormModel& model, LinkHooks hooks, QWidget* parent, look::Build when)
     : QWidget(parent), model_(model), hooks_(std::move(hooks)) {
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet(QStringLiteral("tavrin--CalibrationTab { background: white; }"));
+  if (when == look::Build::Now) populate();
+}
+
+void CalibrationTab::populate() {
+  if (populated_) return;
+  populated_ = true;
   build();
   applyMode(model_.flag(Field::Varedit));
 }

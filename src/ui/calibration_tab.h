@@ -7,6 +7,7 @@
 #include "ui/calibration_logic.h"
 #include "ui/form_model.h"
 #include "ui/link_hooks.h"
+#include "ui/look.h"
 
 namespace tavrin {
 
@@ -14,7 +15,9 @@ class CalibrationTab : public QWidget {
   Q_OBJECT
 
  public:
-  CalibrationTab(FormModel& model, LinkHooks hooks, QWidget* parent = nullptr);
+  CalibrationTab(FormModel& model, LinkHooks hooks, QWidget* parent = nullptr, look::Build when = look::Build::Now);
+  // Builds the widgets, once.
+  void populate();
 
   // "Установить" of either row: checks the typed pair and queues the calibration tasks.
   void calibration(CalibrationPoint position);
@@ -30,6 +33,7 @@ class CalibrationTab : public QWidget {
 
   FormModel& model_;
   LinkHooks hooks_;
+  bool populated_ = false;
 };
 
 }  // namespace tavrin

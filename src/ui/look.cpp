@@ -35,7 +35,9 @@ const QFont& pageFont() {
 template <typename W>
 W* named(W* w, const QString& name) {
   w->setObjectName(name);
-  w->setFont(pageFont());
+  // Under the program's own application font this is already the font; setting it anyway
+  // costs a combo box its whole popup, built and styled at start-up.
+  if (w->font() != pageFont()) w->setFont(pageFont());
   return w;
 }
 

@@ -58,6 +58,10 @@ struct Place {
 };
 inline constexpr Place hidden{};
 
+// When a page builds its widgets: in its constructor, or on its populate(). The window
+// builds the pages that are not on show right after its first frame.
+enum class Build { Now, Later };
+
 // Puts a widget at its place and shows it, or hides it for `hidden`.
 void place(QWidget* w, const Place& p);
 // The same for the page's direct child of that name; nothing when there is none.

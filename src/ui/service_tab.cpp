@@ -103,11 +103,17 @@ QPushButton* narrow(QPushButton* b) {
 
 }  // namespace
 
-ServiceTab::ServiceTab(FormModel& model, LinkHooks hooks, QWidget* parent)
+ServiceTab::ServiceTab(FormModel& model, LinkHooks hooks, QWidget* parent, look::Build when)
     : QWidget(parent), model_(model), hooks_(std::move(hooks)) {
   // A page of its own class: paint the white background the style sheet gives it.
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet(QStringLiteral("tavrin--ServiceTab { background: white; }"));
+  if (when == look::Build::Now) populate();
+}
+
+void ServiceTab::populate() {
+  if (populated_) return;
+  populated_ = true;
   build();
   placeMode(remoteMode());
   showRestoreColour();

@@ -12,6 +12,7 @@
 #include "protocol/session.h"
 #include "ui/form_model.h"
 #include "ui/link_hooks.h"
+#include "ui/look.h"
 
 class QComboBox;
 class QLineEdit;
@@ -23,7 +24,9 @@ class ServiceTab : public QWidget {
   Q_OBJECT
 
  public:
-  ServiceTab(FormModel& model, LinkHooks hooks, QWidget* parent = nullptr);
+  ServiceTab(FormModel& model, LinkHooks hooks, QWidget* parent = nullptr, look::Build when = look::Build::Now);
+  // Builds the widgets, once.
+  void populate();
 
   // The restore button's colour by the kind last recognised; NONE changes nothing.
   void setRecognisedKind(SensorKind kind);
@@ -63,6 +66,7 @@ class ServiceTab : public QWidget {
   QLineEdit* password_ = nullptr;
   QLineEdit* decodeEntry_ = nullptr;
   QPushButton* restoreButton_ = nullptr;
+  bool populated_ = false;
 };
 
 }  // namespace tavrin

@@ -81,7 +81,7 @@ QString writeWhole(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-TaringTab::TaringTab(FormModel& model, LinkHooks hooks, QWidget* parent)
+TaringTab::TaringTab(FormModel& model, LinkHooks hooks, QWidget* parent, look::Build when)
     : QWidget(parent),
       model_(model),
       hooks_(std::move(hooks)),
@@ -89,6 +89,12 @@ TaringTab::TaringTab(FormModel& model, LinkHooks hooks, QWidget* parent)
       warningBox_(defaultWarningBox) {
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet(QStringLiteral("tavrin--TaringTab { background: white; }"));
+  if (when == look::Build::Now) populate();
+}
+
+void TaringTab::populate() {
+  if (populated_) return;
+  populated_ = true;
   build();
   for (const Row& row : kLayout) look::place(this, row.name, row.at);
   showStarted(false);

@@ -10,6 +10,7 @@
 
 #include "ui/form_model.h"
 #include "ui/link_hooks.h"
+#include "ui/look.h"
 #include "ui/taring_logic.h"
 
 class QListWidget;
@@ -37,7 +38,9 @@ class TaringTab : public QWidget {
   // An analog sensor's reading settles for this long before its row is recorded.
   static constexpr std::chrono::milliseconds kAnalogRowPause{1000};
 
-  TaringTab(FormModel& model, LinkHooks hooks, QWidget* parent = nullptr);
+  TaringTab(FormModel& model, LinkHooks hooks, QWidget* parent = nullptr, look::Build when = look::Build::Now);
+  // Builds the widgets, once.
+  void populate();
 
   // "Начать"/"Добавить": records the empty tank, then each portion with the reading.
   void addPortion();
@@ -73,6 +76,7 @@ class TaringTab : public QWidget {
   LinkHooks hooks_;
   TaringTable table_;
   bool rowPending_ = false;
+  bool populated_ = false;
   SaveDialog saveDialog_;
   WarningBox warningBox_;
 

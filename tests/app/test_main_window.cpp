@@ -1,5 +1,6 @@
 // The main window: banner states, speed menu, About box, left strip geometry, fixed size,
 // and what a recognised sensor kind changes in the window.
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include "app/translations.h"
 #include "connection/link.h"
 #include "ui/form_model.h"
+#include "ui/calibration_tab.h"
 #include "ui/settings_tab.h"
 
 using namespace tavrin;
@@ -177,6 +179,7 @@ class MainWindowTest : public QObject {
     QTest::keyClick(find, Qt::Key_Return);
     QCOMPARE(presses, 2);
     // Every action button of every tab takes the focus.
+    w.window.ensurePages();
     for (auto* b : w.window.findChildren<QPushButton*>()) {
       if (b->objectName().startsWith("btn")) QCOMPARE(b->focusPolicy(), Qt::StrongFocus);
     }
@@ -311,10 +314,37 @@ class MainWindowTest : public QObject {
   }
 
   void programIconRenders() {
+    // Every size a window manager asks for is there, rendered when the program was built.
+    QCOMPARE(theme::programIcon().availableSizes(),
+             QList<QSize>({{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
     const QPixmap icon = theme::programIcon().pixmap(32, 32);
     QVERIFY(!icon.isNull());
     // The blue of the action buttons frames the tank.
     QCOMPARE(icon.toImage().pixelColor(3, 16), QColor("#0062ae"));
+  }
+
+  // The pages not on show are built once the window has been shown, or at once when one is
+  // asked for; what the link said before that reaches them.
+  void hiddenPagesFollowTheFirstFrame() {
+    Window shown;
+    QVERIFY(!shown.window.pagesBuilt());
+    QVERIFY(!shown.window.findChild<QWidget*>("btnFullCurrent"));
+    shown.window.show();
+    QTRY_VERIFY(shown.window.pagesBuilt());
+    for (const char* name : {"btnFullCurrent", "btnPortion", "btnInstallFrimware", "e"})
+      QVERIFY2(shown.window.findChild<QWidget*>(name), name);
+
+    Window early;
+    emit early.link.portsListed({"/dev/ttyUSB7"});
+    emit early.link.sensorRecognised(SensorKind::PagedDigital);
+    QCoreApplication::processEvents();
+    QVERIFY(early.window.pagesBuilt());
+    QCOMPARE(early.child<QComboBox>("optionfw")->currentText(), QString("/dev/ttyUSB7"));
+    QCOMPARE(early.model.text(Field::restoreColour), QString("#e3e4ee"));
+
+    Window asked;
+    QVERIFY(asked.window.calibrationTab()->findChild<QPushButton*>("btnFullCurrent"));
+    QCOMPARE(asked.window.notebook()->widget(1), asked.window.calibrationTab());
   }
 
   void installWithoutSensorQueuesNothing() {

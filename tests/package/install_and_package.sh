@@ -22,7 +22,7 @@ for f in ./usr/bin/tavrin-monitor ./usr/bin/tavrin-sim ./usr/bin/tavrin-cli ./us
   grep -q " $f\$" <<<"$files" || { echo "not in the package: $f"; echo "$files"; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libqt6serialport6 qt6-qpa-plugins libqt6svg6 qt6-translations-l10n; do
+for p in libqt6widgets6 libqt6serialport6 qt6-qpa-plugins qt6-translations-l10n; do
   grep -q "$p" <<<"$depends" || { echo "missing dependency $p in: $depends"; exit 1; }
 done
 echo "installed and packaged: $(basename "$deb")"
