@@ -335,11 +335,11 @@ class MainWindowTest : public QObject {
       QVERIFY2(shown.window.findChild<QWidget*>(name), name);
 
     Window early;
-    emit early.link.portsListed({"/dev/ttyUSB7"});
+    emit early.link.portsListed({"/tmp/tavrin-sim/port7"});
     emit early.link.sensorRecognised(SensorKind::PagedDigital);
     QCoreApplication::processEvents();
     QVERIFY(early.window.pagesBuilt());
-    QCOMPARE(early.child<QComboBox>("optionfw")->currentText(), QString("/dev/ttyUSB7"));
+    QCOMPARE(early.child<QComboBox>("optionfw")->currentText(), QString("/tmp/tavrin-sim/port7"));
     QCOMPARE(early.model.text(Field::restoreColour), QString("#e3e4ee"));
 
     Window asked;
