@@ -1,16 +1,17 @@
 // The port contract over a real pseudo-terminal.
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSerialPort>
 #include <QTest>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <thread>
 
 #include "connection/port_scan.h"
 #include "connection/qt_serial_port.h"
 #include "sim/scripted_device.h"
+#include "support/process_run.h"
 
 using namespace tavrin;
 using namespace std::chrono_literals;
@@ -164,31 +165,21 @@ class PortTest : public QObject {
     holder.close();
 
     // A user without the right to the device: told which group may open it, and how to join.
-    // A line of its own: the one above keeps the holder's exclusive mark while it lives.
+    // A line of its own: the one above keeps the holder's exclusive mark while it lives. The
+    // other user is a separate process started afresh (forking this threaded test and going
+    // on in the child can deadlock on a lock another thread held), here the command-line
+    // program, which reports why its port would not open.
     sim::ScriptedDevice locked([](const Bytes&) { return std::optional<Bytes>{}; });
     QVERIFY(locked.start());
     QVERIFY(::chmod(locked.portName().c_str(), 0) == 0);
-    int pipe[2];
-    QVERIFY(::pipe(pipe) == 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(pipe[0]);
-      std::string why = "could not drop privileges";
-      if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
-        QtSerialPort unprivileged;
-        unprivileged.setPortName(locked.portName());
-        why = unprivileged.open(&why) ? "opened" : why;
-      }
-      [[maybe_unused]] auto n = ::write(pipe[1], why.data(), why.size());
-      ::_exit(0);
-    }
-    ::close(pipe[1]);
-    std::string why;
-    char buf[512];
-    for (ssize_t n; (n = ::read(pipe[0], buf, sizeof buf)) > 0;) why.append(buf, static_cast<std::size_t>(n));
-    ::close(pipe[0]);
-    ::waitpid(child, nullptr, 0);
-    if (why == "could not drop privileges") QSKIP("this test needs to run as root to act as another user");
+    if (::geteuid() != 0) QSKIP("this test needs to run as root to act as another user");
+    QProcess other;
+    other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", TAVRIN_CLI_PATH, "find", "--port",
+                            QString::fromStdString(locked.portName()), "--no-scan"});
+    const test::Run run = test::finish(other, 30000);
+    if (run.exitCode == -1 || run.err.contains("setpriv:")) QSKIP("setpriv cannot act as another user here");
+    const std::string why = run.err.toStdString();
+    QCOMPARE(run.exitCode, 3);  // no port to try
     QVERIFY2(why.find("нет прав доступа") != std::string::npos, why.c_str());
     const std::string group = QFileInfo(QString::fromStdString(locked.portName())).group().toStdString();
     QVERIFY2(why.find("группы " + group + ";") != std::string::npos, why.c_str());
