@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -58,6 +59,9 @@ const QString MainWindow::kAboutText = QStringLiteral(
 MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
     : QMainWindow(parent), model_(model), link_(link) {
   setWindowTitle(QStringLiteral("Tavrin Monitor 6.0"));
+  // The menu stays in the window, whose fixed size counts it: a desktop's global menu would
+  // take it out, and asking the session bus for one costs start-up a thread and a connection.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   interfeceFmenu();
 
   central_ = new QWidget(this);
