@@ -238,10 +238,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The first expose paints the window; the hidden pages are built once it has been shown.
   if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
     windowHandle()->removeEventFilter(this);
-    if (!pagesQueued_) {
-      pagesQueued_ = true;
-      QTimer::singleShot(0, this, &MainWindow::ensurePages);
-    }
+    QTimer::singleShot(0, this, &MainWindow::ensurePages);
   }
   return QMainWindow::eventFilter(watched, event);
 }

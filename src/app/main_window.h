@@ -71,7 +71,6 @@ class MainWindow : public QMainWindow {
   CalibrationTab* calibrationTab_ = nullptr;
   TaringTab* taringTab_ = nullptr;
   bool pagesBuilt_ = false;
-  bool pagesQueued_ = false;
 };
 
 }  // namespace tavrin

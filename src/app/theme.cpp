@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPixmap>
 #include <QStyleFactory>
@@ -32,7 +33,7 @@ namespace {
 // A standard icon of the base style, made when it is first drawn or measured.
 class StyleIconWhenUsed : public QIconEngine {
  public:
-  StyleIconWhenUsed(const QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+  StyleIconWhenUsed(QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     icon().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -52,13 +53,14 @@ class StyleIconWhenUsed : public QIconEngine {
  private:
   const QIcon& icon() {
     if (!made_) {
-      icon_ = style_->standardIcon(which_);
+      // A style set later replaces (and deletes) this one: then there is no arrow to show.
+      if (style_) icon_ = style_->standardIcon(which_);
       made_ = true;
     }
     return icon_;
   }
 
-  const QStyle* style_;
+  QPointer<QStyle> style_;
   QStyle::StandardPixmap which_;
   QIcon icon_;
   bool made_ = false;
