@@ -166,7 +166,10 @@ class ShutdownTest : public QObject {
     const qint64 took = clock.elapsed();
     qInfo("window close to the link stopped: %lld ms", static_cast<long long>(took));
     QVERIFY2(took < kStuckMs, "closing waited for the work under way");
-    // Nothing goes on the line after that.
+    // Nothing goes on the line after that. A request written just before the close is
+    // counted by the device only once the line has been quiet for a frame gap, so let the
+    // devices finish framing what is already in flight before taking the first count.
+    QTest::qWait(100);
     std::size_t frames = 0;
     for (auto& d : devices) frames += d->received().size();
     QTest::qWait(300);
