@@ -489,6 +489,8 @@ class RestoreTest : public QObject {
     h.reset();
     // A generous bound on a restore that ignored the close, not a speed figure.
     QVERIFY2(clock.elapsed() < 10000, "closing waited for the restore");
+    // A frame written just before the close is counted once the line has been quiet.
+    QTest::qWait(100);
     const std::size_t frames = device->received().size();
     QTest::qWait(600);
     QCOMPARE(device->received().size(), frames);
