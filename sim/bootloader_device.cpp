@@ -24,6 +24,11 @@ void BootloaderDevice::powerCycle() {
   state_ = State::WaitingForSync;
 }
 
+void BootloaderDevice::setOnSyncWhileRunning(std::function<void()> f) {
+  std::lock_guard lock(mutex_);
+  onSyncWhileRunning_ = std::move(f);
+}
+
 void BootloaderDevice::setEraseTime(std::chrono::microseconds t) {
   std::lock_guard lock(mutex_);
   eraseTime_ = t;
@@ -90,7 +95,10 @@ std::size_t BootloaderDevice::requestLength(const Bytes& buffered) const {
 std::chrono::microseconds BootloaderDevice::takeBusyTime() { return std::exchange(busy_, {}); }
 
 std::optional<Bytes> BootloaderDevice::respond(const Bytes& f) {
-  if (state_ == State::Application) return AddressedSensor::respond(f);
+  if (state_ == State::Application) {
+    if (f == Bytes{kSync} && onSyncWhileRunning_) onSyncWhileRunning_();
+    return AddressedSensor::respond(f);
+  }
   if (state_ == State::WaitingForSync) {
     // Anything but the sync byte is noise on the line until the bootloader has synced.
     if (f != Bytes{kSync}) return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -42,6 +43,11 @@ class BootloaderDevice : public AddressedSensor {
   Mode mode() const;
   // Power off and on: back in the bootloader, waiting for the sync byte; memory is kept.
   void powerCycle();
+  // Called when the running program hears the bootloader's sync byte: someone is trying a
+  // restore, and a real sensor would need switching off and on to listen. Runs on the
+  // serving thread with the device's lock held, so it must only hand the news on; an empty
+  // function clears it, and once that returns it is no longer called.
+  void setOnSyncWhileRunning(std::function<void()> f);
 
   // Time an erase command, and one write memory, keep the reply waiting.
   void setEraseTime(std::chrono::microseconds t);
@@ -97,6 +103,7 @@ class BootloaderDevice : public AddressedSensor {
   std::chrono::microseconds eraseTime_{std::chrono::milliseconds(2)};
   std::chrono::microseconds blockProgramTime_{std::chrono::microseconds(500)};
   std::chrono::microseconds busy_{0};
+  std::function<void()> onSyncWhileRunning_;
 };
 
 // The demo: erase and programming take about what they take on the real part, and wire

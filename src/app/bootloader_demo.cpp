@@ -4,6 +4,8 @@
 
 #include <QTabWidget>
 #include <QTimer>
+#include <atomic>
+#include <memory>
 
 #include "app/main_window.h"
 #include "connection/link.h"
@@ -15,6 +17,8 @@ namespace tavrin {
 namespace {
 // How long the simulated technician takes to switch the sensor off and on again.
 constexpr int kPowerCycleDelayMs = 1500;
+// How often the demo looks whether a restore is knocking at the running sensor.
+constexpr int kListenIntervalMs = 100;
 }  // namespace
 
 void prepareBootloaderDemo(MainWindow& window, Link& link, sim::BootloaderDevice& device) {
@@ -22,6 +26,13 @@ void prepareBootloaderDemo(MainWindow& window, Link& link, sim::BootloaderDevice
   // The port list holds the demo's port first, so the chooser picks it.
   link.LisCOM();
   link.consoleLine("Демо: датчик ждёт в загрузчике; введите сервисный пароль и нажмите «Восстановить ПО»");
+
+  // Triggered by the sync bytes on the line, not by the banner: the window may show the
+  // banner long after the sensor's state has moved on (a restore that has already ended).
+  // The device's serving thread only raises a flag, which the window looks at; nothing of
+  // the window's is reached from that thread, and the two may end in either order.
+  auto heard = std::make_shared<std::atomic<bool>>(false);
+  device.setOnSyncWhileRunning([heard] { heard->store(true); });
 
   auto* pending = new QTimer(&window);
   pending->setSingleShot(true);
@@ -31,9 +42,12 @@ void prepareBootloaderDemo(MainWindow& window, Link& link, sim::BootloaderDevice
     device.powerCycle();
     link.consoleLine("Демо: питание датчика выключено и включено");
   });
-  QObject::connect(&link, &Link::bannerRequested, pending, [pending, &device](Banner state) {
-    if (state == Banner::Reconnect && device.mode() == sim::BootloaderDevice::Mode::Application) pending->start();
+  auto* listening = new QTimer(&window);
+  listening->setInterval(kListenIntervalMs);
+  QObject::connect(listening, &QTimer::timeout, &window, [heard, pending] {
+    if (heard->exchange(false) && !pending->isActive()) pending->start();
   });
+  listening->start();
 }
 
 }  // namespace tavrin

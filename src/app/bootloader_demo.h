@@ -1,7 +1,7 @@
 // The bootloader demo: a newcomer watches a restore without hardware. The simulated sensor
 // waits in its bootloader; its port is chosen on the service tab, which is shown; and when
-// the banner asks to reconnect a sensor that runs its program, the demo power-cycles it, as
-// the technician would, so the sync finds the bootloader again.
+// a restore's sync bytes reach a sensor that runs its program, the demo power-cycles it, as
+// the technician would when asked to, so the sync finds the bootloader again.
 #pragma once
 
 #ifdef TAVRIN_HAVE_SIM

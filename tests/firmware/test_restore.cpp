@@ -10,6 +10,7 @@
 #include <QTest>
 #include <csignal>
 #include <memory>
+#include <thread>
 
 #include "app/bootloader_demo.h"
 #include "app/main_window.h"
@@ -141,8 +142,16 @@ std::size_t countFrames(const std::vector<Bytes>& frames, const Bytes& f) {
 // The restore has ended in a connection ("Подключен"); `Connect` is also 1 for the poll after
 // go, so that alone does not tell.
 bool reconnected(test::LinkHarness& h) {
-  return h.waitForBanner(static_cast<int>(Banner::Connected), 30s) &&
-         h.waitFor([&] { return h.link->isConnected() && !h.link->isBusy() && !h.link->isExclusiveBusy(); });
+  const bool ok = h.waitForBanner(static_cast<int>(Banner::Connected), 30s) &&
+                  h.waitFor([&] { return h.link->isConnected() && !h.link->isBusy() && !h.link->isExclusiveBusy(); });
+  if (!ok) {
+    // What the link went through, for the failure report.
+    for (const auto& line : h.lines()) qWarning("console: %s", line.c_str());
+    for (int b : h.banners()) qWarning("banner: %d", b);
+    qWarning("connected %d busy %d exclusive %d", h.link->isConnected(), h.link->isBusy(),
+             h.link->isExclusiveBusy());
+  }
+  return ok;
 }
 
 bool hasRestoreStarted(const test::LinkHarness& h) { return h.hasLine("Образ ПО, SHA-256"); }
@@ -444,6 +453,11 @@ class RestoreTest : public QObject {
     entry->setText(QString::fromStdString(servicePassword()));
 
     restore->click();
+    // A window that falls behind (a slow or busy machine) handles the restore's banners
+    // after the sensor already runs its new program: that must not power-cycle it.
+    const auto behind = std::chrono::steady_clock::now() + 30s;
+    while (device->mode() != sim::BootloaderDevice::Mode::Application && std::chrono::steady_clock::now() < behind)
+      std::this_thread::sleep_for(5ms);
     QVERIFY(reconnected(h));
     QVERIFY(!h.hasLine("Демо: питание"));
 
