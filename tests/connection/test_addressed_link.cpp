@@ -240,6 +240,12 @@ class AddressedLinkTest : public QObject {
     r.h->model.set(Field::valueE, "200");
     std::size_t mark = r.h->banners().size();
     r.sensor.clearReceived();
+    // A sensor slow to answer has still stored the point: the reply is read after the settle.
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Delay;
+    slow.delay = 1500ms;
+    slow.match = [](const Bytes& frame) { return frame.size() > 2 && frame[2] == 0xEC; };
+    r.sensor.injectFault(slow);
     r.h->link->addFullforcedTask();
     r.h->link->addEmptyforcedTask();
     QVERIFY(r.h->waitFor([&] { return r.sensor.empty() == 200; }, 15s));

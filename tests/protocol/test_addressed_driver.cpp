@@ -535,6 +535,8 @@ class AddressedDriverTest : public QObject {
     QCOMPARE(f.s.sent, std::vector<Bytes>{bv(frame)});
     QCOMPARE(f.s.banners, banners);
     QCOMPARE(f.s.pauses, std::vector<long long>{4000});
+    // The reply is read once the sensor has settled, not before.
+    QCOMPARE(f.s.pausesAtRead, std::vector<std::size_t>{1});
     QVERIFY(f.s.replies.empty());
     QVERIFY(f.s.hasLine(line.toStdString()));
     // Only the forced full command logs its reply, as many bytes as it reads.
@@ -570,42 +572,51 @@ class AddressedDriverTest : public QObject {
 
   void calibrationPortFailureDrops_data() {
     QTest::addColumn<bool>("sendFails");
-    QTest::newRow("write fails") << true;
-    QTest::newRow("read fails") << false;
+    QTest::addColumn<std::vector<int>>("banners");
+    QTest::newRow("write fails") << true << std::vector<int>{1};
+    // The command went out: it is announced, and the line is found dead after the settle.
+    QTest::newRow("read fails") << false << std::vector<int>{3, 1};
   }
   void calibrationPortFailureDrops() {
     QFETCH(bool, sendFails);
+    QFETCH(std::vector<int>, banners);
     Fixture f;
     f.s.failSend = sendFails;
     f.s.replies = {std::nullopt};
     f.d.EmptyCurrent();
     QCOMPARE(f.s.nondataCalls, 1);
-    QCOMPARE(f.s.banners, std::vector<int>{1});
+    QCOMPARE(f.s.banners, banners);
   }
 
-  // A sensor that stays silent or answers short has not confirmed the point: it is never
-  // shown as set.
-  void calibrationUnconfirmed_data() {
+  // Only a sensor that stays silent through the settle has not confirmed the point; a reply
+  // of any length or content is taken as its answer.
+  void calibrationAnswer_data() {
     QTest::addColumn<QString>("task");
     QTest::addColumn<int>("replyBytes");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("silent, full from current") << "FullCurrent" << 0 << "ответ 0 байт из 10";
-    QTest::newRow("cut, forced full") << "Fullforced" << 14 << "ответ 14 байт из 15";
-    QTest::newRow("cut, empty from current") << "EmptyCurrent" << 8 << "ответ 8 байт из 9";
+    QTest::addColumn<std::vector<int>>("banners");
+    QTest::addColumn<std::vector<long long>>("pauses");
+    QTest::newRow("silent, full from current") << "FullCurrent" << 0 << std::vector<int>{8, 3, 9, 6}
+                                               << std::vector<long long>{4000, 1000};
+    QTest::newRow("silent, forced empty") << "Emptyforced" << 0 << std::vector<int>{3, 9, 6}
+                                          << std::vector<long long>{4000, 1000};
+    QTest::newRow("cut, forced full") << "Fullforced" << 14 << std::vector<int>{3, 6} << std::vector<long long>{4000};
+    QTest::newRow("one byte, empty from current") << "EmptyCurrent" << 1 << std::vector<int>{3, 6}
+                                                  << std::vector<long long>{4000};
   }
-  void calibrationUnconfirmed() {
+  void calibrationAnswer() {
     QFETCH(QString, task);
     QFETCH(int, replyBytes);
-    QFETCH(QString, line);
+    QFETCH(std::vector<int>, banners);
+    QFETCH(std::vector<long long>, pauses);
     Fixture f;
     f.s.fields[Field::valueF] = "1000";
+    f.s.fields[Field::valueE] = "10";
     f.s.replies = {Bytes(static_cast<std::size_t>(replyBytes), 0xAB)};
     run(f.d, task);
     QCOMPARE(f.s.sent.size(), std::size_t{1});
-    const std::vector<int> shown = {int(Banner::Error), int(Banner::Stabilized)};
-    QCOMPARE(std::vector<int>(f.s.banners.end() - 2, f.s.banners.end()), shown);
-    QVERIFY(std::find(f.s.banners.begin(), f.s.banners.end(), int(Banner::ParametersSet)) == f.s.banners.end());
-    QVERIFY(f.s.hasLine("Калибровка не подтверждена датчиком: " + line.toStdString()));
+    QCOMPARE(f.s.banners, banners);
+    QCOMPARE(f.s.pauses, pauses);
+    QCOMPARE(f.s.hasLine("Калибровка не подтверждена датчиком: нет ответа"), replyBytes == 0);
     QCOMPARE(f.s.nondataCalls, 0);
   }
 

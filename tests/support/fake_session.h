@@ -22,6 +22,7 @@ class FakeSession : public Session {
   std::vector<double> bars;
   std::vector<uint32_t> stabilised;
   std::vector<long long> pauses;  // milliseconds
+  std::vector<std::size_t> pausesAtRead;  // how many pauses had passed at each receive()
   std::map<Field, std::string> fields;
   bool isConnected = true;
   bool setValue = false;
@@ -47,6 +48,7 @@ class FakeSession : public Session {
   }
   std::optional<Bytes> receive(std::size_t n) override {
     readLimits.push_back(n);
+    pausesAtRead.push_back(pauses.size());
     if (replies.empty()) return Bytes{};
     auto r = replies.front();
     replies.pop_front();

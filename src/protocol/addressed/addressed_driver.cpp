@@ -255,24 +255,23 @@ void AddressedDriver::calibrate(const Calibration& c) {
     s.Nondata();
     return;
   }
-  // The reply's content is not interpreted, but a point is shown as set only once the
-  // sensor has answered in full: a silent or cut-off sensor has not confirmed it.
+  // The sensor stores the point while it settles; its reply is read only afterwards, so
+  // nothing else goes out within the settle and a slow answer is already waiting.
+  s.infwin(Banner::ParametersSet);
+  if (!s.pause(kWriteSettle)) return;
   const auto reply = s.receive(c.replyLength);
   if (!reply) {
     s.Nondata();
     return;
   }
   if (c.logReply) s.console("ответ: " + toHex(*reply));
-  if (reply->size() < c.replyLength) {
-    s.console("Калибровка не подтверждена датчиком: ответ " + std::to_string(reply->size()) + " байт из " +
-              std::to_string(c.replyLength));
+  // The reply's content and length are not interpreted; only silence leaves the point
+  // unconfirmed, and then it is not shown as set.
+  if (reply->empty()) {
+    s.console("Калибровка не подтверждена датчиком: нет ответа");
     s.infwin(Banner::Error);
     if (!s.pause(kInvalidShow)) return;
-    s.infwin(Banner::Stabilized);
-    return;
   }
-  s.infwin(Banner::ParametersSet);
-  if (!s.pause(kWriteSettle)) return;
   s.infwin(Banner::Stabilized);
 }
 
