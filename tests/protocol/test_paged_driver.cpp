@@ -12,6 +12,8 @@ using namespace tavrin::paged;
 using tavrin::test::FakeSession;
 
 Q_DECLARE_METATYPE(tavrin::Bytes)
+Q_DECLARE_METATYPE(std::optional<tavrin::Bytes>)
+Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
 
@@ -297,14 +299,25 @@ class PagedDriverTest : public QObject {
     QCOMPARE(r.s.bars, std::vector<double>{50});
   }
 
-  void analogShortThenGood() {
-    // A short page is a failed attempt without a reopen; banner 6 follows the good one.
+  // A short or garbled page is a failed attempt without a reopen, and is not shown; banner
+  // 6 follows the good one.
+  void analogUnusablePageThenGood_data() {
+    QTest::addColumn<Bytes>("page");
+    QTest::newRow("short") << Bytes(10, 0x3E);
+    Bytes garbled = analogPage2(9999, 1, 3);
+    garbled[64] ^= 0x01;
+    QTest::newRow("wrong CRC-8") << garbled;
+  }
+  void analogUnusablePageThenGood() {
+    QFETCH(Bytes, page);
     Rig r(SensorKind::PagedAnalog);
-    r.script({Bytes(10, 0x3E), analogPage2()});
+    r.script({page, analogPage2()});
     r.d->status();
     QCOMPARE(r.s.banners, std::vector<int>{6});
     QCOMPARE(r.s.reopenCalls, 0);
     QVERIFY(r.s.pauses.empty());
+    QCOMPARE(r.s.stabilised, std::vector<uint32_t>{1500});
+    QCOMPARE(r.s.bars, std::vector<double>{50});
   }
 
   void analogGivesUp() {
@@ -838,6 +851,47 @@ class PagedDriverTest : public QObject {
     QVERIFY(s.hasLine(line.toStdString()));
     QCOMPARE(s.banners, std::vector<int>{9});
     QVERIFY(s.pauses.empty());
+    QCOMPARE(s.nondataCalls, 0);
+  }
+
+  // The page-3 answer is told by its length alone; the two password answers before the
+  // page-1 write-back are checked, as the write before them checks its own.
+  void analogSaveAnswers_data() {
+    QTest::addColumn<std::optional<Bytes>>("page3Answer");
+    QTest::addColumn<Bytes>("secondPassword");
+    QTest::addColumn<int>("flow");
+    QTest::addColumn<std::size_t>("sent");
+    QTest::addColumn<std::vector<int>>("banners");
+    QTest::addColumn<QString>("line");
+    const int go = int(Flow::Go), refused = int(Flow::Refused);
+    // page 3, two passwords, page-1 write-back, final command
+    QTest::newRow("answer as written") << std::optional<Bytes>(writeAnswer(3)) << kOk << go << std::size_t{5}
+                                       << std::vector<int>{} << "";
+    QTest::newRow("five bytes of other content") << std::optional<Bytes>(hex("3EFF2301AB")) << kOk << go
+                                                 << std::size_t{5} << std::vector<int>{} << "";
+    QTest::newRow("without its CRC-8") << std::optional<Bytes>(hex("3EFF2203")) << kOk << go << std::size_t{5}
+                                       << std::vector<int>{} << "";
+    QTest::newRow("short") << std::optional<Bytes>(hex("3EFF22")) << kOk << refused << std::size_t{5}
+                           << std::vector<int>{9} << "Запись страницы 3 не подтверждена датчиком";
+    QTest::newRow("silent") << std::optional<Bytes>(Bytes{}) << kOk << refused << std::size_t{5}
+                            << std::vector<int>{9} << "Запись страницы 3 не подтверждена датчиком";
+    QTest::newRow("password refused") << std::optional<Bytes>(writeAnswer(3)) << hex("4E4F") << refused
+                                      << std::size_t{3} << std::vector<int>{9}
+                                      << "Пароль не принят датчиком: страница 1 не записана";
+  }
+  void analogSaveAnswers() {
+    QFETCH(std::optional<Bytes>, page3Answer);
+    QFETCH(Bytes, secondPassword);
+    QFETCH(int, flow);
+    QFETCH(std::size_t, sent);
+    QFETCH(std::vector<int>, banners);
+    QFETCH(QString, line);
+    FakeSession s;
+    s.replies = {page3Answer, kOk, secondPassword, writeAnswer(1), hex("3EFFFF0000")};
+    QCOMPARE(int(AnalogSave(s, hex("31FF2203"), Bytes(62, 0x11), pageReply(1))), flow);
+    QCOMPARE(s.sent.size(), sent);
+    QCOMPARE(s.banners, banners);
+    if (!line.isEmpty()) QVERIFY(s.hasLine(line.toStdString()));
     QCOMPARE(s.nondataCalls, 0);
   }
 };

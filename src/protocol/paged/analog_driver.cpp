@@ -45,8 +45,8 @@ PagedAnalog::Attempt PagedAnalog::pollOnce() {
   const auto page2 = s.exchange(pageReadFrame(2), kPageFrameLength);
   if (!page2) return Attempt::PortError;
   s.console(toHex(*page2));
-  // This variant's poll does not test the page's CRC-8.
-  if (page2->size() < kPageFrameLength) return Attempt::Failed;
+  // A page garbled on the line is not shown, as it is never written back either.
+  if (!isIntactPage(*page2)) return Attempt::Failed;
 
   const uint32_t cnt = u24le(*page2, kAnalog.cnt);
   if (hasCnt(cnt)) s.setForm(Field::LabelCNT, std::to_string(cnt));

@@ -65,13 +65,21 @@ Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Rep
   if (!answer) return Flow::PortFailed;
   s.console(toHex(*answer));
   // The sequence goes on either way (page 1 written back keeps the pages matched), but a
-  // write the sensor did not acknowledge is never shown as done.
+  // write the sensor did not answer in full is never shown as done.
   const Bytes page3Answer = *answer;
-  const bool acknowledged = isWriteAcknowledged(page3Answer, 3);
+  const bool answered = isWriteAnswerComplete(page3Answer);
 
   if (!s.pause(kShortPause)) return Flow::Closing;
-  for (int i = 0; i < 2; ++i)
-    if (!passwordExchange(s)) return Flow::PortFailed;
+  for (int i = 0; i < 2; ++i) {
+    const auto password = passwordExchange(s);
+    if (!password) return Flow::PortFailed;
+    // A locked sensor would take no page 1: nothing more is sent, and nothing shown as done.
+    if (!isPasswordOk(*password)) {
+      s.console("Пароль не принят датчиком: страница 1 не записана");
+      s.infwin(Banner::Error);
+      return Flow::Refused;
+    }
+  }
   answer = s.exchange(*writeBack, kWriteAnswerLength);
   if (!answer) return Flow::PortFailed;
   s.console(toHex(*answer));
@@ -79,7 +87,7 @@ Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Rep
   if (!answer) return Flow::PortFailed;
   s.console(toHex(*answer));
   if (!s.pause(kSavePause)) return Flow::Closing;
-  if (!acknowledged) {
+  if (!answered) {
     s.console("Запись страницы 3 не подтверждена датчиком: ответ " +
               toHex(ByteView(page3Answer).first(std::min(page3Answer.size(), kWriteAnswerLength))));
     s.infwin(Banner::Error);

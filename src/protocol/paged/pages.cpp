@@ -24,13 +24,8 @@ SensorKind kindOf(ByteView page0) {
 
 bool isIntactPage(ByteView reply) { return reply.size() == kPageFrameLength && crc8At(reply, kPageCrcByte); }
 
-bool isWriteAcknowledged(ByteView answer, uint8_t page) {
-  // Some sensors leave the CRC-8 off; when it is there it must be right.
-  constexpr std::size_t kHead = kWriteAnswerLength - 1;
-  if (answer.size() < kHead || answer.size() > kWriteAnswerLength) return false;
-  if (answer[0] != kReplyLead || answer[1] != kBroadcastAddress || answer[2] != kPageWrite || answer[3] != page)
-    return false;
-  return answer.size() == kHead || crc8At(answer, kHead);
+bool isWriteAnswerComplete(ByteView answer) {
+  return answer.size() == kWriteAnswerLength - 1 || answer.size() == kWriteAnswerLength;
 }
 
 Bytes blankPageWrite(uint8_t page) {

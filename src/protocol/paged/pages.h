@@ -68,9 +68,9 @@ inline constexpr std::size_t kPageCrcByte = 68;
 // A page reply that counts: all 69 bytes, and its CRC-8 matches. The digital poll accepts
 // only such pages, and only such pages are written back into a sensor.
 bool isIntactPage(ByteView reply);
-// The sensor's acknowledgement of a write of `page`: "3E FF 22 page + CRC-8" (the CRC-8
-// may be missing, as with the digital write's answer).
-bool isWriteAcknowledged(ByteView answer, uint8_t page);
+// A page write's answer of the length the sensor gives ("3E FF 22 page", its CRC-8 possibly
+// left off). Only the length is told: what the bytes say is not interpreted.
+bool isWriteAnswerComplete(ByteView answer);
 // A 69-byte page write of page n: header 31 FF 22 n, page bytes and CRC-8 still zero.
 Bytes blankPageWrite(uint8_t page);
 // Sets position 68 to the CRC-8 of positions 0-67.
