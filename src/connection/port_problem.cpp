@@ -22,6 +22,18 @@ OpenFailure describeOpenFailure(const QSerialPort& port) {
     case QSerialPort::PermissionError: {
       const QFileInfo device(devicePath(port));
       if (device.exists() && (!device.isReadable() || !device.isWritable())) {
+        const auto perms = device.permissions();
+        if (!(perms & QFile::ReadGroup) || !(perms & QFile::WriteGroup)) {
+          // Joining the file's group would not help: no group may open it.
+          const std::string owner = device.owner().toStdString();
+          return {PortProblem::NoPermission,
+                  "нет прав доступа: порт открывает только " +
+                      (owner == "root" || owner.empty() ? std::string("администратор (root)")
+                                                        : "пользователь " + owner) +
+                      "; доступ даёт правило udev, отдающее порт группе dialout (GROUP=\"dialout\", "
+                      "MODE=\"0660\"), и членство в ней (sudo usermod -aG dialout $USER, затем войдите в "
+                      "систему заново)"};
+        }
         const std::string group = device.group().toStdString();
         return {PortProblem::NoPermission,
                 "нет прав доступа: порт открывают члены группы " + group +

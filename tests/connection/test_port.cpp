@@ -164,26 +164,36 @@ class PortTest : public QObject {
     QVERIFY2(error.find("занят другой программой") != std::string::npos, error.c_str());
     holder.close();
 
-    // A user without the right to the device: told which group may open it, and how to join.
+    // A user without the right to the device: told which group may open it, and how to join;
+    // a device no group may open is the administrator's alone, and the advice says so.
     // A line of its own: the one above keeps the holder's exclusive mark while it lives. The
     // other user is a separate process started afresh (forking this threaded test and going
     // on in the child can deadlock on a lock another thread held), here the command-line
     // program, which reports why its port would not open.
-    sim::ScriptedDevice locked([](const Bytes&) { return std::optional<Bytes>{}; });
-    QVERIFY(locked.start());
-    QVERIFY(::chmod(locked.portName().c_str(), 0) == 0);
     if (::geteuid() != 0) QSKIP("this test needs to run as root to act as another user");
-    QProcess other;
-    other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", TAVRIN_CLI_PATH, "find", "--port",
-                            QString::fromStdString(locked.portName()), "--no-scan"});
-    const test::Run run = test::finish(other, 30000);
-    if (run.exitCode == -1 || run.err.contains("setpriv:")) QSKIP("setpriv cannot act as another user here");
-    const std::string why = run.err.toStdString();
-    QCOMPARE(run.exitCode, 3);  // no port to try
-    QVERIFY2(why.find("нет прав доступа") != std::string::npos, why.c_str());
-    const std::string group = QFileInfo(QString::fromStdString(locked.portName())).group().toStdString();
-    QVERIFY2(why.find("группы " + group + ";") != std::string::npos, why.c_str());
-    QVERIFY2(why.find("usermod -aG " + group + " $USER") != std::string::npos, why.c_str());
+    for (const mode_t mode : {mode_t{0660}, mode_t{0600}}) {
+      sim::ScriptedDevice locked([](const Bytes&) { return std::optional<Bytes>{}; });
+      QVERIFY(locked.start());
+      QVERIFY(::chmod(locked.portName().c_str(), mode) == 0);
+      QProcess other;
+      other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", TAVRIN_CLI_PATH, "find", "--port",
+                              QString::fromStdString(locked.portName()), "--no-scan"});
+      const test::Run run = test::finish(other, 30000);
+      if (run.exitCode == -1 || run.err.contains("setpriv:")) QSKIP("setpriv cannot act as another user here");
+      const std::string why = run.err.toStdString();
+      QCOMPARE(run.exitCode, 3);  // no port to try
+      QVERIFY2(why.find("нет прав доступа") != std::string::npos, why.c_str());
+      const std::string group = QFileInfo(QString::fromStdString(locked.portName())).group().toStdString();
+      if (mode == 0660) {
+        QVERIFY2(why.find("группы " + group + ";") != std::string::npos, why.c_str());
+        QVERIFY2(why.find("usermod -aG " + group + " $USER") != std::string::npos, why.c_str());
+      } else {
+        QVERIFY2(why.find("только администратор") != std::string::npos, why.c_str());
+        QVERIFY2(why.find("udev") != std::string::npos && why.find("usermod -aG dialout $USER") != std::string::npos,
+                 why.c_str());
+        QVERIFY2(why.find("группы " + group) == std::string::npos, why.c_str());
+      }
+    }
   }
 
   void scanKeepsCandidatesThatOpenInOrder() {
