@@ -74,8 +74,11 @@ bool Link::FindCom() {
 }
 
 void Link::LisCOM() {
-  // Ignored while a search holds the port, like the find button.
-  if (busy_) return;
+  // Held off while a search holds the port, like the find button, and said so.
+  if (busy_) {
+    console(portListJob().name + ": отказано, идёт поиск устройства");
+    return;
+  }
   post(portListJob());
 }
 
@@ -120,15 +123,6 @@ Job Link::searchJob() {
     busy_ = false;
   };
   return job;
-}
-
-void Link::requestDiscovery() {
-  busy_ = true;
-  {
-    std::lock_guard lock(jobsMutex_);
-    jobs_.push_front(searchJob());
-  }
-  wake_.notify_all();
 }
 
 void Link::requestPolling() {

@@ -161,6 +161,14 @@ class DiscoveryTest : public QObject {
     none.link->LisCOM();
     QVERIFY(none.waitFor([&] { return !listed.isEmpty(); }));
     QCOMPARE(listed, QStringList{"Non COM"});
+
+    // Pressed during a search: held off, and said so.
+    listed.clear();
+    QVERIFY(h.link->FindCom());
+    h.link->LisCOM();
+    QVERIFY(h.hasLine("обновление списка портов: отказано, идёт поиск устройства"));
+    QVERIFY(h.waitFor([&] { return !h.link->isBusy(); }, 15s));
+    QVERIFY(listed.isEmpty());
   }
 
   void closingDuringAReadStopsPromptly() {
