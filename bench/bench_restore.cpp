@@ -18,7 +18,7 @@
 #include "app/theme.h"
 #include "connection/credentials.h"
 #include "connection/link.h"
-#include "firmware/program_image.h"
+#include "firmware/test_program.h"
 #include "firmware/restore.h"
 #include "protocol/bootloader/image.h"
 #include "sim/bootloader_device.h"
@@ -35,9 +35,15 @@ constexpr int kRunTimeoutMs = 30000;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The project's test pattern: the simulated bootloader takes it, never a real sensor.
+Bytes testProgram() {
+  const auto pattern = firmware::testProgramBytes();
+  return Bytes(pattern.begin(), pattern.end());
+}
+
 // Wire time of every element and its one-byte reply at the line's baud rate.
 double imageWireTimeMs() {
-  const auto image = bootloader::buildImage(firmware::programBytes());
+  const auto image = bootloader::buildImage(firmware::testProgramBytes());
   if (!image) return 0;
   std::chrono::microseconds total{0};
   for (const Bytes& e : *image) total += sim::wireTime(e.size() + bootloader::kReplyLength, kBaud);
@@ -110,7 +116,7 @@ Run measureOnce(QApplication& app) {
     model.set(Field::comFWUP, device.portName());
     clock.start();
     tick.start();
-    firmware::passok(link, model, servicePassword());
+    firmware::passok(link, model, servicePassword(), [] { return std::optional<Bytes>(testProgram()); });
   });
   QTimer::singleShot(kRunTimeoutMs, &app, &QCoreApplication::quit);
   app.exec();

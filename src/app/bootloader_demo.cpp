@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "connection/link.h"
+#include "firmware/test_program.h"
 #include "sim/bootloader_device.h"
 #include "ui/service_tab.h"
 
@@ -22,6 +23,12 @@ constexpr int kListenIntervalMs = 100;
 }  // namespace
 
 void prepareBootloaderDemo(MainWindow& window, Link& link, sim::BootloaderDevice& device) {
+  // The simulated sensor takes the project's test pattern; a file given on the command line
+  // still wins.
+  if (!window.restoreProgram().given()) {
+    const auto pattern = firmware::testProgramBytes();
+    window.restoreProgram().give(Bytes(pattern.begin(), pattern.end()), "тестовый образ проекта (демо)");
+  }
   window.notebook()->setCurrentWidget(window.serviceTab());
   // The port list holds the demo's port first, so the chooser picks it.
   link.LisCOM();

@@ -1,5 +1,6 @@
 // The bootloader demo: a newcomer watches a restore without hardware. The simulated sensor
-// waits in its bootloader; its port is chosen on the service tab, which is shown; and when
+// waits in its bootloader; the restore writes the project's test pattern into it; its port
+// is chosen on the service tab, which is shown; and when
 // a restore's sync bytes reach a sensor that runs its program, the demo power-cycles it, as
 // the technician would when asked to, so the sync finds the bootloader again.
 #pragma once

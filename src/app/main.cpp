@@ -12,6 +12,7 @@
 #include "app/translations.h"
 #include "connection/console_log.h"
 #include "connection/link.h"
+#include "firmware/program_image.h"
 #include "ui/form_model.h"
 
 #ifdef TAVRIN_HAVE_SIM
@@ -70,6 +71,20 @@ int main(int argc, char** argv) {
   app.setWindowIcon(tavrin::theme::programIcon());
   app.setDesktopFileName(QStringLiteral("tavrin-monitor"));
 
+  std::optional<tavrin::Bytes> program;
+  if (!options.firmwareImage.empty()) {
+    const auto file = tavrin::firmware::readProgramFile(options.firmwareImage);
+    if (!file.program) {
+      const std::string why = !file.readError.empty() ? file.readError
+                                                      : "not a program image: it needs exactly " +
+                                                            std::to_string(tavrin::bootloader::kProgramSize) +
+                                                            " bytes (42 x 128)";
+      std::fprintf(stderr, "--firmware-image %s: %s\n", options.firmwareImage.c_str(), why.c_str());
+      return 2;
+    }
+    program = file.program;
+  }
+
   if (!options.log.empty()) {
     std::string why;
     if (!tavrin::openConsoleLog(options.log, &why)) {
@@ -90,6 +105,9 @@ int main(int argc, char** argv) {
     }
     tavrin::printConsoleLine("Демо-датчик (" + options.demo + ") на порту " + demo->portName());
     linkOptions.scan.candidates.push_back(demo->portName());
+    // Trying the machine's own ports would toggle the control lines of whatever hangs on
+    // them (a modem, a live sensor): a demo searches its own port and those named only.
+    linkOptions.scan.system = false;
   }
 #else
   if (!options.demo.empty()) {
@@ -104,6 +122,7 @@ int main(int argc, char** argv) {
   tavrin::Link link(model, linkOptions);
   tavrin::theme::set_app_style(app);
   tavrin::MainWindow window(model, link);
+  if (program) window.restoreProgram().give(*program, options.firmwareImage);
   link.start();
   window.show();
 

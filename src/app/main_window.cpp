@@ -57,7 +57,7 @@ const QString MainWindow::kAboutText = QStringLiteral(
     "совместим с датчиками уровня топлива различных производителей.");
 
 MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
-    : QMainWindow(parent), model_(model), link_(link) {
+    : QMainWindow(parent), model_(model), link_(link), restoreProgram_(this, link) {
   setWindowTitle(QStringLiteral("Tavrin Monitor 6.0"));
   // The menu stays in the window, whose fixed size counts it: a desktop's global menu would
   // take it out, and asking the session bus for one costs start-up a thread and a connection.
@@ -96,8 +96,9 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   nb_->setCurrentIndex(0);
   connect(nb_, &QTabWidget::currentChanged, this, &MainWindow::ensurePages);
   connect(&link_, &Link::portsListed, this, [this](const QStringList& ports) { serviceTab()->showPorts(ports); });
-  serviceTab_->setRestoreHandler(
-      [this] { firmware::passok(link_, model_, serviceTab_->password().toStdString()); });
+  serviceTab_->setRestoreHandler([this] {
+    firmware::passok(link_, model_, serviceTab_->password().toStdString(), [this] { return restoreProgram_.choose(); });
+  });
 
   connect(&link_, &Link::bannerRequested, this, &MainWindow::infwin);
   connect(&link_, &Link::findButtonReady, this, &MainWindow::setFindButtonReady);

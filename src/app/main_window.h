@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include "app/restore_program.h"
 #include "protocol/session.h"
 #include "ui/link_hooks.h"
 
@@ -39,6 +40,8 @@ class MainWindow : public QMainWindow {
   CalibrationTab* calibrationTab() { ensurePages(); return calibrationTab_; }
   TaringTab* taringTab() { ensurePages(); return taringTab_; }
   QTabWidget* notebook() const { return nb_; }
+  // The program a restore from the service tab writes.
+  RestoreProgram& restoreProgram() { return restoreProgram_; }
   // Builds the calibration, taring and service pages if they are not built yet.
   void ensurePages();
   bool pagesBuilt() const { return pagesBuilt_; }
@@ -71,6 +74,7 @@ class MainWindow : public QMainWindow {
   CalibrationTab* calibrationTab_ = nullptr;
   TaringTab* taringTab_ = nullptr;
   bool pagesBuilt_ = false;
+  RestoreProgram restoreProgram_;
 };
 
 }  // namespace tavrin

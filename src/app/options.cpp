@@ -36,7 +36,8 @@ Options parseOptions(const QStringList& args) {
   const QCommandLineOption noScan("no-scan");
   const QCommandLineOption demo("demo", {}, "KIND");
   const QCommandLineOption log("log", {}, "FILE");
-  parser.addOptions({help, version, port, noScan, demo, log});
+  const QCommandLineOption firmwareImage("firmware-image", {}, "FILE");
+  parser.addOptions({help, version, port, noScan, demo, log, firmwareImage});
   for (const char* name : kQtValueOptions) parser.addOption(QCommandLineOption(name, {}, "value"));
   for (const char* name : kQtFlagOptions) parser.addOption(QCommandLineOption(name));
 
@@ -75,6 +76,10 @@ Options parseOptions(const QStringList& args) {
     o.log = parser.value(log).toStdString();
     if (o.log.empty()) o.error = "--log needs a file name";
   }
+  if (parser.isSet(firmwareImage)) {
+    o.firmwareImage = parser.value(firmwareImage).toStdString();
+    if (o.firmwareImage.empty()) o.error = "--firmware-image needs a file name";
+  }
   return o;
 }
 
@@ -88,11 +93,15 @@ QString helpText() {
       "  --no-scan      search and list only the ports named with --port (and the demo\n"
       "                 sensor's), never the machine's own\n"
       "  --demo KIND    start a simulated sensor inside the program and search for it at\n"
-      "                 once; KIND is addressed, digital or analog. KIND bootloader starts\n"
+      "                 once (only its port and those named with --port are tried); KIND\n"
+      "                 is addressed, digital or analog. KIND bootloader starts\n"
       "                 a sensor waiting in its bootloader instead: its port is chosen on\n"
       "                 the service tab, ready for \"Восстановить ПО\" with the service\n"
       "                 password; asked to reconnect, the demo sensor is power-cycled\n"
       "  --log FILE     also append the console lines, time-stamped, to FILE\n"
+      "  --firmware-image FILE\n"
+      "                 the sensor program (42 x 128 bytes) that \"Восстановить ПО\" writes;\n"
+      "                 without it a build that carries no program asks for the file\n"
       "  --help         show this text\n"
       "  --version      show the version\n"
       "\n"

@@ -12,6 +12,7 @@ struct Options {
   bool noScan = false;             // --no-scan: only the named ports (and the demo's)
   std::string demo;                // --demo KIND: a simulated sensor inside the program
   std::string log;                 // --log FILE: console lines also go there, time-stamped
+  std::string firmwareImage;       // --firmware-image FILE: the program a restore writes
   bool help = false;
   bool version = false;
   std::string error;  // set when the command line cannot be understood; names the argument

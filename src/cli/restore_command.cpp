@@ -1,7 +1,6 @@
 // tavrin-cli restore: the window's firmware restore (passok, restoreJob, fwrun) on the same
 // link thread, with the service password from the terminal or a file, the progress on
 // standard output, and one exit status for each way a restore can end.
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -128,26 +127,24 @@ class RestoreOutput {
   int lastStep_ = 0;
 };
 
-// The program bytes to send: the embedded image, or a file of exactly the image's size.
+// The program bytes to send: the file given with --image, else the program the build carries
+// for real sensors. A build without one has nothing of its own to send.
 std::optional<Bytes> programToSend(const CliOptions& o, std::string* why) {
   if (!o.image) {
-    const auto embedded = firmware::programBytes();
-    return Bytes(embedded.begin(), embedded.end());
-  }
-  QFile file(QString::fromStdString(*o.image));
-  if (!file.open(QIODevice::ReadOnly)) {
-    *why = "cannot read the image " + *o.image + ": " + file.errorString().toStdString();
+    if (const auto builtIn = firmware::builtInProgram()) return Bytes(builtIn->begin(), builtIn->end());
+    *why = "this build carries no program for sensors: name the program file with --image FILE";
     return std::nullopt;
   }
-  const QByteArray bytes = file.read(static_cast<qint64>(bootloader::kProgramSize) + 1);
-  if (static_cast<std::size_t>(bytes.size()) != bootloader::kProgramSize) {
+  const firmware::ProgramFile file = firmware::readProgramFile(*o.image);
+  if (file.program) return file.program;
+  if (!file.readError.empty()) {
+    *why = "cannot read the image " + *o.image + ": " + file.readError;
+  } else {
     *why = "the image " + *o.image + " is not a program image: it needs exactly " +
            std::to_string(bootloader::kProgramSize) + " bytes (42 x 128)" +
-           (bytes.size() > static_cast<qsizetype>(bootloader::kProgramSize) ? ", it holds more"
-                                                                            : ", it holds " + std::to_string(bytes.size()));
-    return std::nullopt;
+           (file.larger() ? ", it holds more" : ", it holds " + std::to_string(file.size));
   }
-  return Bytes(bytes.begin(), bytes.end());
+  return std::nullopt;
 }
 
 }  // namespace
@@ -174,13 +171,17 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
   std::atomic<bool> sending{false};
   std::atomic<bool> sendingStarted{false};
   std::atomic<bool> prompted{false};
+  std::atomic<bool> allSent{false};
   CliForm form;
   form.setObserver([&](Field f, const std::string& value) {
     if (f != Field::valueP || !sending.load()) return;
     const double percent = std::strtod(value.c_str(), nullptr);
     output.progress(percent);
     // After the last element the bar shows the sensor's readings again.
-    if (percent >= 100.0) sending = false;
+    if (percent >= 100.0) {
+      sending = false;
+      allSent = true;
+    }
   });
   SensorLink link(o, form, &interrupted, [&output](const std::string& line) { output.message(line); });
   QObject::connect(&link.link(), &Link::bannerRequested, &link.link(), [&](Banner b) {
@@ -191,7 +192,7 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
 
   const std::size_t from = link.bannerCount();
   form.set(Field::comFWUP, port);
-  const bool posted = firmware::passok(link.link(), form, *password, *program);
+  const bool posted = firmware::passok(link.link(), form, *password, [&program] { return program; });
   forget(*password);
   // The restore, and the discovery it asks for after a complete image, run before this.
   const bool finished = link.run([](LinkContext&) {});
@@ -206,23 +207,25 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (!finished)
     return started ? fail(ExchangeFailed, "interrupted while sending: the sensor's firmware is incomplete; restore it again")
                    : fail(NoSensor, "interrupted before the bootloader answered: nothing was sent");
-  if (shown(Banner::Error))
+  if (shown(Banner::Error) && !allSent.load())
     return fail(ExchangeFailed,
                 "the restore stopped early: the sensor's firmware is incomplete; restore it again (see the console lines)");
   if (!started)
     return fail(NoPort, "port " + port + " did not open or went away before the bootloader answered: nothing was sent");
-  if (!link.link().isConnected()) return fail(NoSensor, "the image was sent, but no sensor answered afterwards");
+  // The reconnection tries the restore's port alone, so a sensor elsewhere is never taken
+  // for the restored one.
+  if (!link.link().isConnected())
+    return fail(NoSensor, "the image was sent, but no sensor answered on " + port + " afterwards");
 
   const auto fw = link.link().connection().firmware();
-  const std::string connectedPort = form.get(Field::labelCom);
   if (o.json) {
     const QJsonObject result{{"restored", true},
-                             {"port", QString::fromStdString(connectedPort)},
+                             {"port", QString::fromStdString(port)},
                              {"sha256", QString::fromStdString(sha)},
                              {"firmware", fw ? QJsonValue(static_cast<int>(*fw)) : QJsonValue()}};
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
   } else {
-    std::printf("restored port=%s sha256=%s firmware=%s\n", connectedPort.c_str(), sha.c_str(),
+    std::printf("restored port=%s sha256=%s firmware=%s\n", port.c_str(), sha.c_str(),
                 fw ? std::to_string(*fw).c_str() : "");
   }
   std::fflush(stdout);

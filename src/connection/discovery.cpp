@@ -26,6 +26,12 @@ const char* recognitionLine(SensorKind kind) {
   }
 }
 
+// Drops the connection after a failed exchange of discovery.
+Discovered lineLost(SensorSession& sensor) {
+  sensor.Nondata();
+  return Discovered::LineLost;
+}
+
 // Makes the driver for a recognised kind and lays the settings tab out for it; a
 // PagedDigital sensor first gets page 3 copied into page 2. False when the port failed
 // during that copy.
@@ -74,15 +80,35 @@ void com(LinkContext& link) {
   }
   link.console("Доступные порты:");
   link.console(joinNames(ports));
-  firstConnect(link, ports, unopened);
+  // The port chosen on the service tab is the only one tried.
+  const std::string fixed = link.form().get(Field::valueCOM);
+  firstConnect(link, fixed.empty() ? ports : std::vector<std::string>{fixed}, unopened);
 }
 
-void firstConnect(LinkContext& link, std::vector<std::string> ports, const std::vector<std::string>& unopened) {
+Discovered reconnectAfterRestore(LinkContext& link, const std::string& port) {
+  link.setFindButtonReady(false);
+  link.state().setFormFilled(false);
+  link.port().close();
+  const Discovered result = firstConnect(link, {port});
+  if (result == Discovered::Connected && link.pollAfterConnect()) link.requestPolling();
+  return result;
+}
+
+std::string reconnectFailureLine(Discovered result, const std::string& port) {
+  switch (result) {
+    case Discovered::PortUnopened: return "После прошивки порт " + port + " не открылся";
+    case Discovered::NoSensor: return "После прошивки датчик не ответил на порту " + port;
+    case Discovered::VersionRefused: return "После прошивки ответ датчика на запрос версии не принят (порт " + port + ")";
+    case Discovered::LineLost: return "После прошивки связь на порту " + port + " потеряна";
+    case Discovered::Connected: break;
+  }
+  return {};
+}
+
+Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const std::vector<std::string>& unopened) {
   SensorSession& sensor = link.sensor();
   SerialPort& ser = link.port();
   link.state().setKind(SensorKind::NONE);
-  const std::string fixed = link.form().get(Field::valueCOM);
-  if (!fixed.empty()) ports = {fixed};
 
   const int speed = connectingSpeed(link);
   Bytes reply;
@@ -99,10 +125,10 @@ void firstConnect(LinkContext& link, std::vector<std::string> ports, const std::
     if (!ser.open(&error)) {
       // The search ends at a port that cannot be opened; nothing else changes.
       link.console("Не удалось открыть порт " + p + ": " + error);
-      return;
+      return Discovered::PortUnopened;
     }
     auto id = sensor.exchange(paged::pageReadFrame(0), paged::kPageFrameLength);
-    if (!id) return sensor.Nondata();
+    if (!id) return lineLost(sensor);
     reply = *id;
     link.console("answer = " + toHex(reply));
     if (!reply.empty()) {
@@ -112,13 +138,13 @@ void firstConnect(LinkContext& link, std::vector<std::string> ports, const std::
         // The port failed during the page copy: the search ends there, as at a port that
         // cannot be opened.
         link.console("Порт " + p + " недоступен");
-        return;
+        return Discovered::LineLost;
       }
       break;
     }
     if (speed == com_speed) {
       auto probe = sensor.exchange(addressed::probeFrame(), addressed::kProbeReplyLength);
-      if (!probe) return sensor.Nondata();
+      if (!probe) return lineLost(sensor);
       reply = *probe;
       link.console("answer = " + toHex(reply));
       if (!reply.empty()) {
@@ -133,24 +159,25 @@ void firstConnect(LinkContext& link, std::vector<std::string> ports, const std::
   if (reply.empty() || link.state().kind() == SensorKind::NONE) {
     link.console("Датчик не найден. Порты:");
     for (const auto& line : outcome) link.console("  " + line);
-    return sensor.Nondata();
+    sensor.Nondata();
+    return Discovered::NoSensor;
   }
   sensor.setMessageAdr(reply);
   link.form().set(Field::labelCom, port);
   sensor.status();
   // A first poll that dropped the line has already shown "нет подключения"; completing
   // the connection on a closed port would only flash "Подключен" before dropping again.
-  if (!ser.isOpen()) return;
-  firmwarepac(link, reply);
+  if (!ser.isOpen()) return Discovered::LineLost;
+  return firmwarepac(link, reply);
 }
 
-void firmwarepac(LinkContext& link, const Bytes& reply) {
+Discovered firmwarepac(LinkContext& link, const Bytes& reply) {
   SensorSession& sensor = link.sensor();
   if (link.state().kind() == SensorKind::Addressed) {
     const uint8_t address = reply.empty() ? 0 : reply[0];
     auto answer = sensor.exchange(addressed::queryFrame(address, addressed::kVersion),
                                   addressed::kVersionReplyLength);
-    if (!answer) return sensor.Nondata();
+    if (!answer) return lineLost(sensor);
     link.console("version answer = " + toHex(*answer));
     const addressed::VersionReply version = addressed::parseVersion(*answer);
     if (!version.firmware) {
@@ -159,7 +186,7 @@ void firmwarepac(LinkContext& link, const Bytes& reply) {
                      std::to_string(r->computedCrc));
       link.console("Не корректна контрольная сумма!frimwarepac ");
       link.setFindButtonReady(true);
-      return;
+      return Discovered::VersionRefused;
     }
     link.state().setFirmware(version.firmware);
     link.console("firmware = " + std::to_string(*version.firmware));
@@ -168,6 +195,7 @@ void firmwarepac(LinkContext& link, const Bytes& reply) {
   // Tasks asked for before an earlier connection dropped never run against this one.
   link.tasks().keepOnlyPolls();
   link.setConnected(true);
+  return Discovered::Connected;
 }
 
 }  // namespace tavrin

@@ -12,11 +12,29 @@ namespace tavrin {
 // The job the find button posts.
 Job discoveryJob();
 
+// How one pass of discovery over its ports ended.
+enum class Discovered {
+  Connected,
+  PortUnopened,    // a port would not open; the search ended there
+  NoSensor,        // no port had a sensor that answered
+  VersionRefused,  // an Addressed sensor's version reply was refused
+  LineLost,        // the line failed during the exchanges
+};
+
 // The steps of discovery, for the job and for the restore's reconnection.
 void com(LinkContext& link);
 // `unopened`: the scan's lines for ports that would not open, repeated in the summary of a
 // search that finds no sensor.
-void firstConnect(LinkContext& link, std::vector<std::string> ports, const std::vector<std::string>& unopened = {});
-void firmwarepac(LinkContext& link, const Bytes& reply);
+Discovered firstConnect(LinkContext& link, std::vector<std::string> ports,
+                        const std::vector<std::string>& unopened = {});
+// Completes the connection found by firstConnect.
+Discovered firmwarepac(LinkContext& link, const Bytes& reply);
+
+// Discovery after a restore: on the restored sensor's port only (neither the scan nor the
+// service tab's chosen port), so that another sensor answering elsewhere is never taken
+// for it. Hands over to the polling worker when it connects.
+Discovered reconnectAfterRestore(LinkContext& link, const std::string& port);
+// The console's reason for a reconnection that did not end in Connected.
+std::string reconnectFailureLine(Discovered result, const std::string& port);
 
 }  // namespace tavrin

@@ -51,8 +51,6 @@ class LinkContext {
   // A fresh port list for the service tab's chooser.
   virtual void announcePorts(const std::vector<std::string>& ports) = 0;
 
-  // Runs discovery once the current job has ended, before anything else waiting.
-  virtual void requestDiscovery() = 0;
   // Runs the polling worker once the current job has ended.
   virtual void requestPolling() = 0;
   // Whether a completed connection hands over to the polling worker; a command-line

@@ -119,7 +119,6 @@ class Link : public QObject, private LinkContext {
   void setFindButtonReady(bool ready) override { emit findButtonReady(ready); }
   void announceKind(SensorKind kind) override { emit sensorRecognised(kind); }
   void announcePorts(const std::vector<std::string>& ports) override;
-  void requestDiscovery() override;
   void requestPolling() override;
   bool pollAfterConnect() const override { return options_.pollAfterConnect; }
 

@@ -1,5 +1,5 @@
-# cmake -DINPUT=file -DOUTPUT=file.cpp -DEXPECTED_SIZE=n -P embed_image.cmake
-# Writes a C++ source that holds the bytes of INPUT as the program of the firmware image.
+# cmake -DINPUT=file -DOUTPUT=file.cpp -DEXPECTED_SIZE=n -DFUNCTION=name -DHEADER=header -P embed_image.cmake
+# Writes a C++ source whose function FUNCTION returns the bytes of INPUT as a program image.
 file(SIZE "${INPUT}" size)
 if(NOT size EQUAL EXPECTED_SIZE)
   message(FATAL_ERROR "${INPUT} holds ${size} bytes; the program is ${EXPECTED_SIZE} bytes")
@@ -14,7 +14,7 @@ string(REPLACE ", \n" ",\n" bytes "${bytes}")
 string(STRIP "${bytes}" bytes)
 file(WRITE "${OUTPUT}.tmp"
 "// Generated at build time from ${INPUT}; not to be edited.
-#include \"firmware/program_image.h\"
+#include \"${HEADER}\"
 
 #include \"protocol/bootloader/image.h\"
 
@@ -27,7 +27,7 @@ constexpr uint8_t kProgram[] = {
 static_assert(sizeof kProgram == bootloader::kProgramSize, \"the image file has the wrong size\");
 }  // namespace
 
-std::span<const uint8_t> programBytes() { return kProgram; }
+std::span<const uint8_t> ${FUNCTION}() { return kProgram; }
 
 }  // namespace tavrin::firmware
 ")

@@ -1,13 +1,29 @@
-// The program bytes of the firmware image, embedded when the program is built (the file is
-// chosen with the CMake option TAVRIN_FIRMWARE_IMAGE; its size is checked at configure time).
+// The program a restore writes: built in when the project was configured with a vendor's
+// image (CMake option TAVRIN_FIRMWARE_IMAGE, its size checked then), otherwise a file the
+// technician chooses.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
+
+#include "protocol/bootloader/image.h"
+#include "protocol/codec.h"
 
 namespace tavrin::firmware {
 
-// The 42 x 128 program bytes, for bootloader::buildImage.
-std::span<const uint8_t> programBytes();
+// The 42 x 128 program bytes built in for real sensors; empty when the build carries none.
+std::optional<std::span<const uint8_t>> builtInProgram();
+
+// A program file as read: the program when it holds exactly 42 x 128 bytes; otherwise why
+// not, for the caller to word.
+struct ProgramFile {
+  std::optional<Bytes> program;
+  std::string readError;     // set when the file could not be read
+  std::size_t size = 0;      // bytes found, up to one more than a program
+  bool larger() const { return size > bootloader::kProgramSize; }
+};
+ProgramFile readProgramFile(const std::string& path);
 
 }  // namespace tavrin::firmware

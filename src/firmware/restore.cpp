@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "connection/credentials.h"
+#include "connection/discovery.h"
 #include "connection/link.h"
 #include "connection/port_list.h"
 #include "connection/sensor_session.h"
-#include "firmware/program_image.h"
 #include "firmware/sha256.h"
 #include "protocol/bootloader/frames.h"
 #include "protocol/bootloader/image.h"
@@ -88,7 +88,7 @@ double sentPercent(std::size_t sent, std::size_t total) {
   return static_cast<double>(sent) / (static_cast<double>(total) / 100.0);
 }
 
-bool passok(Link& link, FormAccess& form, const std::string& e, std::span<const uint8_t> program) {
+bool passok(Link& link, FormAccess& form, const std::string& e, const ProgramSource& program) {
   const std::string port = form.get(Field::comFWUP);
   link.consoleLine(port);
   if (port.empty() || port == kNoPort) {
@@ -107,9 +107,14 @@ bool passok(Link& link, FormAccess& form, const std::string& e, std::span<const 
     link.consoleLine(std::string(kRestoreJobName) + ": отказано, идёт поиск устройства");
     return false;
   }
-  const bool accepted = samePassword(e, servicePassword());
   // A restore already running refuses this one with its own console line.
-  return link.post(restoreJob(port, accepted, program)) && accepted;
+  if (!samePassword(e, servicePassword())) {
+    link.post(restoreJob(port, false, {}));
+    return false;
+  }
+  const std::optional<Bytes> bytes = program();
+  if (!bytes) return false;
+  return link.post(restoreJob(port, true, *bytes));
 }
 
 Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program) {
@@ -125,11 +130,11 @@ Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t>
                  return;
                }
                link.infwin(Banner::Reconnect);
-               fwrun(link, *bytes);
+               fwrun(link, *bytes, port);
              }};
 }
 
-void fwrun(LinkContext& link, std::span<const uint8_t> program) {
+void fwrun(LinkContext& link, std::span<const uint8_t> program, const std::string& port) {
   SerialPort& ser = link.port();
   // The link's own read timeout, which every end of the restore gives back to `ser`.
   const std::chrono::milliseconds linkTimeout = ser.readTimeout();
@@ -185,7 +190,12 @@ void fwrun(LinkContext& link, std::span<const uint8_t> program) {
   ser.close();
   link.setConnected(false);
   if (link.stopping()) return;
-  link.requestDiscovery();
+  const Discovered found = reconnectAfterRestore(link, port);
+  if (found == Discovered::Connected || link.stopping()) return;
+  link.console("Ошибка при прошивке!");
+  link.infwin(Banner::Error);
+  link.console(reconnectFailureLine(found, port));
+  link.setFindButtonReady(true);
 }
 
 }  // namespace tavrin::firmware

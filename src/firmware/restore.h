@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "connection/job.h"
-#include "firmware/program_image.h"
+#include "protocol/codec.h"
+#include "protocol/form_fields.h"
 
 namespace tavrin {
 class Link;
@@ -21,26 +24,32 @@ namespace tavrin::firmware {
 // How console lines name the restore, also when it holds another request off.
 inline constexpr const char* kRestoreJobName = "восстановление ПО";
 
+// Where a restore's program comes from, asked only once the request has passed its checks
+// and the password was right: the 42 x 128 bytes, or nothing when there are none to send
+// (whoever answers has said why).
+using ProgramSource = std::function<std::optional<Bytes>()>;
+
 // Handler of "Восстановить ПО" on the window's thread. Prints the chosen port (`comFWUP`),
 // refuses with a banner and a console line when no port is chosen or a sensor is connected
 // (nothing else happens then), and when a search is running. Otherwise compares `e`, the
 // typed text, whole with the service password (the text is never printed nor handed to the
-// link thread) and posts restoreJob. True when the restore itself was posted. `program` is
-// the embedded image unless a caller (tavrin-cli --image) brings another.
-bool passok(Link& link, FormAccess& form, const std::string& e,
-            std::span<const uint8_t> program = programBytes());
+// link thread); with the password right, takes the program from `program` and posts
+// restoreJob, and without a program sends nothing. True when the restore itself was posted.
+bool passok(Link& link, FormAccess& form, const std::string& e, const ProgramSource& program);
 
 // Closes `ser` and selects `port` on it; with the password accepted shows banner 7 and runs
 // fwrun, otherwise shows banner 12 and leaves `ser` closed. The job keeps its own copy of
 // `program`.
-Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program = programBytes());
+Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program);
 
-// The restore on the link thread, on the port `ser` has selected: bootloader sync, the image
-// element by element with the bar showing the share sent, then (only after a complete image)
-// one addressed status poll and discovery. An element not ACKed ends the restore as a
-// failure: "Ошибка при прошивке!" with the element's number and banner 9. `program` is
-// the 42 x 128 program bytes; any other size ends as a failure before the port is opened.
-void fwrun(LinkContext& link, std::span<const uint8_t> program = programBytes());
+// The restore on the link thread, on the port `ser` has selected (`port`, as the technician
+// chose it): bootloader sync, the image element by element with the bar showing the share
+// sent, then (only after a complete image) one addressed status poll and discovery on that
+// port alone. An element not ACKed, or no
+// sensor found there afterwards, ends the restore as a failure: "Ошибка при прошивке!",
+// banner 9 and the reason. `program` is the 42 x 128 program bytes; any other size ends as
+// a failure before the port is opened.
+void fwrun(LinkContext& link, std::span<const uint8_t> program, const std::string& port);
 
 // The bar's value after `sent` of `total` elements: sent ÷ (total ÷ 100), not rounded.
 double sentPercent(std::size_t sent, std::size_t total);

@@ -83,7 +83,11 @@ class ProgramTest : public QObject {
       QVERIFY2(printed.contains(logged[i].mid(24)), logged[i].constData());
     }
     QVERIFY(out.contains("status answer = 3E01F0"));
-    QVERIFY(out.contains("Доступные порты:"));
+    // A demo searches its own port only, never the machine's.
+    const QRegularExpression demoPort("на порту (\\S+)\n");
+    const auto port = demoPort.match(QString::fromUtf8(out));
+    QVERIFY2(port.hasMatch(), out.constData());
+    QVERIFY2(out.contains("Доступные порты:\n" + port.captured(1).toUtf8() + "\n"), out.constData());
   }
 };
 

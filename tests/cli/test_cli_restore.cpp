@@ -11,6 +11,8 @@
 #include "support/process_run.h"
 #include "connection/credentials.h"
 #include "firmware/program_image.h"
+#include "firmware/test_program.h"
+#include "protocol/addressed/frames.h"
 #include "firmware/sha256.h"
 #include "protocol/bootloader/image.h"
 #include "sim/bootloader_device.h"
@@ -56,6 +58,17 @@ Bytes toBytes(const QByteArray& a) { return Bytes(a.begin(), a.end()); }
 
 QString password() { return QString::fromStdString(servicePassword()); }
 
+QString imageFile(const QTemporaryDir& dir, const Bytes& program) {
+  return writeFile(dir, "image.bin",
+                   QByteArray(reinterpret_cast<const char*>(program.data()), static_cast<qsizetype>(program.size())));
+}
+
+// The project's test pattern as a program file: this build carries no program of its own.
+QString patternFile(const QTemporaryDir& dir) {
+  const auto pattern = firmware::testProgramBytes();
+  return imageFile(dir, Bytes(pattern.begin(), pattern.end()));
+}
+
 // The progress lines on standard output: "N.N%" each.
 QStringList progressLines(const QString& out) {
   QStringList lines;
@@ -72,8 +85,8 @@ class CliRestoreTest : public QObject {
  private slots:
   void writesFlashAndReconnects_data() {
     QTest::addColumn<bool>("ownImage");
-    QTest::newRow("built-in image") << false;
-    QTest::newRow("--image file") << true;
+    QTest::newRow("the test pattern") << false;
+    QTest::newRow("another program") << true;
   }
   void writesFlashAndReconnects() {
     QFETCH(bool, ownImage);
@@ -82,14 +95,10 @@ class CliRestoreTest : public QObject {
     const QString port = QString::fromStdString(device->portName());
     QTemporaryDir dir;
     const QString passwordFile = writeFile(dir, "password", password().toUtf8() + "\n");
-    QStringList args{"restore", "--no-scan", "--port", port, "--password-file", passwordFile};
-    const auto builtIn = firmware::programBytes();
-    Bytes program(builtIn.begin(), builtIn.end());
-    if (ownImage) {
-      program = toBytes(programFile(bootloader::kProgramSize));
-      args << "--image" << writeFile(dir, "image.bin", QByteArray(reinterpret_cast<const char*>(program.data()),
-                                                                   static_cast<qsizetype>(program.size())));
-    }
+    const auto pattern = firmware::testProgramBytes();
+    const Bytes program = ownImage ? toBytes(programFile(bootloader::kProgramSize)) : Bytes(pattern.begin(), pattern.end());
+    const QStringList args{"restore", "--no-scan", "--port", port, "--password-file", passwordFile, "--image",
+                           imageFile(dir, program)};
 
     const Run r = cli(args);
     QVERIFY2(r.exitCode == 0, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
@@ -115,11 +124,14 @@ class CliRestoreTest : public QObject {
     QTest::addColumn<QByteArray>("passwordFile");  // empty: no --password-file
     QTest::addColumn<int>("imageSize");            // -1: no --image
     QTest::addColumn<QString>("said");
-    QTest::newRow("wrong password") << QByteArray("12345678\n") << -1 << "wrong service password";
-    QTest::newRow("password with a character more") << (password() + "9\n").toUtf8() << -1 << "wrong service password";
+    const int whole = int(bootloader::kProgramSize);
+    QTest::newRow("wrong password") << QByteArray("12345678\n") << whole << "wrong service password";
+    QTest::newRow("password with a character more") << (password() + "9\n").toUtf8() << whole << "wrong service password";
     QTest::newRow("image a byte short") << (password() + "\n").toUtf8() << int(bootloader::kProgramSize - 1) << "5376 bytes";
     QTest::newRow("image a byte long") << (password() + "\n").toUtf8() << int(bootloader::kProgramSize + 1) << "5376 bytes";
-    QTest::newRow("no terminal, no password file") << QByteArray() << -1 << "--password-file";
+    QTest::newRow("no terminal, no password file") << QByteArray() << whole << "--password-file";
+    if (!firmware::builtInProgram())
+      QTest::newRow("no image in a build without one") << (password() + "\n").toUtf8() << -1 << "--image FILE";
   }
   void refusedBeforeSending() {
     QFETCH(QByteArray, passwordFile);
@@ -148,13 +160,33 @@ class CliRestoreTest : public QObject {
     QVERIFY(device->start());
     QTemporaryDir dir;
     const Run r = cli({"restore", "--no-scan", "--port", QString::fromStdString(device->portName()), "--password-file",
-                       writeFile(dir, "password", password().toUtf8())});
+                       writeFile(dir, "password", password().toUtf8()), "--image", patternFile(dir)});
     QVERIFY2(r.exitCode == 6, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
     QCOMPARE(device->elements(), k);
     QCOMPARE(device->mode(), BootloaderDevice::Mode::Bootloader);
     QVERIFY2(r.err.contains("Ошибка при прошивке! элемент 10 из 141"), qPrintable(r.err));
     // The last progress line says how far sending got: 10 of 141.
     QCOMPARE(progressLines(r.out).last(), QString("7.1%"));
+    QVERIFY(!r.out.contains("restored"));
+  }
+
+  // The image went in, but the restored sensor stays silent: success is never claimed.
+  void silentAfterTheImageIsNoSensor() {
+    auto device = quickBootloader();
+    for (int i = 0; i < 4; ++i) {
+      sim::Fault mute;  // silence
+      mute.match = [](const Bytes& f) { return f == addressed::probeFrame(); };
+      device->injectFault(mute);
+    }
+    QVERIFY(device->start());
+    const QString port = QString::fromStdString(device->portName());
+    QTemporaryDir dir;
+    const Run r = cli({"restore", "--no-scan", "--port", port, "--password-file",
+                       writeFile(dir, "password", password().toUtf8()), "--image", patternFile(dir)});
+    QVERIFY2(r.exitCode == 4, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
+    QCOMPARE(device->mode(), BootloaderDevice::Mode::Application);
+    QVERIFY2(r.err.contains("no sensor answered on " + port + " afterwards"), qPrintable(r.err));
+    QVERIFY2(r.err.contains("Ошибка при прошивке!"), qPrintable(r.err));
     QVERIFY(!r.out.contains("restored"));
   }
 
@@ -167,9 +199,11 @@ class CliRestoreTest : public QObject {
     QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
     const QString terminal = QString::fromLocal8Bit(::ptsname(master));
 
+    QTemporaryDir dir;
     QProcess p;
     p.setStandardInputFile(terminal);
-    p.start(TAVRIN_CLI_PATH, {"restore", "--no-scan", "--port", QString::fromStdString(device->portName())});
+    p.start(TAVRIN_CLI_PATH,
+            {"restore", "--no-scan", "--port", QString::fromStdString(device->portName()), "--image", patternFile(dir)});
     QVERIFY(p.waitForStarted());
     QByteArray err;
     for (int i = 0; i < 200 && !err.contains("Service password: "); ++i) {

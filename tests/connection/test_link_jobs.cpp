@@ -99,26 +99,6 @@ class LinkJobsTest : public QObject {
     QVERIFY(h.waitFor([&] { return !h.link->isBusy(); }));
     QVERIFY(h.hasLine("PORT " + line->portName()));
   }
-
-  // The restore ends by asking for discovery: it runs next, before anything else waiting.
-  void discoveryAskedForByAJobRunsNext() {
-    auto line = std::make_unique<sim::ScriptedDevice>([](const Bytes&) { return std::optional<Bytes>{}; });
-    QVERIFY(line->start());
-    test::LinkHarness h({line->portName()});
-    Trace t;
-    QVERIFY(h.link->post(Job{"restore", Job::Kind::Exclusive, [&t](LinkContext& link) {
-                               t.add("restore");
-                               link.requestDiscovery();
-                             }}));
-    const std::string searched = "PORT " + line->portName();
-    QVERIFY(h.link->post(Job{"after", Job::Kind::Normal, [&t, &h, searched](LinkContext&) {
-                               t.add(h.hasLine(searched) ? "after the search" : "before the search");
-                             }}));
-    QVERIFY(h.waitFor([&] { return t.snapshot().size() == 2; }, 15s));
-    QVERIFY(h.hasLine("PORT " + line->portName()));
-    QCOMPARE(line->received().size(), std::size_t(2));  // identification and addressed probe
-    QCOMPARE(t.snapshot(), (std::vector<std::string>{"restore", "after the search"}));
-  }
 };
 
 QTEST_GUILESS_MAIN(LinkJobsTest)

@@ -162,6 +162,7 @@ int pollsAfterOp(const std::vector<Bytes>& frames, Op op) {
 
 // The restore's button, with the service password typed.
 void pressRestore(test::WindowRig& w, const std::string& port) {
+  if (!w.window->restoreProgram().given()) w.window->restoreProgram().give(*test::testPattern(), "test pattern");
   w.window->serviceTab()->showPorts({QString::fromStdString(port)});
   w.window->findChild<QLineEdit*>("e")->setText(QString::fromStdString(servicePassword()));
   w.window->serviceTab()->findChild<QPushButton*>("btnInstallFrimware")->click();
@@ -222,9 +223,9 @@ class FaultMatrixTest : public QObject {
     row(Op::AddressedWrite, F::HangUp, true, lost, gone);
     row(Op::AddressedWrite, F::Vanish, true, lost, gone);
 
-    // Only the reply's arrival in full is awaited; its content is not interpreted.
-    row(Op::AddressedCalibration, F::Silence, false, stabilized, "Калибровка не подтверждена датчиком: ответ 0 байт из 10");
-    row(Op::AddressedCalibration, F::Cut, false, stabilized, "Калибровка не подтверждена датчиком: ответ 2 байт из 10");
+    // The reply is read after the settle and not interpreted; only silence is reported.
+    row(Op::AddressedCalibration, F::Silence, false, stabilized, "Калибровка не подтверждена датчиком: нет ответа");
+    row(Op::AddressedCalibration, F::Cut, false, stabilized, "Устанавливаю полный текущий");
     row(Op::AddressedCalibration, F::WrongCrc, false, stabilized, "Устанавливаю полный текущий");
     row(Op::AddressedCalibration, F::WrongHeader, false, stabilized, "Устанавливаю полный текущий");
     row(Op::AddressedCalibration, F::Garbage, false, stabilized, "Устанавливаю полный текущий");

@@ -122,6 +122,7 @@ class SecretsTest : public QObject {
       test::LinkHarness& h = rig.h;
 
       if (a == Action::Restore) {
+        rig.window->restoreProgram().give(*test::testPattern(), "test pattern");
         rig.window->serviceTab()->showPorts({QString::fromStdString(device->portName())});
         rig.window->findChild<QLineEdit*>("e")->setText(QString::fromStdString(servicePassword()));
         button(rig.window->serviceTab(), "btnInstallFrimware")->click();

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -17,7 +19,9 @@
 #include "connection/credentials.h"
 #include "firmware/program_image.h"
 #include "firmware/restore.h"
+#include "firmware/test_program.h"
 #include "firmware/sha256.h"
+#include "protocol/addressed/frames.h"
 #include "protocol/bootloader/image.h"
 #include "sim/addressed_sensor.h"
 #include "sim/bootloader_device.h"
@@ -34,7 +38,7 @@ namespace {
 
 const Bytes kSyncFrame{bootloader::kSync};
 
-std::vector<Bytes> image() { return bootloader::buildImage(firmware::programBytes()).value(); }
+std::vector<Bytes> image() { return bootloader::buildImage(firmware::testProgramBytes()).value(); }
 
 // A password that differs from the service password only in its last character.
 std::string nearlyThePassword() {
@@ -190,7 +194,7 @@ class RestoreTest : public QObject {
     h.model.set(Field::comFWUP, port);
     const std::string typed = password == "*" ? servicePassword() : password.toStdString();
 
-    QVERIFY(!firmware::passok(*h.link, h.model, typed));
+    QVERIFY(!firmware::passok(*h.link, h.model, typed, test::testPattern));
     QVERIFY(h.waitForBanner(banner));
     const auto state = portState(h);
     QVERIFY(state);
@@ -216,7 +220,7 @@ class RestoreTest : public QObject {
     h.clearRecords();
     const int polls = sensor.statusReplies();
 
-    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
     QVERIFY(h.hasLine("Отключите устройство"));
     QVERIFY(h.waitForBanner(11));
     QVERIFY(h.waitFor([&] { return sensor.statusReplies() >= polls + 2; }));
@@ -233,7 +237,7 @@ class RestoreTest : public QObject {
     BarRecorder bar(h.model);
     h.model.set(Field::comFWUP, device->portName());
 
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
     QVERIFY(reconnected(h));
 
     const std::vector<Bytes> elements = image();
@@ -249,7 +253,7 @@ class RestoreTest : public QObject {
         QCOMPARE(bootloader::xorOf(ByteView(f.data(), f.size() - 1)), f.back());
     }
     QCOMPARE(device->memory(bootloader::kProgramStart, bootloader::kProgramSize).value(),
-             Bytes(firmware::programBytes().begin(), firmware::programBytes().end()));
+             Bytes(firmware::testProgramBytes().begin(), firmware::testProgramBytes().end()));
     for (const auto& o : bootloader::kOptionBytes) QCOMPARE(device->memory(o.address, 1).value(), Bytes{o.value});
     QCOMPARE(device->mode(), BootloaderDevice::Mode::Application);
 
@@ -259,7 +263,7 @@ class RestoreTest : public QObject {
     QCOMPARE(std::stod(values[elements.size() - 1]), 100.0);
 
     const auto lines = h.lines();
-    QVERIFY(h.hasLine("Образ ПО, SHA-256: " + firmware::sha256Hex(firmware::programBytes())));
+    QVERIFY(h.hasLine("Образ ПО, SHA-256: " + firmware::sha256Hex(firmware::testProgramBytes())));
     const int flashing = indexOfLine(lines, "Прошиваем");
     QVERIFY(flashing > indexOfLine(lines, "sync answer = 79"));
     // Without a known firmware the poll after go ends in "нет подключения"; discovery follows.
@@ -278,7 +282,7 @@ class RestoreTest : public QObject {
     QVERIFY(device->start());
     test::LinkHarness h({device->portName()});
     h.model.set(Field::comFWUP, device->portName());
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
     QVERIFY(reconnected(h));
 
     // The refresh closes `ser`: the connection drops at its next poll.
@@ -288,7 +292,7 @@ class RestoreTest : public QObject {
     h.clearRecords();
     device->clearReceived();
 
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
     QVERIFY(h.waitFor([&] { return countFrames(device->received(), kSyncFrame) >= 4; }));
     QCOMPARE(h.banners(), std::vector<int>{7});
     QVERIFY(h.hasLine("sync answer = "));
@@ -299,7 +303,7 @@ class RestoreTest : public QObject {
     const auto lines = h.lines();
     const int flashing = indexOfLine(lines, "Прошиваем");
     const int reading = indexOfLine(lines, "Текущий уровень", flashing);
-    const int search = indexOfLine(lines, "Доступные порты:", flashing);
+    const int search = indexOfLine(lines, "PORT " + device->portName(), flashing);
     QVERIFY(flashing >= 0);
     QVERIFY(reading > flashing);
     QVERIFY(search > reading);
@@ -318,7 +322,7 @@ class RestoreTest : public QObject {
     BannerClock clock(*h.link);
     h.model.set(Field::comFWUP, line.portName());
 
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
     QVERIFY(h.waitForBanner(9, 20s));
     const std::vector<int> expected{7, 4, 7, 8, 9};
     QCOMPARE(h.banners(), expected);
@@ -355,7 +359,7 @@ class RestoreTest : public QObject {
     BarRecorder bar(h.model);
     h.model.set(Field::comFWUP, device->portName());
 
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
     QVERIFY(h.waitForBanner(9, 30s));
     QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
     const auto state = portState(h);
@@ -391,12 +395,12 @@ class RestoreTest : public QObject {
     QVERIFY(line->start());
     test::LinkHarness h({line->portName()});
     h.model.set(Field::comFWUP, line->portName());
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
     QVERIFY(h.waitForLine("sync answer = "));
 
     QVERIFY(!h.link->FindCom());
     h.link->LisCOM();
-    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
     QVERIFY(h.hasLine("поиск устройства: отказано, порт занят (восстановление ПО)"));
     QVERIFY(h.hasLine("обновление списка портов: отказано, порт занят (восстановление ПО)"));
     QVERIFY(h.hasLine("восстановление ПО: отказано, порт занят (восстановление ПО)"));
@@ -410,7 +414,7 @@ class RestoreTest : public QObject {
     test::LinkHarness h({line->portName()});
     h.model.set(Field::comFWUP, line->portName());
     QVERIFY(h.link->FindCom());
-    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword()));
+    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
     QVERIFY(h.hasLine("восстановление ПО: отказано, идёт поиск устройства"));
     QVERIFY(h.waitFor([&] { return !h.link->isBusy(); }, 15s));
     QVERIFY(!hasRestoreStarted(h));
@@ -423,6 +427,7 @@ class RestoreTest : public QObject {
     QVERIFY(line->start());
     test::LinkHarness h({line->portName()});
     MainWindow window(h.model, *h.link);
+    window.restoreProgram().give(*test::testPattern(), "test pattern");
     window.serviceTab()->showPorts({QString::fromStdString(line->portName())});
     auto* entry = window.findChild<QLineEdit*>("e");
     auto* button = window.findChild<QPushButton*>("btnInstallFrimware");
@@ -433,6 +438,98 @@ class RestoreTest : public QObject {
     button->click();
     QVERIFY(h.hasLine("восстановление ПО: отказано, порт занят (восстановление ПО)"));
     QCOMPARE(h.countLines(servicePassword()), 0);
+  }
+
+  // A build that carries no program for sensors asks for the file at the press; nothing
+  // goes out unless it is a program.
+  void restoreAsksForTheProgramFile_data() {
+    QTest::addColumn<int>("fileSize");  // -1: the dialog is cancelled
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("cancelled") << -1 << "";
+    QTest::newRow("a byte short") << int(bootloader::kProgramSize - 1) << "нужно ровно 5376 байт (42 x 128), в файле 5375";
+    QTest::newRow("larger") << int(bootloader::kProgramSize * 2) << "нужно ровно 5376 байт (42 x 128), в файле больше";
+    QTest::newRow("a program") << int(bootloader::kProgramSize) << "";
+  }
+  void restoreAsksForTheProgramFile() {
+    QFETCH(int, fileSize);
+    QFETCH(QString, refusal);
+    if (firmware::builtInProgram()) QSKIP("this build carries a program for sensors");
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    test::LinkHarness h({device->portName()});
+    MainWindow window(h.model, *h.link);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("program.bin");
+    Bytes program(static_cast<std::size_t>(std::max(fileSize, 0)));
+    for (std::size_t i = 0; i < program.size(); ++i) program[i] = static_cast<uint8_t>(i * 13 + 5);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(program.data()), static_cast<qint64>(program.size()));
+    file.close();
+    int asked = 0;
+    QStringList refused;
+    window.restoreProgram().askFile = [&] {
+      ++asked;
+      return fileSize < 0 ? QString() : path;
+    };
+    window.restoreProgram().refuse = [&](const QString& why) { refused << why; };
+    window.serviceTab()->showPorts({QString::fromStdString(device->portName())});
+    auto* entry = window.findChild<QLineEdit*>("e");
+    auto* button = window.findChild<QPushButton*>("btnInstallFrimware");
+    QVERIFY(entry && button);
+
+    // A wrong password is refused before any file is asked for.
+    entry->setText("00000000");
+    button->click();
+    QVERIFY(h.waitForBanner(12));
+    QCOMPARE(asked, 0);
+
+    entry->setText(QString::fromStdString(servicePassword()));
+    button->click();
+    QCOMPARE(asked, 1);
+    if (fileSize != int(bootloader::kProgramSize)) {
+      QCOMPARE(refused.size(), refusal.isEmpty() ? 0 : 1);
+      if (!refusal.isEmpty()) QVERIFY2(refused.first().contains(refusal), qPrintable(refused.first()));
+      QTest::qWait(300);
+      QVERIFY(device->received().empty());
+      QVERIFY(!hasRestoreStarted(h));
+      QVERIFY(h.hasLine("ничего не отправлено"));
+      return;
+    }
+    QVERIFY(refused.isEmpty());
+    QVERIFY(reconnected(h));
+    QCOMPARE(device->memory(bootloader::kProgramStart, bootloader::kProgramSize), std::optional<Bytes>(program));
+    QVERIFY(h.hasLine("Образ ПО, SHA-256: " + firmware::sha256Hex(program)));
+  }
+
+  // The reconnection after a restore tries the restored sensor's port alone: a sensor on
+  // another port is never taken for it, and a silent one ends the restore as a failure.
+  void reconnectsOnItsOwnPortOnly() {
+    sim::AddressedSensor other(1, 195);
+    QVERIFY(other.start());
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    // After its image the restored sensor answers no probe.
+    for (int i = 0; i < 4; ++i) {
+      sim::Fault mute;  // silence
+      mute.match = [](const Bytes& f) { return f == addressed::probeFrame(); };
+      device->injectFault(mute);
+    }
+    test::LinkHarness h({other.portName(), device->portName()});
+    h.model.set(Field::comFWUP, device->portName());
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QVERIFY(h.waitForBanner(9, 30s));
+    QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
+    QCOMPARE(device->mode(), BootloaderDevice::Mode::Application);
+    QVERIFY(other.received().empty());
+    QVERIFY(!h.link->isConnected());
+    QVERIFY(!h.hasLine("PORT " + other.portName()));
+    const auto lines = h.lines();
+    const int failed = indexOfLine(lines, "Ошибка при прошивке!");
+    QVERIFY(failed > indexOfLine(lines, "PORT " + device->portName()));
+    QCOMPARE(lines[static_cast<std::size_t>(failed) + 1], "После прошивки датчик не ответил на порту " + device->portName());
+    QCOMPARE(h.banners().back(), 9);
+    QCOMPARE(h.findButton().back(), true);
   }
 
   // The bootloader demo: its port is chosen, a restore runs from the button to
@@ -493,7 +590,7 @@ class RestoreTest : public QObject {
     QVERIFY(device->start());
     auto h = std::make_unique<test::LinkHarness>(std::vector<std::string>{device->portName()});
     h->model.set(Field::comFWUP, device->portName());
-    QVERIFY(firmware::passok(*h->link, h->model, servicePassword()));
+    QVERIFY(firmware::passok(*h->link, h->model, servicePassword(), test::testPattern));
     if (stage == 2) QVERIFY(h->waitFor([&] { return bootloader->elements() >= 10; }));
     else if (stage == 1) QVERIFY(h->waitForBanner(4));
     else QVERIFY(h->waitFor([&] { return device->received().size() >= 2; }));

@@ -1,7 +1,7 @@
 // Bootloader frames and the firmware image as hex vectors; the image's SHA-256.
 #include <QTest>
 
-#include "firmware/program_image.h"
+#include "firmware/test_program.h"
 #include "firmware/sha256.h"
 #include "protocol/bootloader/image.h"
 
@@ -151,7 +151,7 @@ class BootloaderTest : public QObject {
   }
 
   void embeddedProgramMakesAnImage() {
-    const auto program = firmware::programBytes();
+    const auto program = firmware::testProgramBytes();
     QCOMPARE(program.size(), kProgramSize);
     const auto image = buildImage(program);
     QVERIFY(image.has_value());

@@ -1,5 +1,7 @@
 #include "support/link_harness.h"
 
+#include "firmware/test_program.h"
+
 namespace tavrin::test {
 
 LinkHarness::LinkHarness(std::vector<std::string> ports, std::chrono::milliseconds readTimeout,
@@ -27,6 +29,11 @@ LinkHarness::LinkHarness(std::vector<std::string> ports, std::chrono::millisecon
 }
 
 LinkHarness::~LinkHarness() { link->shutdown(); }
+
+std::optional<Bytes> testPattern() {
+  const auto pattern = firmware::testProgramBytes();
+  return Bytes(pattern.begin(), pattern.end());
+}
 
 std::vector<std::string> LinkHarness::lines() const {
   std::lock_guard lock(mutex_);

@@ -17,6 +17,9 @@
 
 namespace tavrin::test {
 
+// The project's test pattern as a restore's program, named wherever a test restores.
+std::optional<Bytes> testPattern();
+
 class LinkHarness {
  public:
   // `ports` are the only candidates the scan tries; the machine's own ports never are.

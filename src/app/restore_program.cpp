@@ -1,0 +1,55 @@
+#include "app/restore_program.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "connection/link.h"
+#include "firmware/program_image.h"
+
+namespace tavrin {
+
+namespace {
+const QString kTitle = QStringLiteral("Восстановление ПО");
+}  // namespace
+
+RestoreProgram::RestoreProgram(QWidget* parent, Link& link) : link_(link) {
+  askFile = [parent] {
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Файл ПО датчика"), {},
+                                        QStringLiteral("Образ ПО (*.bin)"));
+  };
+  refuse = [parent](const QString& why) { QMessageBox::warning(parent, kTitle, why); };
+}
+
+void RestoreProgram::give(Bytes program, const std::string& from) {
+  given_ = std::move(program);
+  link_.consoleLine("Файл ПО для восстановления: " + from);
+}
+
+std::optional<Bytes> RestoreProgram::choose() {
+  if (given_) return given_;
+  if (const auto builtIn = firmware::builtInProgram()) return Bytes(builtIn->begin(), builtIn->end());
+
+  // This build carries no program for real sensors: the technician brings the file.
+  const QString path = askFile();
+  if (path.isEmpty()) {
+    link_.consoleLine("Восстановление ПО: файл не выбран, ничего не отправлено");
+    return std::nullopt;
+  }
+  const firmware::ProgramFile file = firmware::readProgramFile(path.toStdString());
+  if (file.program) {
+    link_.consoleLine("Файл ПО для восстановления: " + path.toStdString());
+    return file.program;
+  }
+  const std::string why =
+      !file.readError.empty()
+          ? "Не удалось прочитать файл " + path.toStdString() + ": " + file.readError
+          : "Файл " + path.toStdString() + " не является образом ПО: нужно ровно " +
+                std::to_string(bootloader::kProgramSize) + " байт (42 x 128), в файле " +
+                (file.larger() ? std::string("больше") : std::to_string(file.size));
+  link_.consoleLine(why + "; ничего не отправлено");
+  refuse(QString::fromStdString(why));
+  return std::nullopt;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,29 @@
+#include "firmware/program_image.h"
+
+#include <QFile>
+
+
+namespace tavrin::firmware {
+
+#ifdef TAVRIN_VENDOR_IMAGE
+std::span<const uint8_t> vendorProgramBytes();  // generated from the vendor's image
+std::optional<std::span<const uint8_t>> builtInProgram() { return vendorProgramBytes(); }
+#else
+std::optional<std::span<const uint8_t>> builtInProgram() { return std::nullopt; }
+#endif
+
+ProgramFile readProgramFile(const std::string& path) {
+  ProgramFile result;
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    result.readError = file.errorString().toStdString();
+    return result;
+  }
+  // One byte more than a program tells a larger file without reading all of it.
+  const QByteArray bytes = file.read(static_cast<qint64>(bootloader::kProgramSize) + 1);
+  result.size = static_cast<std::size_t>(bytes.size());
+  if (result.size == bootloader::kProgramSize) result.program = Bytes(bytes.begin(), bytes.end());
+  return result;
+}
+
+}  // namespace tavrin::firmware
