@@ -396,6 +396,9 @@ int remoteRequest(const CliOptions& o) {
   consoleLines(o, request.console);
   if (!request.text)
     return fail(BadInput, "no request built: valueIPforGen needs 1-255, Newlevel a whole number");
+  // The window's field shows "00" then; a script gets no frame to send and is told why.
+  if (!request.framed)
+    return fail(BadInput, "no request built: " + type + " needs Newlevel, a whole number from 0 to 4294967295");
   if (o.json) outJson({{"type", qs(form.zapr)}, {"request", qs(*request.text)}});
   else out(*request.text);
   return Ok;

@@ -290,6 +290,27 @@ class CliTest : public QObject {
     QCOMPARE(bad.exitCode, 2);
     QVERIFY(bad.err.contains(QString::fromUtf8(addressed::kTooShortText.data(), addressed::kTooShortText.size()).left(20)));
   }
+
+  // What the service tab shows as "00" or answers with a message box builds or decodes
+  // nothing: a script is told so by the status, not handed "00".
+  void remoteRefused_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("full without a level") << QStringList{"request", "full", "valueIPforGen=5"} << "needs Newlevel";
+    QTest::newRow("empty beyond 32 bits") << QStringList{"request", "empty", "valueIPforGen=5", "Newlevel=4294967296"}
+                                          << "needs Newlevel";
+    QTest::newRow("decode without 3E") << QStringList{"decode", "hello"} << "Не найдено начало пакета";
+    QTest::newRow("decode, not hex") << QStringList{"decode", "3E02F01D6419722000001F43000017580000530080000Z02"}
+                                     << "шестнадцатеричными";
+  }
+  void remoteRefused() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, said);
+    const Run r = cli(QStringList{"remote"} + args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
+  }
 };
 
 QTEST_GUILESS_MAIN(CliTest)

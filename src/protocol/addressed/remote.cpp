@@ -87,6 +87,7 @@ RemoteRequest CreateZapr(const RemoteRequestForm& form) {
     }
     frame = writeFrame(adr, kSettingsWrite, Bytes{flags, *mode});
   }
+  r.framed = !frame.empty();
   // An empty frame still gets its CRC: the request text is then "00".
   if (frame.empty()) frame = withCrc8({});
   const std::string text = toHex(frame);

@@ -35,6 +35,8 @@ struct RemoteRequestForm {
 struct RemoteRequest {
   // The new request text; empty when the request text must stay as it was.
   std::optional<std::string> text;
+  // False when the text holds no frame ("00": no type, an empty level or one out of range).
+  bool framed = false;
   std::vector<std::string> console;
 };
 
