@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
@@ -63,19 +64,35 @@ void defaultWarningBox(QWidget* parent, const QString& title, const QString& tex
   QMessageBox::warning(parent, title, text);
 }
 
+// Why a save failed, in the window's language (Qt's own text is in English), by the step
+// that failed.
+enum class SaveStep { Open, Write, Commit };
+QString saveFailure(const QSaveFile& file, const QString& path, SaveStep step) {
+  if (step == SaveStep::Open) {
+    if (!QFileInfo(path).dir().exists()) return QStringLiteral("Папка не существует.");
+    return QStringLiteral("Нет прав на запись в эту папку или в этот файл.");
+  }
+  if (step == SaveStep::Commit && file.error() == QFileDevice::RenameError)
+    return QStringLiteral("Не удалось заменить прежний файл новым.");
+  return QStringLiteral("Запись прервана: диск заполнен, файл слишком велик или носитель извлечён.");
+}
+
 // Writes through a temporary file that replaces `path` only once complete, so a failed
 // save leaves an earlier file as it was. Empty on success, else why it failed.
 QString writeWhole(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
+  // A writable file in a folder that takes no new files cannot be replaced through a
+  // temporary one: it is written in place then.
+  file.setDirectWriteFallback(true);
   // Unbuffered: a buffered write's late failure (disk full, size limit) is lost when the
   // buffer is flushed at commit, and the cut file would replace the earlier one.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return saveFailure(file, path, SaveStep::Open);
   if (file.write(bytes) != bytes.size()) {
-    const QString why = file.errorString();
+    const QString why = saveFailure(file, path, SaveStep::Write);
     file.cancelWriting();
     return why;
   }
-  if (!file.commit()) return file.errorString();
+  if (!file.commit()) return saveFailure(file, path, SaveStep::Commit);
   return {};
 }
 

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QDir>
@@ -511,6 +512,7 @@ class TaringTabTest : public QObject {
     QCOMPARE(f.lines, QStringList{"file not found"});
     QCOMPARE(script.warnings.size(), 1);
     QVERIFY(script.warnings[0].contains("missing"));
+    QVERIFY2(script.warnings[0].contains("Папка не существует."), qPrintable(script.warnings[0]));
 
     // A write that fails part way (file size limit: works even for root) must leave the
     // earlier file as it was.
@@ -534,8 +536,31 @@ class TaringTabTest : public QObject {
     QCOMPARE(script.warnings.size(), 2);
     QVERIFY(script.warnings[1].startsWith("Сохранение таблицы калибровки датчика уровня топлива|"));
     QVERIFY(script.warnings[1].contains("earlier.txt"));
+    QVERIFY2(script.warnings[1].contains("Запись прервана"), qPrintable(script.warnings[1]));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"earlier.txt"});
     QCOMPARE(f.rows().size(), 2);  // the table is kept for another try
+  }
+
+  // A writable file in a folder that takes no new files is written in place.
+  void saveIntoReadOnlyFolder() {
+    if (::geteuid() == 0) QSKIP("the folder's permissions do not hold for root");
+    QTemporaryDir dir;
+    Fixture f;
+    SaveScript script;
+    script.install(f.tab);
+    f.press(1000, "0");
+    script.answer = dir.filePath("table.txt");
+    {
+      QFile earlier(script.answer);
+      QVERIFY(earlier.open(QIODevice::WriteOnly));
+      earlier.write("old");
+    }
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    f.tab.savelog();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(script.warnings.isEmpty(), qPrintable(script.warnings.join('\n')));
+    const QByteArray saved = readAll(script.answer);
+    QVERIFY(!saved.isEmpty() && saved != "old");
   }
 };
 
