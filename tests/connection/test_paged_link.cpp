@@ -187,12 +187,13 @@ class PagedLinkTest : public QObject {
       const auto three = std::find(b.begin(), b.end(), 3);
       return three != b.end() && std::find(three, b.end(), 6) != b.end();
     }, 10s));
+    // The refill writes valueF early and the range caption last: wait for the whole of it.
     const std::string full = std::to_string(r.sensor.u24At(2, paged::kAnalog.full));
-    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::valueF) == full; }));
+    const std::string caption = "Максимальное показание:\n(100 - 2000)";
+    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::valueF) == full && r.h->field(Field::textMaxD) == caption; }));
     QCOMPARE(r.h->field(Field::varMaxD), std::string("100"));
     QCOMPARE(r.h->field(Field::varTypeA), std::string("Частотный"));
     QCOMPARE(r.h->field(Field::varRez), std::string("1"));
-    QCOMPARE(r.h->field(Field::textMaxD), std::string("Максимальное показание:\n(100 - 2000)"));
     QVERIFY(r.h->link->isConnected());
   }
 

@@ -74,7 +74,8 @@ class TabsLinkTest : public QObject {
     r.sensor.clearReceived();
     QTest::mouseClick(tab.findChild<QPushButton*>("btnFullCurrent"), Qt::LeftButton);
     QVERIFY2(r.h->waitFor([&] { return r.sent(guarded(0xF5, {})); }, 15s), r.linkLog().constData());
-    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::valueF) == "5000"; }, 15s));
+    // The refill writes valueF before valueE: typing waits until it has ended.
+    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::valueF) == "5000" && r.h->link->connection().formFilled(); }, 15s));
 
     // Edit mode: the empty row's button writes both typed values, full first.
     QTest::mouseClick(tab.findChild<QCheckBox*>("edit_checkbutton"), Qt::LeftButton);
