@@ -1,10 +1,11 @@
 // Paged sensor timing against its physical limits, with the line's wire time emulated at
 // 19200 baud. The real drivers run over the real port against the simulated sensors:
 //  - one PagedDigital poll (data read + page-2 read) against its wire time;
+//  - one PagedAnalog poll (page-2 read) against its wire time;
 //  - one PagedAnalog F2 against its wire time plus the waits it must make: 0.1 s before the
 //    page-2 read, the page-3 write's 68-byte read running to the 1 s timeout, 0.1 s before
 //    AnalogSave's passwords, 2 s at the end of AnalogSave and 2 s with banner 3.
-// Goal for both: ratio <= 1.02. Prints figures; asserts nothing.
+// Goals: the polls ratio <= 1.005, the write <= 1.02. Prints figures; asserts nothing.
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
@@ -119,6 +120,26 @@ int main(int argc, char** argv) {
     // Data read 4 + 9 bytes, page-2 read 5 + 69 bytes.
     const double limit = wireMs(4 + 9) + wireMs(5 + 69);
     report("PagedDigital poll", runs, limit, 1.005);
+    if (s.drops) std::printf("  (%d polls dropped the connection)\n", s.drops);
+  }
+
+  // The poll and the write each run against a sensor of their own, so neither inherits the
+  // other's line state.
+  {
+    sim::PagedSensor sensor(sim::PagedSensor::Variant::Analog);
+    sensor.setWireTime(true);
+    sensor.setCnt(25500);
+    sensor.start();
+    PortSession s(sensor.portName());
+    auto driver = paged::makeAnalogDriver(s);
+    std::vector<double> runs;
+    for (int i = 0; i < kPolls; ++i) {
+      const auto t0 = Clock::now();
+      driver->status();
+      runs.push_back(ms(Clock::now() - t0));
+    }
+    // Page-2 read: 5 + 69 bytes.
+    report("PagedAnalog poll", runs, wireMs(5 + 69), 1.005);
     if (s.drops) std::printf("  (%d polls dropped the connection)\n", s.drops);
   }
 
