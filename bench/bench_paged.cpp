@@ -80,7 +80,10 @@ class PortSession : public Session {
     std::this_thread::sleep_for(d);
     return true;
   }
-  void Nondata() override { ++drops; }
+  // What the link does with an outcome that ends the connection: here, count it.
+  void endedBy(Outcome o) {
+    if (endsConnection(o)) ++drops;
+  }
 
  private:
   std::atomic<bool> stop_{false};
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
     std::vector<double> runs;
     for (int i = 0; i < kPolls; ++i) {
       const auto t0 = Clock::now();
-      driver->status();
+      s.endedBy(driver->status());
       runs.push_back(ms(Clock::now() - t0));
     }
     // Data read 4 + 9 bytes, page-2 read 5 + 69 bytes.
@@ -135,7 +138,7 @@ int main(int argc, char** argv) {
     std::vector<double> runs;
     for (int i = 0; i < kPolls; ++i) {
       const auto t0 = Clock::now();
-      driver->status();
+      s.endedBy(driver->status());
       runs.push_back(ms(Clock::now() - t0));
     }
     // Page-2 read: 5 + 69 bytes.
@@ -155,7 +158,7 @@ int main(int argc, char** argv) {
     std::vector<double> runs;
     for (int i = 0; i < kWrites; ++i) {
       const auto t0 = Clock::now();
-      driver->F2();
+      s.endedBy(driver->F2());
       runs.push_back(ms(Clock::now() - t0));
     }
     // Page 2 and page 1 reads, the password, two more in AnalogSave, the page-1 write-back

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "protocol/addressed/frames.h"
+#include "protocol/outcome.h"
 #include "protocol/addressed/records.h"
 #include "protocol/factory_password.h"
 #include "protocol/paged/pages.h"
@@ -122,7 +123,10 @@ class CheckedSession : public Session {
     require(line.find(passwordHex()) == std::string::npos, "the password's hex on the console");
   }
   bool pause(std::chrono::milliseconds) override { return d.ConsumeIntegralInRange<int>(0, 31) != 0; }
-  void Nondata() override { connected_ = false; }
+  // What the link does with an outcome that ends the connection.
+  void endedBy(Outcome o) {
+    if (endsConnection(o)) connected_ = false;
+  }
 
   // The user edits the form between operations.
   void typeSomething() {

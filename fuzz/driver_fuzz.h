@@ -17,12 +17,12 @@ inline int runDriver(SensorKind kind, const uint8_t* data, std::size_t size) {
   for (int step = 0; step < 8 && d.remaining_bytes() > 0; ++step) {
     s.beginOperation();
     switch (d.ConsumeIntegralInRange<int>(0, 7)) {
-      case 0: driver->status(); break;
-      case 1: driver->F2(); break;
-      case 2: driver->FullCurrent(); break;
-      case 3: driver->EmptyCurrent(); break;
-      case 4: driver->Fullforced(); break;
-      case 5: driver->Emptyforced(); break;
+      case 0: s.endedBy(driver->status()); break;
+      case 1: s.endedBy(driver->F2()); break;
+      case 2: s.endedBy(driver->FullCurrent()); break;
+      case 3: s.endedBy(driver->EmptyCurrent()); break;
+      case 4: s.endedBy(driver->Fullforced()); break;
+      case 5: s.endedBy(driver->Emptyforced()); break;
       case 6: s.setFormFilled(false); break;
       case 7: s.typeSomething(); break;
     }

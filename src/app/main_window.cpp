@@ -58,7 +58,7 @@ const QString MainWindow::kAboutText = QStringLiteral(
 
 MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
     : QMainWindow(parent), model_(model), link_(link), restoreProgram_(this, link) {
-  setWindowTitle(QStringLiteral("Tavrin Monitor 6.0"));
+  setWindowTitle(QStringLiteral("Tavrin Monitor " TAVRIN_TITLE_VERSION));
   // The menu stays in the window, whose fixed size counts it: a desktop's global menu would
   // take it out, and asking the session bus for one costs start-up a thread and a connection.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);

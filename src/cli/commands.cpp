@@ -74,11 +74,13 @@ struct Sensor {
   }
 
   // Runs one task of the polling worker as the window's worker would, on the link thread.
-  // False when interrupted; `connected` tells whether the connection outlived it.
-  bool task(Task t, bool* connected, bool refill = false) {
-    return link->run([t, connected, refill](LinkContext& c) {
+  // False when interrupted; `connected` tells whether the connection outlived it, `outcome`
+  // how the task ended.
+  bool task(Task t, bool* connected, bool refill = false, Outcome* outcome = nullptr) {
+    return link->run([t, connected, refill, outcome](LinkContext& c) {
       if (refill) c.state().setFormFilled(false);
-      task_processor(c, t);
+      const Outcome o = task_processor(c, t);
+      if (outcome) *outcome = o;
       *connected = c.state().connected();
     });
   }
@@ -97,16 +99,27 @@ struct Sensor {
     return Ok;
   }
 
-  // Runs a write task; Refused when the banner said the sensor did not take it.
+  // Runs a write task and says how it ended.
   int write(Task t) {
-    const std::size_t from = link->bannerCount();
     bool connected = false;
-    if (!task(t, &connected)) return kInterrupted;
-    if (!connected) return fail(ExchangeFailed, "exchange failed during " + std::string(taskName(t)));
-    for (Banner b : link->bannersSince(from))
-      if (b == Banner::InvalidParameter || b == Banner::Error || b == Banner::WrongPassword)
-        return fail(Refused, "refused by the sensor (" + std::string(taskName(t)) + ")");
-    return Ok;
+    Outcome outcome = Outcome::Done;
+    if (!task(t, &connected, false, &outcome)) return kInterrupted;
+    const std::string what = std::string(taskName(t)) + ": " + outcomeReason(outcome);
+    switch (outcome) {
+      case Outcome::Done:
+        return connected ? Ok : fail(ExchangeFailed, "exchange failed during " + std::string(taskName(t)));
+      case Outcome::NoReply:
+      case Outcome::PortFailed:
+        return fail(ExchangeFailed, "exchange failed during " + what);
+      case Outcome::Interrupted:
+        return kInterrupted;
+      case Outcome::Refused:
+      case Outcome::Unconfirmed:
+      case Outcome::DamagedReply:
+      case Outcome::BadInput:
+        break;
+    }
+    return fail(Refused, "refused by the sensor (" + what + ")");
   }
 };
 

@@ -18,20 +18,11 @@ void cycle(LinkContext& link) {
   }
 }
 
-void task_processor(LinkContext& link, Task task) {
+Outcome task_processor(LinkContext& link, Task task) {
   SensorSession& sensor = link.sensor();
-  if (task == Task::status) return sensor.status();
-  sensor.setFormFilled(false);
-  SensorDriver* driver = sensor.driver();
-  if (!driver) return;
-  switch (task) {
-    case Task::Install: return driver->F2();
-    case Task::FullCurrent: return driver->FullCurrent();
-    case Task::EmptyCurrent: return driver->EmptyCurrent();
-    case Task::Fullforced: return driver->Fullforced();
-    case Task::Emptyforced: return driver->Emptyforced();
-    case Task::status: break;
-  }
+  // Every task but a poll asks the next accepted reply to refill the form.
+  if (task != Task::status) sensor.setFormFilled(false);
+  return sensor.perform(task);
 }
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "connection/job.h"
+#include "protocol/outcome.h"
 
 namespace tavrin {
 
@@ -10,6 +11,7 @@ namespace tavrin {
 Job pollingJob();
 
 void cycle(LinkContext& link);
-void task_processor(LinkContext& link, Task task);
+// Runs one task; how it ended (the connection already dropped when the outcome ends it).
+Outcome task_processor(LinkContext& link, Task task);
 
 }  // namespace tavrin

@@ -24,8 +24,29 @@ void SensorSession::useDriver(SensorKind kind) {
   driver_ = makeDriver_ ? makeDriver_(kind, *this) : nullptr;
 }
 
-void SensorSession::status() {
-  if (driver_ && link_.state().kind() != SensorKind::NONE) driver_->status();
+Outcome SensorSession::status() {
+  if (!driver_ || link_.state().kind() == SensorKind::NONE) return Outcome::Done;
+  return endedBy(driver_->status());
+}
+
+Outcome SensorSession::perform(Task task) {
+  if (task == Task::status) return status();
+  if (!driver_) return Outcome::Done;
+  switch (task) {
+    case Task::Install: return endedBy(driver_->F2());
+    case Task::FullCurrent: return endedBy(driver_->FullCurrent());
+    case Task::EmptyCurrent: return endedBy(driver_->EmptyCurrent());
+    case Task::Fullforced: return endedBy(driver_->Fullforced());
+    case Task::Emptyforced: return endedBy(driver_->Emptyforced());
+    case Task::status: break;
+  }
+  return Outcome::Done;
+}
+
+Outcome SensorSession::endedBy(Outcome outcome) {
+  // The one place a poll or a task ends the connection.
+  if (endsConnection(outcome)) Nondata();
+  return outcome;
 }
 
 bool SensorSession::send(ByteView frame) {

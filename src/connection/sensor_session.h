@@ -23,8 +23,10 @@ class SensorSession final : public Session {
   void useDriver(SensorKind kind);
   SensorDriver* driver() const { return driver_.get(); }
   void dropDriver() { driver_.reset(); }
-  // One poll of the recognised sensor; a failed exchange ends inside it in Nondata.
-  void status();
+  // One poll of the recognised sensor, and one task of the polling worker. A poll or task
+  // that ends with the line failed or the sensor silent ends the connection here (Nondata).
+  Outcome status();
+  Outcome perform(Task task);
 
   bool send(ByteView frame) override;
   std::optional<Bytes> receive(std::size_t n) override;
@@ -47,9 +49,12 @@ class SensorSession final : public Session {
   void stabilization(uint32_t cnt) override;
   void console(const std::string& line) override { link_.console(line); }
   bool pause(std::chrono::milliseconds duration) override { return link_.pause(duration); }
-  void Nondata() override;
+  // Drops the connection: banner 1, port closed, readout cleared.
+  void Nondata();
 
  private:
+  // Drops the connection when `outcome` ends it; returns it.
+  Outcome endedBy(Outcome outcome);
   // What the last exchange says about the line, for a dropped connection's console line.
   void noteTrouble(const std::optional<Bytes>& reply, std::size_t n);
 

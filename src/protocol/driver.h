@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "protocol/outcome.h"
 #include "protocol/session.h"
 
 namespace tavrin {
@@ -12,17 +13,17 @@ class SensorDriver {
   explicit SensorDriver(Session& session) : s(session) {}
   virtual ~SensorDriver() = default;
 
-  // One poll; a failed exchange ends inside it in Nondata.
-  virtual void status() = 0;
+  // One poll. NoReply or PortFailed when the connection is to end; the caller ends it.
+  virtual Outcome status() = 0;
   // Fills the form from an accepted reply.
   virtual void establishParameter(ByteView reply) = 0;
   // Settings write (task "Install").
-  virtual void F2() = 0;
+  virtual Outcome F2() = 0;
   // Calibration writes.
-  virtual void FullCurrent() = 0;
-  virtual void EmptyCurrent() = 0;
-  virtual void Fullforced() = 0;
-  virtual void Emptyforced() = 0;
+  virtual Outcome FullCurrent() = 0;
+  virtual Outcome EmptyCurrent() = 0;
+  virtual Outcome Fullforced() = 0;
+  virtual Outcome Emptyforced() = 0;
 
   // Applies an accepted reply: refills the form when a refill is due, then shows it.
   void statusrun(ByteView reply) {

@@ -65,9 +65,6 @@ class Session {
 
   // Sleeps; returns false at once when the program is closing.
   virtual bool pause(std::chrono::milliseconds duration) = 0;
-
-  // Drops the connection: banner 1, port closed, readout cleared.
-  virtual void Nondata() = 0;
 };
 
 }  // namespace tavrin

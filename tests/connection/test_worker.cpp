@@ -29,8 +29,6 @@ struct Journal {
   std::atomic<bool> dropOnNextStatus{false};
   std::atomic<int> statusPause{0};
   std::atomic<bool> dropping{false};  // a poll is under way that will drop the connection
-  std::atomic<int> pauseAfterDrop{0};
-  std::atomic<bool> dropTwice{false};
   std::atomic<int> installPause{0};      // F2 waits this long, then sends one byte
   std::atomic<bool> installWaiting{false};
   std::atomic<int> installSent{-1};      // 1 sent, 0 the port had failed
@@ -49,34 +47,34 @@ struct Journal {
 class RecordingDriver : public SensorDriver {
  public:
   RecordingDriver(Session& session, Journal& j) : SensorDriver(session), j_(j) {}
-  void status() override {
+  Outcome status() override {
     j_.add("status", s.formFilled());
     const bool drop = j_.dropOnNextStatus.exchange(false);
     j_.dropping = drop;
     if (j_.statusPause) s.pause(std::chrono::milliseconds(j_.statusPause.load()));
-    if (drop) {
-      s.Nondata();
-      if (j_.dropTwice) s.Nondata();
-      if (j_.pauseAfterDrop) s.pause(std::chrono::milliseconds(j_.pauseAfterDrop.load()));
-    }
+    return drop ? Outcome::NoReply : Outcome::Done;
   }
   void establishParameter(ByteView) override {}
-  void F2() override {
+  Outcome F2() override {
     j_.add("Install", s.formFilled());
-    if (!j_.installPause) return;
+    if (!j_.installPause) return Outcome::Done;
     j_.installWaiting = true;
     s.pause(std::chrono::milliseconds(j_.installPause.load()));
     j_.installWaiting = false;
     const bool sent = s.send(Bytes{0x31});
     j_.installSent = sent ? 1 : 0;
-    if (!sent) s.Nondata();
+    return sent ? Outcome::Done : Outcome::PortFailed;
   }
-  void FullCurrent() override { j_.add("FullCurrent", s.formFilled()); }
-  void EmptyCurrent() override { j_.add("EmptyCurrent", s.formFilled()); }
-  void Fullforced() override { j_.add("Fullforced", s.formFilled()); }
-  void Emptyforced() override { j_.add("Emptyforced", s.formFilled()); }
+  Outcome FullCurrent() override { return record("FullCurrent"); }
+  Outcome EmptyCurrent() override { return record("EmptyCurrent"); }
+  Outcome Fullforced() override { return record("Fullforced"); }
+  Outcome Emptyforced() override { return record("Emptyforced"); }
 
  private:
+  Outcome record(const char* op) {
+    j_.add(op, s.formFilled());
+    return Outcome::Done;
+  }
   Journal& j_;
 };
 
@@ -113,8 +111,6 @@ class WorkerTest : public QObject {
     journal.dropOnNextStatus = false;
     journal.statusPause = 0;
     journal.dropping = false;
-    journal.pauseAfterDrop = 0;
-    journal.dropTwice = false;
     journal.installPause = 0;
     journal.installWaiting = false;
     journal.installSent = -1;
@@ -160,13 +156,13 @@ class WorkerTest : public QObject {
     start();
     h->clearRecords();
     h->model.set(Field::LabelCNT, "4321");
-    // Dropped twice in a row: the same state as once.
-    journal.dropTwice = true;
+    // A poll ending with no reply: the link drops the connection, once.
     journal.dropOnNextStatus = true;
     QVERIFY(h->waitFor([&] { return !h->link->isConnected(); }));
-    QVERIFY(h->waitFor([&] { return h->banners().size() >= 2; }));
-    QCOMPARE(h->banners(), (std::vector<int>{1, 1}));
-    QCOMPARE(h->findButton(), (std::vector<bool>{true, true}));
+    QVERIFY(h->waitFor([&] { return !h->banners().empty(); }));
+    QTest::qWait(100);
+    QCOMPARE(h->banners(), (std::vector<int>{1}));
+    QCOMPARE(h->findButton(), (std::vector<bool>{true}));
     QCOMPARE(h->field(Field::LabelCNT), std::string("0"));
     QCOMPARE(h->link->sensorKind(), SensorKind::PagedAnalog);
     h->link->addInstallTask();
@@ -195,8 +191,8 @@ class WorkerTest : public QObject {
 
   void searchAskedForAsTheConnectionDropsIsNotLost() {
     start();
-    // The worker is still finishing its pass when the find button is pressed again.
-    journal.pauseAfterDrop = 500;
+    // The worker is still finishing its pass (its sleep after the poll) when the find button
+    // is pressed again.
     journal.dropOnNextStatus = true;
     QVERIFY(h->waitFor([&] { return !h->link->isConnected(); }));
     QVERIFY(h->connect());

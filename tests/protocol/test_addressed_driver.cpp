@@ -190,7 +190,7 @@ class AddressedDriverTest : public QObject {
     r.temperature = 31;
     r.flags = 0x84;  // frequency output: the level is shown 300 higher
     f.s.replies = {r.bytes(), r.bytes()};
-    f.d.status();
+    f.s.endedBy(f.d.status());
     QCOMPARE(f.s.sent, std::vector<Bytes>{hex("3101F0C5")});
     QVERIFY(f.s.setValue);
     QCOMPARE(f.s.fields[Field::varFrequency], std::string("1"));
@@ -208,7 +208,7 @@ class AddressedDriverTest : public QObject {
     // Between refills the form keeps what the user typed.
     f.s.fields[Field::varFrequency] = "0";
     f.s.fields[Field::valueF] = "typed";
-    f.d.status();
+    f.s.endedBy(f.d.status());
     QCOMPARE(f.s.fields[Field::valueF], std::string("typed"));
     QCOMPARE(f.s.fields[Field::Labellevel], std::string("1000"));
     QCOMPARE(f.s.nondataCalls, 0);
@@ -252,11 +252,13 @@ class AddressedDriverTest : public QObject {
     f.s.fw = static_cast<uint8_t>(firmware);
     f.s.setValue = true;
     f.s.replies = {bv(reply)};
-    f.d.status();
+    f.s.endedBy(f.d.status());
     QCOMPARE(f.s.sent.size(), std::size_t{1});
     const bool applied = f.s.fields[Field::LabelCNT] == std::to_string(Rec{}.cnt);
     QCOMPARE(applied, outcome == "applied");
     QCOMPARE(f.s.nondataCalls, outcome == "dropped" ? 1 : 0);
+    const Outcome said = outcome == "applied" ? Outcome::Done : outcome == "mismatch" ? Outcome::DamagedReply : Outcome::NoReply;
+    QCOMPARE(f.s.outcomes, std::vector<Outcome>{said});
     if (!line.isEmpty()) {
       QVERIFY(std::find(f.s.lines.begin(), f.s.lines.end(), line.toStdString()) != f.s.lines.end());
     }
@@ -276,7 +278,7 @@ class AddressedDriverTest : public QObject {
     const uint8_t good = r[24];
     r[24] = 0x5A;
     f.s.replies = {r};
-    f.d.status();
+    f.s.endedBy(f.d.status());
     QVERIFY(f.s.hasLine("consum=5A"));
     QVERIFY(f.s.hasLine("CRC8=" + toHex(Bytes{good})));
   }
@@ -299,7 +301,7 @@ class AddressedDriverTest : public QObject {
     wrong.adr = 0x02;
     for (int i = 0; i < wrongHeaders; ++i) f.s.replies.push_back(wrong.bytes());
     f.s.replies.push_back(Rec{}.bytes());
-    f.d.status();
+    f.s.endedBy(f.d.status());
     QCOMPARE(f.s.sent, std::vector<Bytes>(requests, hex("3101F0C5")));
     for (int i = 0; i < 3; ++i)
       QCOMPARE(f.s.hasLine("status try " + std::to_string(i) + " = 3E02F0 3E01F0"), i < std::min(wrongHeaders, 2));
@@ -330,7 +332,7 @@ class AddressedDriverTest : public QObject {
       f.s.fw.reset();
       f.s.replies = {Rec{}.bytes()};
     }
-    f.d.status();
+    f.s.endedBy(f.d.status());
     QCOMPARE(f.s.nondataCalls, 1);
     QCOMPARE(f.s.hasLine("Len answer = 0"), lenLine);
     QVERIFY(f.s.stabilised.empty());
@@ -344,7 +346,7 @@ class AddressedDriverTest : public QObject {
     Bytes r = Rec{}.bytes();
     r[0] = 0x00;  // neither header nor CRC is looked at yet
     f.s.replies = {r};
-    f.d.status();
+    f.s.endedBy(f.d.status());
     QCOMPARE(f.s.sent.size(), std::size_t{1});
     QCOMPARE(f.s.lines, std::vector<std::string>{"status answer = " + toHex(r)});
     QCOMPARE(f.s.nondataCalls, 0);
@@ -385,7 +387,7 @@ class AddressedDriverTest : public QObject {
     const auto fl = static_cast<uint8_t>(flags);
     const auto md = static_cast<uint8_t>(mode);
     f.s.replies = {echo(0x01, fl, md)};
-    f.d.F2();
+    f.s.endedBy(f.d.F2());
     QCOMPARE(f.s.sent, std::vector<Bytes>{guarded(0x01, 0xF2, {fl, md})});
     QCOMPARE(QString::fromStdString(f.s.fields[Field::varG]), generationAfter);
     QVERIFY(f.s.hasLine(toHex(guarded(0x01, 0xF2, {fl, md}))));
@@ -422,7 +424,7 @@ class AddressedDriverTest : public QObject {
       f.s.replies = {std::nullopt};
     else
       f.s.replies = {*fromHex(reply.toStdString())};
-    f.d.F2();
+    f.s.endedBy(f.d.F2());
     if (banner == 0) {
       QCOMPARE(f.s.nondataCalls, 1);
       QCOMPARE(f.s.banners, std::vector<int>{1});
@@ -430,6 +432,7 @@ class AddressedDriverTest : public QObject {
       return;
     }
     QCOMPARE(f.s.nondataCalls, 0);
+    QCOMPARE(f.s.outcomes, std::vector<Outcome>{banner == 3 ? Outcome::Done : Outcome::Refused});
     QCOMPARE(f.s.banners, (std::vector<int>{banner, 6}));
     QCOMPARE(f.s.pauses, std::vector<long long>{4000});
     QVERIFY(f.s.hasLine(line.toStdString()));
@@ -460,7 +463,7 @@ class AddressedDriverTest : public QObject {
     f.s.adr = {adr};
     f.s.fields[Field::valueIP] = text.toStdString();
     f.s.replies = {echo(adr, 0x00, 0x8F), Rec{}.bytes()};  // the form's start values
-    f.d.F2();
+    f.s.endedBy(f.d.F2());
     QCOMPARE(f.s.nondataCalls, 0);
     if (next == 0) {
       QCOMPARE(f.s.sent.size(), std::size_t{1});
@@ -481,7 +484,7 @@ class AddressedDriverTest : public QObject {
       QVERIFY(f.s.hasLine(text.toStdString() + " <=Смена сетевого адреса "));
       QCOMPARE(f.s.adr, Bytes{to});
       // The very next poll already goes to the new address.
-      f.d.status();
+      f.s.endedBy(f.d.status());
       QCOMPARE(f.s.sent.back(), withCrc8({0x31, to, 0xF0}));
     }
   }
@@ -489,7 +492,7 @@ class AddressedDriverTest : public QObject {
   void unknownFilterSendsNothing() {
     Fixture f;
     f.s.fields[Field::varS] = "Сильная";
-    f.d.F2();
+    f.s.endedBy(f.d.F2());
     QVERIFY(f.s.sent.empty());
     QVERIFY(f.s.banners.empty());
     QVERIFY(f.s.hasLine("Сильная"));
@@ -531,7 +534,7 @@ class AddressedDriverTest : public QObject {
     f.s.fields[Field::valueE] = value.toStdString();
     const Bytes longReply(20, 0xAB);
     f.s.replies = {longReply};
-    run(f.d, task);
+    f.s.endedBy(run(f.d, task));
     QCOMPARE(f.s.sent, std::vector<Bytes>{bv(frame)});
     QCOMPARE(f.s.banners, banners);
     QCOMPARE(f.s.pauses, std::vector<long long>{4000});
@@ -562,7 +565,7 @@ class AddressedDriverTest : public QObject {
     Fixture f;
     f.s.fields[Field::valueF] = value.toStdString();
     f.s.fields[Field::valueE] = value.toStdString();
-    run(f.d, task);
+    f.s.endedBy(run(f.d, task));
     QVERIFY(f.s.sent.empty());
     QVERIFY(f.s.banners.empty());
     QVERIFY(f.s.pauses.empty());
@@ -583,7 +586,7 @@ class AddressedDriverTest : public QObject {
     Fixture f;
     f.s.failSend = sendFails;
     f.s.replies = {std::nullopt};
-    f.d.EmptyCurrent();
+    f.s.endedBy(f.d.EmptyCurrent());
     QCOMPARE(f.s.nondataCalls, 1);
     QCOMPARE(f.s.banners, banners);
   }
@@ -612,22 +615,24 @@ class AddressedDriverTest : public QObject {
     f.s.fields[Field::valueF] = "1000";
     f.s.fields[Field::valueE] = "10";
     f.s.replies = {Bytes(static_cast<std::size_t>(replyBytes), 0xAB)};
-    run(f.d, task);
+    f.s.endedBy(run(f.d, task));
     QCOMPARE(f.s.sent.size(), std::size_t{1});
     QCOMPARE(f.s.banners, banners);
     QCOMPARE(f.s.pauses, pauses);
     QCOMPARE(f.s.hasLine("Калибровка не подтверждена датчиком: нет ответа"), replyBytes == 0);
+    QCOMPARE(f.s.outcomes, std::vector<Outcome>{replyBytes == 0 ? Outcome::Unconfirmed : Outcome::Done});
     QCOMPARE(f.s.nondataCalls, 0);
   }
 
  private:
   static Bytes slice3(const Bytes& b) { return b.size() > 3 ? Bytes(b.begin() + 3, b.end()) : Bytes{}; }
 
-  static void run(addressed::AddressedDriver& d, const QString& task) {
-    if (task == "FullCurrent") d.FullCurrent();
-    if (task == "EmptyCurrent") d.EmptyCurrent();
-    if (task == "Fullforced") d.Fullforced();
-    if (task == "Emptyforced") d.Emptyforced();
+  static Outcome run(addressed::AddressedDriver& d, const QString& task) {
+    if (task == "FullCurrent") return d.FullCurrent();
+    if (task == "EmptyCurrent") return d.EmptyCurrent();
+    if (task == "Fullforced") return d.Fullforced();
+    if (task == "Emptyforced") return d.Emptyforced();
+    qFatal("no such task");
   }
 };
 

@@ -115,12 +115,13 @@ SensorKind kindOf(const QString& name) {
   return name == "digital" ? SensorKind::PagedDigital : SensorKind::PagedAnalog;
 }
 
-void runOp(SensorDriver& d, const QString& op) {
-  if (op == "FullCurrent") d.FullCurrent();
-  else if (op == "EmptyCurrent") d.EmptyCurrent();
-  else if (op == "Fullforced") d.Fullforced();
-  else if (op == "Emptyforced") d.Emptyforced();
-  else if (op == "F2") d.F2();
+Outcome runOp(SensorDriver& d, const QString& op) {
+  if (op == "FullCurrent") return d.FullCurrent();
+  if (op == "EmptyCurrent") return d.EmptyCurrent();
+  if (op == "Fullforced") return d.Fullforced();
+  if (op == "Emptyforced") return d.Emptyforced();
+  if (op == "F2") return d.F2();
+  qFatal("no such operation");
 }
 
 // "name=value" pairs onto the form.
@@ -166,7 +167,7 @@ class PagedDriverTest : public QObject {
     Rig r(SensorKind::PagedDigital);
     r.s.setValue = true;
     r.script({dataRecord(9, 21, static_cast<uint16_t>(level)), digitalPage2(30000, static_cast<uint16_t>(min), static_cast<uint16_t>(max))});
-    r.d->status();
+    r.s.endedBy(r.d->status());
     QCOMPARE(r.s.bars, std::vector<double>{bar});
     QCOMPARE(r.s.levelValue, std::optional<long long>(level));
     QCOMPARE(r.s.nondataCalls, 0);
@@ -175,7 +176,7 @@ class PagedDriverTest : public QObject {
   void digitalPollShowsReadings() {
     Rig r(SensorKind::PagedDigital);
     r.script({dataRecord(9, 21, 150), digitalPage2(0x002710)});
-    r.d->status();
+    r.s.endedBy(r.d->status());
     QCOMPARE(r.s.sent, (std::vector<Bytes>{hex("31FF0629"), hex("31FF23023D")}));
     QCOMPARE(r.s.adr, Bytes{9});
     QCOMPARE(r.s.fields[Field::LabelTemp], std::string("21"));
@@ -202,7 +203,7 @@ class PagedDriverTest : public QObject {
     Rig r(SensorKind::PagedDigital);
     r.s.fields[Field::LabelCNT] = "123";
     r.script({dataRecord(1, 20, 10), digitalPage2(kNoCnt)});
-    r.d->status();
+    r.s.endedBy(r.d->status());
     QCOMPARE(r.s.fields[Field::LabelCNT], std::string("123"));
     QCOMPARE(r.s.stabilised, std::vector<uint32_t>{kNoCnt});
   }
@@ -215,7 +216,7 @@ class PagedDriverTest : public QObject {
     badCrc.back() ^= 0x01;
     r.script({dataRecord(1, 20, 10), Bytes(good.begin(), good.begin() + 68),
               dataRecord(1, 20, 11), badCrc, dataRecord(1, 20, 12), digitalPage2()});
-    r.d->status();
+    r.s.endedBy(r.d->status());
     QCOMPARE(r.s.nondataCalls, 0);
     QCOMPARE(int(std::count_if(r.s.lines.begin(), r.s.lines.end(),
                                [](const std::string& l) { return l.rfind("Текущий уровень", 0) == 0; })),
@@ -237,7 +238,7 @@ class PagedDriverTest : public QObject {
     Rig r(SensorKind::PagedDigital);
     for (int step : script)
       r.s.replies.push_back(step == 1 ? std::optional<Bytes>(dataRecord(1, 2, 3)) : std::nullopt);
-    r.d->status();
+    r.s.endedBy(r.d->status());
     QCOMPARE(r.s.nondataCalls, 1);
     QCOMPARE(int(r.s.sent.size()), frames);
     QVERIFY(r.s.bars.empty());
@@ -270,7 +271,7 @@ class PagedDriverTest : public QObject {
     r.s.fields[Field::Labellevel] = "old";
     r.s.fields[Field::LabelCNT] = "old";
     r.script({analogPage2(cnt, empty, full)});
-    r.d->status();
+    r.s.endedBy(r.d->status());
     // A page without both calibration points still counts: one exchange, no Nondata.
     QCOMPARE(r.s.sent, std::vector<Bytes>{hex("31FF23023D")});
     QCOMPARE(r.s.nondataCalls, 0);
@@ -291,7 +292,7 @@ class PagedDriverTest : public QObject {
   void analogPortErrorThenGood() {
     Rig r(SensorKind::PagedAnalog);
     r.script({std::nullopt, analogPage2()});
-    r.d->status();
+    r.s.endedBy(r.d->status());
     QCOMPARE(r.s.banners, (std::vector<int>{3, 6}));
     QCOMPARE(r.s.reopenCalls, 1);
     QCOMPARE(r.s.pauses, std::vector<long long>{1000});
@@ -312,7 +313,7 @@ class PagedDriverTest : public QObject {
     QFETCH(Bytes, page);
     Rig r(SensorKind::PagedAnalog);
     r.script({page, analogPage2()});
-    r.d->status();
+    r.s.endedBy(r.d->status());
     QCOMPARE(r.s.banners, std::vector<int>{6});
     QCOMPARE(r.s.reopenCalls, 0);
     QVERIFY(r.s.pauses.empty());
@@ -322,7 +323,7 @@ class PagedDriverTest : public QObject {
 
   void analogGivesUp() {
     Rig r(SensorKind::PagedAnalog);
-    r.d->status();
+    r.s.endedBy(r.d->status());
     QCOMPARE(r.s.nondataCalls, 1);
     QCOMPARE(r.s.sent.size(), std::size_t(3));
   }
@@ -336,7 +337,7 @@ class PagedDriverTest : public QObject {
     } s;
     auto d = makeAnalogDriver(s);
     s.replies.push_back(std::nullopt);
-    d->status();
+    QCOMPARE(s.endedBy(d->status()), Outcome::PortFailed);
     QCOMPARE(s.banners, (std::vector<int>{3, 1}));
     QCOMPARE(s.nondataCalls, 1);
     QCOMPARE(s.sent.size(), std::size_t(1));
@@ -480,7 +481,7 @@ class PagedDriverTest : public QObject {
       r.script({kOk, digitalPage2(), writeAnswer(3)});
     else
       r.script({analogPage2(), pageReply(1), kOk});
-    r.d->F2();
+    r.s.endedBy(r.d->F2());
     const auto page3 = r.pageWrite(3);
     QVERIFY(page3);
     QVERIFY(crc8At(*page3, kPageCrcByte));
@@ -505,7 +506,7 @@ class PagedDriverTest : public QObject {
     const Bytes answer = writeAnswer(3);
     r.script({kOk, digitalPage2(), Bytes(answer.begin(), answer.begin() + answerLength), page3,
               writeAnswer(2)});
-    r.d->F2();
+    r.s.endedBy(r.d->F2());
     QCOMPARE(r.s.nondataCalls, 0);
     QCOMPARE(r.passwords(), 1);
     QCOMPARE(r.s.sent.size(), std::size_t(5));
@@ -557,7 +558,7 @@ class PagedDriverTest : public QObject {
     });
     const Bytes page1 = pageReply(1);
     r.script({page2, page1, kOk, writeAnswer(3), kOk, kOk, writeAnswer(1), withCrc8({0x3E, 0xFF, 0xFF, 0x00})});
-    r.d->F2();
+    r.s.endedBy(r.d->F2());
 
     Bytes writeBack = page1;
     writeBack[0] = 0x31;
@@ -601,7 +602,7 @@ class PagedDriverTest : public QObject {
     const Bytes page2 = digital ? digitalPage2() : analogPage2();
     r.s.replies.push_back(portFailure ? std::nullopt
                                       : std::optional<Bytes>(Bytes(page2.begin(), page2.begin() + (digital ? 18 : 31))));
-    r.d->F2();
+    r.s.endedBy(r.d->F2());
     QCOMPARE(r.s.nondataCalls, 1);
     QCOMPARE(int(r.s.sent.size()), frames);
   }
@@ -625,7 +626,7 @@ class PagedDriverTest : public QObject {
       r.script({answer, digitalPage2(), writeAnswer(3)});
     else
       r.script({analogPage2(), pageReply(1), answer, writeAnswer(3), kOk, kOk, writeAnswer(1)});
-    r.d->F2();
+    r.s.endedBy(r.d->F2());
     QVERIFY(!r.pageWrite(3));
     QVERIFY(!r.pageWrite(1));
     QCOMPARE(r.passwords(), 1);
@@ -677,7 +678,7 @@ class PagedDriverTest : public QObject {
       r.script({kOk, page2, pageReply(1), kOk, writeAnswer(3), kOk, kOk, writeAnswer(1)});
     else
       r.script({kOk, page2, pageReply(1), writeAnswer(3), kOk, kOk, writeAnswer(1)});
-    runOp(*r.d, op);
+    r.s.endedBy(runOp(*r.d, op));
 
     QCOMPARE(r.s.sent[0], kPassword);
     QCOMPARE(r.s.sent[1], hex("31FF23023D"));
@@ -730,7 +731,7 @@ class PagedDriverTest : public QObject {
       Rig r(kind);
       r.s.fields[Field::valueE] = text.toStdString();
       r.script({kOk, digitalPage2()});
-      r.d->Emptyforced();
+      r.s.endedBy(r.d->Emptyforced());
       QVERIFY(r.s.sent.empty());
       QVERIFY(r.s.hasLine(why.toStdString()));
       QCOMPARE(r.s.nondataCalls, 0);
@@ -751,7 +752,7 @@ class PagedDriverTest : public QObject {
     Rig r(kindOf(kind));
     r.s.fields[Field::valueF] = "5000";
     r.script({Bytes{'N', 'O'}, digitalPage2()});
-    runOp(*r.d, op);
+    r.s.endedBy(runOp(*r.d, op));
     QCOMPARE(r.s.sent, std::vector<Bytes>{kPassword});
     QVERIFY(r.s.hasLine("4E4F"));
     QCOMPARE(r.s.nondataCalls, 0);
@@ -783,7 +784,7 @@ class PagedDriverTest : public QObject {
     const bool passwordFirst = digital || op != "F2";
     if (passwordFirst) r.script({kOk});
     r.script({page2, pageReply(1), kOk, writeAnswer(3), kOk, kOk, writeAnswer(1)});
-    runOp(*r.d, op);
+    r.s.endedBy(runOp(*r.d, op));
     QCOMPARE(int(r.s.sent.size()), passwordFirst ? 2 : 1);  // nothing after the page-2 read
     QVERIFY(!r.pageWrite(3));
     QVERIFY(r.s.hasLine(line.toStdString()));
@@ -796,7 +797,7 @@ class PagedDriverTest : public QObject {
   void calibrationPortFailure() {
     Rig r(SensorKind::PagedAnalog);
     r.script({kOk, analogPage2(), std::nullopt});
-    r.d->EmptyCurrent();
+    r.s.endedBy(r.d->EmptyCurrent());
     QCOMPARE(r.s.nondataCalls, 1);
     QCOMPARE(r.s.sent.size(), std::size_t(3));
   }
@@ -845,7 +846,7 @@ class PagedDriverTest : public QObject {
     const Bytes header = hex("31FF2203");
     const Bytes content(62, 0x11);
     // Without page 1 to write back, page 3 is not written either: nothing goes out.
-    QCOMPARE(AnalogSave(s, header, content, page1), Flow::Refused);
+    QCOMPARE(AnalogSave(s, header, content, page1), Outcome::DamagedReply);
     QVERIFY(s.sent.empty());
     QVERIFY(s.hasLine("страница 3 не записана"));
     QVERIFY(s.hasLine(line.toStdString()));
@@ -863,7 +864,7 @@ class PagedDriverTest : public QObject {
     QTest::addColumn<std::size_t>("sent");
     QTest::addColumn<std::vector<int>>("banners");
     QTest::addColumn<QString>("line");
-    const int go = int(Flow::Go), refused = int(Flow::Refused);
+    const int go = int(Outcome::Done), unconfirmed = int(Outcome::Unconfirmed), refused = int(Outcome::Refused);
     // page 3, two passwords, page-1 write-back, final command
     QTest::newRow("answer as written") << std::optional<Bytes>(writeAnswer(3)) << kOk << go << std::size_t{5}
                                        << std::vector<int>{} << "";
@@ -871,9 +872,9 @@ class PagedDriverTest : public QObject {
                                                  << std::size_t{5} << std::vector<int>{} << "";
     QTest::newRow("without its CRC-8") << std::optional<Bytes>(hex("3EFF2203")) << kOk << go << std::size_t{5}
                                        << std::vector<int>{} << "";
-    QTest::newRow("short") << std::optional<Bytes>(hex("3EFF22")) << kOk << refused << std::size_t{5}
+    QTest::newRow("short") << std::optional<Bytes>(hex("3EFF22")) << kOk << unconfirmed << std::size_t{5}
                            << std::vector<int>{9} << "Запись страницы 3 не подтверждена датчиком";
-    QTest::newRow("silent") << std::optional<Bytes>(Bytes{}) << kOk << refused << std::size_t{5}
+    QTest::newRow("silent") << std::optional<Bytes>(Bytes{}) << kOk << unconfirmed << std::size_t{5}
                             << std::vector<int>{9} << "Запись страницы 3 не подтверждена датчиком";
     QTest::newRow("password refused") << std::optional<Bytes>(writeAnswer(3)) << hex("4E4F") << refused
                                       << std::size_t{3} << std::vector<int>{9}

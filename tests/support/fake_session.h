@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/outcome.h"
 #include "protocol/session.h"
 
 namespace tavrin::test {
@@ -74,11 +75,18 @@ class FakeSession : public Session {
   void stabilization(uint32_t cnt) override { stabilised.push_back(cnt); }
   void console(const std::string& line) override { lines.push_back(line); }
   bool pause(std::chrono::milliseconds d) override { pauses.push_back(d.count()); return true; }
-  void Nondata() override {
-    ++nondataCalls;
-    isConnected = false;
-    banners.push_back(1);
+  // What the link does with a driver's outcome: the drop (banner 1, disconnected) when the
+  // outcome ends the connection.
+  Outcome endedBy(Outcome outcome) {
+    outcomes.push_back(outcome);
+    if (endsConnection(outcome)) {
+      ++nondataCalls;
+      isConnected = false;
+      banners.push_back(1);
+    }
+    return outcome;
   }
+  std::vector<Outcome> outcomes;
 
   bool hasLine(const std::string& needle) const {
     for (const auto& l : lines)

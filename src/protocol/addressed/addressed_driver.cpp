@@ -57,58 +57,45 @@ uint8_t AddressedDriver::address() const {
 
 // ---- status poll --------------------------------------------------------------------
 
-void AddressedDriver::status() {
+Outcome AddressedDriver::status() {
   const uint8_t adr = address();
   const Bytes request = queryFrame(adr, kStatus);
   auto reply = s.exchange(request, kStatusReplyLength);
-  if (!reply) {
-    s.Nondata();
-    return;
-  }
+  if (!reply) return Outcome::PortFailed;
   if (reply->size() < kStatusReplyLength) {
     s.console("Len answer = " + std::to_string(reply->size()));
-    if (!s.pause(kShortReplyPause)) return;
-    if (reply->empty()) {
-      s.Nondata();
-      return;
-    }
+    if (!s.pause(kShortReplyPause)) return Outcome::Interrupted;
+    if (reply->empty()) return Outcome::NoReply;
   }
   s.console("status answer = " + toHex(*reply));
   // The poll made while connecting only proves that the sensor answers.
-  if (!s.connected()) return;
+  if (!s.connected()) return Outcome::Done;
 
   const Bytes expected{kReplyLead, adr, kStatus};
   for (int attempt = 0; attempt < kHeaderResends && !headerMatches(*reply, expected); ++attempt) {
     s.console("status try " + std::to_string(attempt) + " = " + toHex(slice(*reply, 0, expected.size())) +
               " " + toHex(expected));
     reply = s.exchange(request, kStatusReplyLength);
-    if (!reply) {
-      s.Nondata();
-      return;
-    }
+    if (!reply) return Outcome::PortFailed;
     s.console("status answer = " + toHex(*reply));
   }
 
   // Without a known firmware the CRC position is unknown: that counts as a lost reply.
   const auto fw = s.firmware();
-  if (!fw) {
-    s.Nondata();
-    return;
-  }
+  if (!fw) return Outcome::NoReply;
   const std::size_t crcPos = statusCrcPosition(*fw);
   const auto crc = GET_CRC8(*reply, crcPos);
-  if (!crc) {
-    s.Nondata();
-    return;
-  }
+  // Too short to hold what its CRC covers.
+  if (!crc) return Outcome::NoReply;
   if (!crc8At(*reply, crcPos)) {
     s.console("consum=" + toHex(slice(*reply, crcPos, 1)));
     s.console("CRC8=" + toHex(*crc));
     s.console(crcPos == kShortRecordCrcByte ? "Не корректна контрольная сумма!Status"
                                             : "Не корректна контрольная сумма!Status №2");
-    return;
+    return Outcome::DamagedReply;
   }
   statusrun(*reply);
+  return Outcome::Done;
 }
 
 void AddressedDriver::display(ByteView reply) {
@@ -159,7 +146,7 @@ void AddressedDriver::establishParameter(ByteView reply) {
 
 // ---- settings write and address change ----------------------------------------------
 
-void AddressedDriver::F2() {
+Outcome AddressedDriver::F2() {
   // Frequency output wins over data generation, for both reading ranges.
   if (s.flag(Field::varFrequency) && s.flag(Field::varG)) s.setFlag(Field::varG, false);
   const FlagSettings settings{s.flag(Field::varD), s.flag(Field::varG),
@@ -170,16 +157,14 @@ void AddressedDriver::F2() {
   if (!mode) {
     // The filter chooser offers only the four levels; anything else is not guessed at.
     s.console("Неизвестный уровень фильтрации: " + filter + ", параметры не отправлены");
-    return;
+    return Outcome::BadInput;
   }
 
   const Bytes frame = writeFrame(address(), kSettingsWrite, Bytes{flags, *mode});
   s.console(toHex(frame));
   const auto reply = s.exchange(frame, kSettingsEchoLength);
-  if (!reply || reply->size() < kSettingsEchoMinimum) {
-    s.Nondata();
-    return;
-  }
+  if (!reply) return Outcome::PortFailed;
+  if (reply->size() < kSettingsEchoMinimum) return Outcome::NoReply;
   s.console(toHex(slice(*reply, kEchoFlagsByte, kSettingsEchoLength - kEchoFlagsByte)));
   const bool echoed = reply->size() > kEchoCrcByte && (*reply)[kEchoFlagsByte] == flags &&
                       (*reply)[kEchoModeByte] == *mode && crc8At(*reply, kEchoCrcByte);
@@ -187,24 +172,26 @@ void AddressedDriver::F2() {
                    : "НЕ верный Ответ! на установку параметра");
   // A sensor that did not echo what was sent has not taken it: say so on the banner.
   s.infwin(echoed ? Banner::ParametersSet : Banner::InvalidParameter);
-  if (!s.pause(kWriteSettle)) return;
+  if (!s.pause(kWriteSettle)) return Outcome::Interrupted;
   s.infwin(Banner::Stabilized);
 
-  changeAddress();
+  const Outcome address = changeAddress();
+  if (address != Outcome::Done) return address;
+  return echoed ? Outcome::Done : Outcome::Refused;
 }
 
-void AddressedDriver::changeAddress() {
+Outcome AddressedDriver::changeAddress() {
   const std::string current = std::to_string(bytes_to_int(s.messageAdr()));
   const std::string text = s.form(Field::valueIP);
-  if (text == current) return;
+  if (text == current) return Outcome::Done;
 
   const auto next = settingsAddress(text);
   if (!next) {
     s.infwin(Banner::InvalidParameter);
     s.setForm(Field::valueIP, current);
-    if (!s.pause(kInvalidShow)) return;
+    if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
     s.infwin(Banner::Stabilized);
-    return;
+    return Outcome::BadInput;
   }
 
   s.console(text + " <=Смена сетевого адреса ");
@@ -212,20 +199,18 @@ void AddressedDriver::changeAddress() {
   s.console(toHex(frame));
   // No reply comes; the sensor answers at its new address from now on.
   s.discardInput();
-  if (!s.send(frame)) {
-    s.Nondata();
-    return;
-  }
+  if (!s.send(frame)) return Outcome::PortFailed;
   s.setMessageAdr(Bytes{*next});
-  if (!s.pause(kAddressChangeSettle)) return;
+  if (!s.pause(kAddressChangeSettle)) return Outcome::Interrupted;
   s.infwin(Banner::AddressChange);
-  if (!s.pause(kAddressChangeShow)) return;
+  if (!s.pause(kAddressChangeShow)) return Outcome::Interrupted;
   s.infwin(Banner::Stabilized);
+  return Outcome::Done;
 }
 
 // ---- calibration --------------------------------------------------------------------
 
-void AddressedDriver::calibrate(const Calibration& c) {
+Outcome AddressedDriver::calibrate(const Calibration& c) {
   if (c.showWait) s.infwin(Banner::Wait);
   s.console(c.announce);
 
@@ -235,15 +220,15 @@ void AddressedDriver::calibrate(const Calibration& c) {
     const auto value = wholeValue(text);
     if (!value) {
       s.console(std::string(c.valueName) + " не целое число: \"" + text + "\", команда не отправлена");
-      return;
+      return Outcome::BadInput;
     }
     if (*value < 0) {
       s.console(std::string(c.valueName) + " меньше 0: " + text + ", команда не отправлена");
-      return;
+      return Outcome::BadInput;
     }
     if (*value > 0xFFFFFFFFLL) {
       s.console(std::string(c.valueName) + " больше 4294967295: " + text + ", команда не отправлена");
-      return;
+      return Outcome::BadInput;
     }
     args = u32be(static_cast<uint32_t>(*value));
   }
@@ -251,52 +236,49 @@ void AddressedDriver::calibrate(const Calibration& c) {
   const Bytes frame = writeFrame(address(), c.command, args);
   if (c.forced) s.console(toHex(frame));
   s.discardInput();
-  if (!s.send(frame)) {
-    s.Nondata();
-    return;
-  }
+  if (!s.send(frame)) return Outcome::PortFailed;
   // The sensor stores the point while it settles; its reply is read only afterwards, so
   // nothing else goes out within the settle and a slow answer is already waiting.
   s.infwin(Banner::ParametersSet);
-  if (!s.pause(kWriteSettle)) return;
+  if (!s.pause(kWriteSettle)) return Outcome::Interrupted;
   const auto reply = s.receive(c.replyLength);
-  if (!reply) {
-    s.Nondata();
-    return;
-  }
+  if (!reply) return Outcome::PortFailed;
   if (c.logReply) s.console("ответ: " + toHex(*reply));
   // The reply's content and length are not interpreted; only silence leaves the point
   // unconfirmed, and then it is not shown as set.
   if (reply->empty()) {
     s.console("Калибровка не подтверждена датчиком: нет ответа");
     s.infwin(Banner::Error);
-    if (!s.pause(kInvalidShow)) return;
+    if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
+    s.infwin(Banner::Stabilized);
+    return Outcome::Unconfirmed;
   }
   s.infwin(Banner::Stabilized);
+  return Outcome::Done;
 }
 
-void AddressedDriver::FullCurrent() {
+Outcome AddressedDriver::FullCurrent() {
   static const Calibration c{"Устанавливаю полный текущий", kFullFromCurrent, kFullFromCurrentReplyLength,
                              true, std::nullopt, "", false};
-  calibrate(c);
+  return calibrate(c);
 }
 
-void AddressedDriver::EmptyCurrent() {
+Outcome AddressedDriver::EmptyCurrent() {
   static const Calibration c{"Устанавливаю пустой текущий", kEmptyFromCurrent, kEmptyFromCurrentReplyLength,
                              false, std::nullopt, "", false};
-  calibrate(c);
+  return calibrate(c);
 }
 
-void AddressedDriver::Fullforced() {
+Outcome AddressedDriver::Fullforced() {
   static const Calibration c{"Устанавливаю полный принудительно", kForcedFull, kForcedFullReplyLength,
                              false, Field::valueF, "Значение полного", true};
-  calibrate(c);
+  return calibrate(c);
 }
 
-void AddressedDriver::Emptyforced() {
+Outcome AddressedDriver::Emptyforced() {
   static const Calibration c{"Устанавливаю пустой принудительно", kForcedEmpty, kForcedEmptyReplyLength,
                              false, Field::valueE, "Значение пустого", false};
-  calibrate(c);
+  return calibrate(c);
 }
 
 }  // namespace tavrin::addressed

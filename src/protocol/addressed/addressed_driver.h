@@ -11,13 +11,13 @@ namespace tavrin::addressed {
 class AddressedDriver : public SensorDriver {
  public:
   using SensorDriver::SensorDriver;
-  void status() override;
+  Outcome status() override;
   void establishParameter(ByteView reply) override;
-  void F2() override;
-  void FullCurrent() override;
-  void EmptyCurrent() override;
-  void Fullforced() override;
-  void Emptyforced() override;
+  Outcome F2() override;
+  Outcome FullCurrent() override;
+  Outcome EmptyCurrent() override;
+  Outcome Fullforced() override;
+  Outcome Emptyforced() override;
 
  protected:
   void display(ByteView reply) override;
@@ -27,9 +27,9 @@ class AddressedDriver : public SensorDriver {
 
   uint8_t address() const;
   // The address change after a settings write.
-  void changeAddress();
+  Outcome changeAddress();
   // Sends a calibration command, shows its banners and discards its reply.
-  void calibrate(const Calibration& c);
+  Outcome calibrate(const Calibration& c);
 };
 
 }  // namespace tavrin::addressed

@@ -22,31 +22,31 @@ constexpr auto kSettlePause = 2000ms;
 
 std::unique_ptr<SensorDriver> makeAnalogDriver(Session& s) { return std::make_unique<PagedAnalog>(s); }
 
-void PagedAnalog::status() {
+Outcome PagedAnalog::status() {
   int failed = 0;
   for (int attempt = 0; attempt < kPollAttempts; ++attempt) {
-    const Attempt result = pollOnce();
-    if (result == Attempt::PortError) {
+    const Outcome result = pollOnce();
+    if (result == Outcome::PortFailed) {
       s.infwin(Banner::ParametersSet);
-      if (!s.reopen()) return s.Nondata();
-      if (!s.pause(kReopenPause)) return;
+      if (!s.reopen()) return Outcome::PortFailed;
+      if (!s.pause(kReopenPause)) return Outcome::Interrupted;
     }
-    if (result != Attempt::Done) {
+    if (result != Outcome::Done) {
       ++failed;
       continue;
     }
     if (failed > 0) s.infwin(Banner::Stabilized);
-    return;
+    return Outcome::Done;
   }
-  s.Nondata();
+  return Outcome::NoReply;
 }
 
-PagedAnalog::Attempt PagedAnalog::pollOnce() {
+Outcome PagedAnalog::pollOnce() {
   const auto page2 = s.exchange(pageReadFrame(2), kPageFrameLength);
-  if (!page2) return Attempt::PortError;
+  if (!page2) return Outcome::PortFailed;
   s.console(toHex(*page2));
   // A page garbled on the line is not shown, as it is never written back either.
-  if (!isIntactPage(*page2)) return Attempt::Failed;
+  if (!isIntactPage(*page2)) return Outcome::NoReply;
 
   const uint32_t cnt = u24le(*page2, kAnalog.cnt);
   if (hasCnt(cnt)) s.setForm(Field::LabelCNT, std::to_string(cnt));
@@ -64,7 +64,7 @@ PagedAnalog::Attempt PagedAnalog::pollOnce() {
     s.setForm(Field::Labellevel, std::to_string(rounded) + "%");
     s.setLevel(rounded);
   }
-  return Attempt::Done;
+  return Outcome::Done;
 }
 
 void PagedAnalog::establishParameter(ByteView page2) {
@@ -99,16 +99,16 @@ void PagedAnalog::establishParameter(ByteView page2) {
   }
 }
 
-void PagedAnalog::F2() {
-  if (!s.pause(kShortPause)) return;
+Outcome PagedAnalog::F2() {
+  if (!s.pause(kShortPause)) return Outcome::Interrupted;
   const auto page2 = s.exchange(kPage2Read, kPageFrameLength);
-  if (!page2) return s.Nondata();
+  if (!page2) return Outcome::PortFailed;
   auto page3 = analogF2Page3(*page2);
   if (!page3) {
     s.console("Страница 2 прочитана не полностью (" + std::to_string(page2->size()) + " байт)");
-    return s.Nondata();
+    return Outcome::NoReply;
   }
-  if (!writablePage2(*page2, "параметры не записаны")) return;
+  if (!writablePage2(*page2, "параметры не записаны")) return Outcome::DamagedReply;
   Bytes& frame = *page3;
 
   const std::string typeText = s.form(Field::varTypeA);
@@ -132,30 +132,32 @@ void PagedAnalog::F2() {
   frame[kAnalog.filter] = filter ? *filter : (*page2)[kAnalog.filter];
 
   const auto page1 = s.exchange(pageReadFrame(1), kPageFrameLength);
-  if (!page1) return s.Nondata();
+  if (!page1) return Outcome::PortFailed;
   s.console(toHex(*page1));
   const auto answer = passwordExchange(s);
-  if (!answer) return s.Nondata();
+  if (!answer) return Outcome::PortFailed;
   // A sensor that refused the password takes no page 3: nothing is written, nothing shown
   // as set (as for the digital variant's writes).
-  if (!isPasswordOk(*answer)) return;
+  if (!isPasswordOk(*answer)) return Outcome::Refused;
 
   const ByteView f(frame);
-  if (!proceed(AnalogSave(s, f.first(kPageStart), f.subspan(kPageStart, kAnalog.contentEnd - kPageStart), *page1)))
-    return;
+  const Outcome saved =
+      AnalogSave(s, f.first(kPageStart), f.subspan(kPageStart, kAnalog.contentEnd - kPageStart), *page1);
+  if (saved != Outcome::Done) return saved;
   s.infwin(Banner::ParametersSet);
-  if (!s.pause(kSettlePause)) return;
+  if (!s.pause(kSettlePause)) return Outcome::Interrupted;
   s.infwin(Banner::Stabilized);
+  return Outcome::Done;
 }
 
-Flow PagedAnalog::writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) {
+Outcome PagedAnalog::writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) {
   const auto page1 = s.exchange(pageReadFrame(1), kPageFrameLength);
-  if (!page1) return Flow::PortFailed;
+  if (!page1) return Outcome::PortFailed;
   s.console(toHex(*page1));
-  if (c == Calibration::FullCurrent && !passwordExchange(s)) return Flow::PortFailed;
+  if (c == Calibration::FullCurrent && !passwordExchange(s)) return Outcome::PortFailed;
 
   auto page3 = analogPage3(page2);
-  if (!page3) return Flow::Go;  // the caller has checked page 2's length
+  if (!page3) return Outcome::Done;  // the caller has checked page 2's length
   putU24le(*page3, pos, value);
   const ByteView f(*page3);
   return AnalogSave(s, f.first(kPageStart), f.subspan(kPageStart, kAnalog.contentEnd - kPageStart), *page1);

@@ -11,10 +11,10 @@ namespace tavrin::paged {
 
 std::unique_ptr<SensorDriver> makeDigitalDriver(Session& s) { return std::make_unique<PagedDigital>(s); }
 
-void PagedDigital::status() {
+Outcome PagedDigital::status() {
   for (int attempt = 0; attempt < kPollAttempts; ++attempt) {
     const auto reply = s.exchange(dataReadFrame(), kDataRecordLength);
-    if (!reply) return s.Nondata();
+    if (!reply) return Outcome::PortFailed;
     const auto record = parseDataRecord(*reply);
     if (!record) continue;
 
@@ -28,7 +28,7 @@ void PagedDigital::status() {
     s.console("Текущий уровень = " + level + " N");
 
     const auto page2 = s.exchange(pageReadFrame(2), kPageFrameLength);
-    if (!page2) return s.Nondata();
+    if (!page2) return Outcome::PortFailed;
     if (!isIntactPage(*page2)) continue;
     statusrun(*page2);
 
@@ -36,9 +36,9 @@ void PagedDigital::status() {
     const double percent =
         percentOf(record->level, u16le(*page2, kDigital.minReading), u16le(*page2, kDigital.maxReading));
     s.ProgressBar(static_cast<double>(roundHalfEven(percent)));
-    return;
+    return Outcome::Done;
   }
-  s.Nondata();
+  return Outcome::NoReply;
 }
 
 void PagedDigital::display(ByteView page2) {
@@ -72,15 +72,15 @@ void PagedDigital::establishParameter(ByteView page2) {
   }
 }
 
-void PagedDigital::F2() {
-  const auto page2 = unlockAndReadPage2();
-  if (!page2) return;
-  auto page3 = digitalPage3(*page2);
+Outcome PagedDigital::F2() {
+  Bytes page2;
+  if (const Outcome read = unlockAndReadPage2(page2); read != Outcome::Done) return read;
+  auto page3 = digitalPage3(page2);
   if (!page3) {
-    s.console("Страница 2 прочитана не полностью (" + std::to_string(page2->size()) + " байт)");
-    return s.Nondata();
+    s.console("Страница 2 прочитана не полностью (" + std::to_string(page2.size()) + " байт)");
+    return Outcome::NoReply;
   }
-  if (!writablePage2(*page2, "параметры не записаны")) return;
+  if (!writablePage2(page2, "параметры не записаны")) return Outcome::DamagedReply;
   Bytes& frame = *page3;
 
   if (auto address = settingsAddress(s.form(Field::valueIP))) frame[kDigital.address] = *address;
@@ -101,29 +101,31 @@ void PagedDigital::F2() {
 
   s.console(toHex(frame));
   const auto written = s.exchange(frame, kWriteAnswerLength);
-  if (!written) return s.Nondata();
+  if (!written) return Outcome::PortFailed;
   s.console(toHex(*written));
   s.console(std::to_string(written->size()));
-  if (written->size() == kWriteAnswerLength) {
+  const bool answered = written->size() == kWriteAnswerLength;
+  if (answered) {
     // The sensor now listens at the new rate; so does the port, at once.
-    if (baudCode && !s.setBaudRate(*rate)) return s.Nondata();
+    if (baudCode && !s.setBaudRate(*rate)) return Outcome::PortFailed;
   } else {
     s.console("ALARM INSTALL PARAMETRS");
-    establishParameter(*page2);
+    establishParameter(page2);
   }
-  if (!PageCopy(s)) s.Nondata();
+  if (!PageCopy(s)) return Outcome::PortFailed;
+  return answered ? Outcome::Done : Outcome::Unconfirmed;
 }
 
-Flow PagedDigital::writeCalibration(Calibration, ByteView page2, std::size_t pos, uint32_t value) {
+Outcome PagedDigital::writeCalibration(Calibration, ByteView page2, std::size_t pos, uint32_t value) {
   auto page3 = digitalPage3(page2);
-  if (!page3) return Flow::Go;  // the caller has checked page 2's length
+  if (!page3) return Outcome::Done;  // the caller has checked page 2's length
   putU24le(*page3, pos, value);
   sealCrc8(*page3);
   s.console(toHex(*page3));
   const auto answer = s.exchange(*page3, kLongWriteReadLimit);
-  if (!answer) return Flow::PortFailed;
+  if (!answer) return Outcome::PortFailed;
   s.console(toHex(*answer));
-  return Flow::Go;
+  return Outcome::Done;
 }
 
 }  // namespace tavrin::paged

@@ -11,10 +11,6 @@
 
 namespace tavrin::paged {
 
-// How a write sequence ended: on to its next step, the port failed, the program closes, or
-// it was refused before anything was written (the console and banner have said why).
-enum class Flow { Go, PortFailed, Closing, Refused };
-
 // A poll tries this many times before it drops the connection.
 inline constexpr int kPollAttempts = 3;
 
@@ -26,10 +22,11 @@ std::optional<Bytes> passwordExchange(Session& s);
 bool PageCopy(Session& s);
 
 // Closing sequence of every page-3 write of PagedAnalog: page 3 with its CRC-16, then
-// page 1 written back as it was read, then the final command. Refused, with nothing
+// page 1 written back as it was read, then the final command. DamagedReply, with nothing
 // written, when page 1 did not arrive whole and intact: the sensor would be left with a
-// new page 3 and no page 1 to match it.
-Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Reply);
+// new page 3 and no page 1 to match it. Refused when the sensor refuses the password
+// before the write-back, Unconfirmed when page 3's answer did not come whole.
+Outcome AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Reply);
 
 // The sensor's pause before every page-2 read of a write, and before AnalogSave's
 // password exchanges.
@@ -39,10 +36,10 @@ inline constexpr std::chrono::milliseconds kShortPause{100};
 class PagedDriver : public SensorDriver {
  public:
   using SensorDriver::SensorDriver;
-  void FullCurrent() override { calibrate(Calibration::FullCurrent); }
-  void EmptyCurrent() override { calibrate(Calibration::EmptyCurrent); }
-  void Fullforced() override { calibrate(Calibration::Fullforced); }
-  void Emptyforced() override { calibrate(Calibration::Emptyforced); }
+  Outcome FullCurrent() override { return calibrate(Calibration::FullCurrent); }
+  Outcome EmptyCurrent() override { return calibrate(Calibration::EmptyCurrent); }
+  Outcome Fullforced() override { return calibrate(Calibration::Fullforced); }
+  Outcome Emptyforced() override { return calibrate(Calibration::Emptyforced); }
 
  protected:
   enum class Calibration { FullCurrent, EmptyCurrent, Fullforced, Emptyforced };
@@ -50,47 +47,45 @@ class PagedDriver : public SensorDriver {
   // Where page 2 holds the CNT.
   virtual std::size_t cntPosition() const = 0;
   // The kind's part once page 2 is in: page 3 with `value` (u24) at `pos`, written.
-  virtual Flow writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) = 0;
-  // Drops the connection when the port failed; true when the sequence goes on.
-  bool proceed(Flow f);
+  virtual Outcome writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) = 0;
   // True for a page 2 whose bytes may go into page 3; otherwise says why on the console.
   bool writablePage2(ByteView page2, const char* consequence);
   // The start of the digital settings write and of every calibration write: the password
-  // (answer tested), the short pause, the page-2 read. Empty when the operation ends there
-  // (a port failure has already dropped the connection).
-  std::optional<Bytes> unlockAndReadPage2();
+  // (answer tested), the short pause, the page-2 read into `page2`. Done when it is in;
+  // otherwise how the operation ends there.
+  Outcome unlockAndReadPage2(Bytes& page2);
 
  private:
-  void calibrate(Calibration c);
+  Outcome calibrate(Calibration c);
 };
 
 class PagedDigital final : public PagedDriver {
  public:
   using PagedDriver::PagedDriver;
-  void status() override;
+  Outcome status() override;
   void establishParameter(ByteView page2) override;
-  void F2() override;
+  Outcome F2() override;
 
  protected:
   void display(ByteView page2) override;
   std::size_t cntPosition() const override { return kDigital.cnt; }
-  Flow writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) override;
+  Outcome writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) override;
 };
 
 class PagedAnalog final : public PagedDriver {
  public:
   using PagedDriver::PagedDriver;
-  void status() override;
+  Outcome status() override;
   void establishParameter(ByteView page2) override;
-  void F2() override;
+  Outcome F2() override;
 
  protected:
   std::size_t cntPosition() const override { return kAnalog.cnt; }
-  Flow writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) override;
+  Outcome writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) override;
 
  private:
-  enum class Attempt { Done, Failed, PortError };
-  Attempt pollOnce();
+  // One pass of the poll: Done, PortFailed, or NoReply for a page that cannot be shown.
+  Outcome pollOnce();
 };
 
 std::unique_ptr<SensorDriver> makeDigitalDriver(Session& s);

@@ -52,48 +52,48 @@ bool PageCopy(Session& s) {
   return true;
 }
 
-Flow AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Reply) {
+Outcome AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Reply) {
   const auto writeBack = writeBackFrame(page1Reply);
   if (!writeBack) {
     s.console(unusablePageLine(1, page1Reply, "страница 3 не записана"));
     s.infwin(Banner::Error);
-    return Flow::Refused;
+    return Outcome::DamagedReply;
   }
   const Bytes page3 = analogSaveFrame(header, content);
   s.console(toHex(page3));
   auto answer = s.exchange(page3, kLongWriteReadLimit);
-  if (!answer) return Flow::PortFailed;
+  if (!answer) return Outcome::PortFailed;
   s.console(toHex(*answer));
   // The sequence goes on either way (page 1 written back keeps the pages matched), but a
   // write the sensor did not answer in full is never shown as done.
   const Bytes page3Answer = *answer;
   const bool answered = isWriteAnswerComplete(page3Answer);
 
-  if (!s.pause(kShortPause)) return Flow::Closing;
+  if (!s.pause(kShortPause)) return Outcome::Interrupted;
   for (int i = 0; i < 2; ++i) {
     const auto password = passwordExchange(s);
-    if (!password) return Flow::PortFailed;
+    if (!password) return Outcome::PortFailed;
     // A locked sensor would take no page 1: nothing more is sent, and nothing shown as done.
     if (!isPasswordOk(*password)) {
       s.console("Пароль не принят датчиком: страница 1 не записана");
       s.infwin(Banner::Error);
-      return Flow::Refused;
+      return Outcome::Refused;
     }
   }
   answer = s.exchange(*writeBack, kWriteAnswerLength);
-  if (!answer) return Flow::PortFailed;
+  if (!answer) return Outcome::PortFailed;
   s.console(toHex(*answer));
   answer = s.exchange(finalFrame(), kFinalAnswerLength);
-  if (!answer) return Flow::PortFailed;
+  if (!answer) return Outcome::PortFailed;
   s.console(toHex(*answer));
-  if (!s.pause(kSavePause)) return Flow::Closing;
+  if (!s.pause(kSavePause)) return Outcome::Interrupted;
   if (!answered) {
     s.console("Запись страницы 3 не подтверждена датчиком: ответ " +
               toHex(ByteView(page3Answer).first(std::min(page3Answer.size(), kWriteAnswerLength))));
     s.infwin(Banner::Error);
-    return Flow::Refused;
+    return Outcome::Unconfirmed;
   }
-  return Flow::Go;
+  return Outcome::Done;
 }
 
 bool PagedDriver::writablePage2(ByteView page2, const char* consequence) {
@@ -104,21 +104,16 @@ bool PagedDriver::writablePage2(ByteView page2, const char* consequence) {
   return false;
 }
 
-std::optional<Bytes> PagedDriver::unlockAndReadPage2() {
+Outcome PagedDriver::unlockAndReadPage2(Bytes& page2) {
   const auto answer = passwordExchange(s);
-  if (!answer) {
-    s.Nondata();
-    return std::nullopt;
-  }
-  if (!isPasswordOk(*answer) || !s.pause(kShortPause)) return std::nullopt;
-  auto page2 = s.exchange(kPage2Read, kPageFrameLength);
-  if (!page2) s.Nondata();
-  return page2;
-}
-
-bool PagedDriver::proceed(Flow f) {
-  if (f == Flow::PortFailed) s.Nondata();
-  return f == Flow::Go;
+  if (!answer) return Outcome::PortFailed;
+  // A refused password ends the operation quietly: only the console shows the answer.
+  if (!isPasswordOk(*answer)) return Outcome::Refused;
+  if (!s.pause(kShortPause)) return Outcome::Interrupted;
+  auto reply = s.exchange(kPage2Read, kPageFrameLength);
+  if (!reply) return Outcome::PortFailed;
+  page2 = std::move(*reply);
+  return Outcome::Done;
 }
 
 namespace {
@@ -141,7 +136,7 @@ std::optional<uint32_t> typedValue(Session& s, Field field) {
 }
 }  // namespace
 
-void PagedDriver::calibrate(Calibration c) {
+Outcome PagedDriver::calibrate(Calibration c) {
   static constexpr const char* kLines[] = {"Устанавливаю полный текущий", "Устанавливаю пустой текущий",
                                            "Устанавливаю полный принудительно",
                                            "Устанавливаю пустой принудительно"};
@@ -152,15 +147,16 @@ void PagedDriver::calibrate(Calibration c) {
   std::optional<uint32_t> typed;
   if (forced) {
     typed = typedValue(s, full ? Field::valueF : Field::valueE);
-    if (!typed) return;
+    if (!typed) return Outcome::BadInput;
   }
 
-  const auto page2 = unlockAndReadPage2();
-  if (!page2 || !writablePage2(*page2, "калибровка не записана")) return;
+  Bytes page2;
+  if (const Outcome read = unlockAndReadPage2(page2); read != Outcome::Done) return read;
+  if (!writablePage2(page2, "калибровка не записана")) return Outcome::DamagedReply;
 
   s.console(kLines[static_cast<int>(c)]);
-  const uint32_t value = forced ? *typed : u24le(*page2, cntPosition());
-  proceed(writeCalibration(c, *page2, full ? kFullValue : kEmptyValue, value));
+  const uint32_t value = forced ? *typed : u24le(page2, cntPosition());
+  return writeCalibration(c, page2, full ? kFullValue : kEmptyValue, value);
 }
 
 }  // namespace tavrin::paged
