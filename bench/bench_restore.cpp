@@ -55,6 +55,10 @@ struct Run {
   double sendingMs = 0;    // first element printed to the last reply printed
   double wholeMs = 0;      // press to "Подключен"
   double worstStallMs = 0; // the window's event loop
+  // Where the worst stall fell: before the first element, while sending, or in the
+  // reconnection after the last reply.
+  const char* worstStallPhase = "";
+  double sendingStallMs = 0;  // the worst stall while the elements went out
 };
 
 Run measureOnce(QApplication& app) {
@@ -101,7 +105,18 @@ Run measureOnce(QApplication& app) {
   tick.setInterval(1);
   QObject::connect(&tick, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
-    if (last >= 0) run.worstStallMs = std::max(run.worstStallMs, (now - last) / 1e6);
+    if (last >= 0) {
+      const double stall = (now - last) / 1e6;
+      const auto at = Clock::now();
+      std::lock_guard lock(m);
+      const bool started = firstElement != Clock::time_point{} && firstElement < at;
+      const bool sent = lastReply != Clock::time_point{} && lastReply < at;
+      if (started && !sent) run.sendingStallMs = std::max(run.sendingStallMs, stall);
+      if (stall > run.worstStallMs) {
+        run.worstStallMs = stall;
+        run.worstStallPhase = !started ? "before sending" : sent ? "reconnecting" : "sending";
+      }
+    }
     last = now;
   });
   bool connectedShown = false;
@@ -151,8 +166,9 @@ int main(int argc, char** argv) {
     const double ratio = r.sendingMs / limit;
     ratios.push_back(ratio);
     worstStall = std::max(worstStall, r.worstStallMs);
-    std::printf("run %d: sending %.1f ms, ratio %.4f; press to \"Подключен\" %.1f ms; window stall worst %.2f ms\n",
-                i, r.sendingMs, ratio, r.wholeMs, r.worstStallMs);
+    std::printf("run %d: sending %.1f ms, ratio %.4f; press to \"Подключен\" %.1f ms; window stall worst %.2f ms "
+                "(%s), while sending %.2f ms\n",
+                i, r.sendingMs, ratio, r.wholeMs, r.worstStallMs, r.worstStallPhase, r.sendingStallMs);
   }
   if (!ratios.empty()) {
     std::sort(ratios.begin(), ratios.end());

@@ -2,7 +2,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "checked_session.h"
-#include "ui/taring_logic.h"
+#include "logic/taring.h"
 
 using namespace tavrin;
 using tavrin::fuzz::require;

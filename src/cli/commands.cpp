@@ -19,7 +19,7 @@
 #include "protocol/addressed/remote.h"
 #include "protocol/paged/pages.h"
 #include "protocol/text.h"
-#include "ui/calibration_logic.h"
+#include "logic/calibration.h"
 
 namespace tavrin::cli {
 

@@ -6,7 +6,7 @@
 #include "protocol/link_defaults.h"
 #include "protocol/settings_checks.h"
 #include "protocol/text.h"
-#include "ui/settings_logic.h"
+#include "logic/settings.h"
 
 namespace tavrin::cli {
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "ui/calibration_logic.h"
+#include "logic/calibration.h"
 #include "ui/form_model.h"
 #include "ui/link_hooks.h"
 #include "ui/look.h"

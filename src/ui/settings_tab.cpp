@@ -11,7 +11,7 @@
 #include "protocol/link_defaults.h"
 #include "ui/bindings.h"
 #include "ui/look.h"
-#include "ui/settings_logic.h"
+#include "logic/settings.h"
 
 namespace tavrin {
 

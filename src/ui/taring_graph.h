@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "ui/taring_logic.h"
+#include "logic/taring.h"
 
 namespace tavrin {
 

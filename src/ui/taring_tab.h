@@ -11,7 +11,7 @@
 #include "ui/form_model.h"
 #include "ui/link_hooks.h"
 #include "ui/look.h"
-#include "ui/taring_logic.h"
+#include "logic/taring.h"
 
 class QListWidget;
 class QPushButton;

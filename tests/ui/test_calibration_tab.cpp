@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/calibration_logic.h"
+#include "logic/calibration.h"
 #include "ui/calibration_tab.h"
 #include "ui/form_model.h"
 

@@ -1,4 +1,4 @@
-#include "ui/calibration_logic.h"
+#include "logic/calibration.h"
 
 #include "protocol/codec.h"
 #include "protocol/text.h"

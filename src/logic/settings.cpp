@@ -1,4 +1,4 @@
-#include "ui/settings_logic.h"
+#include "logic/settings.h"
 
 #include <string>
 

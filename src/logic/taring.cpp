@@ -1,4 +1,4 @@
-#include "ui/taring_logic.h"
+#include "logic/taring.h"
 
 #include <algorithm>
 #include <charconv>
