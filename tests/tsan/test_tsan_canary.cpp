@@ -1,10 +1,11 @@
-// The ThreadSanitizer suppressions must not hide a race in the program's own code. A child
-// copy of this test plants one (a QByteArray written on one thread while another copies it,
-// the copy's free running inside Qt); under ThreadSanitizer, with the project's suppression
-// file, it must be reported. In other builds there is nothing to check.
+// The ThreadSanitizer suppressions must not hide a race in the program's own code. Each case
+// runs a child copy of this test that plants one race; under ThreadSanitizer, with the
+// project's suppression file, the child's report must name the planted code. In other builds
+// there is nothing to check.
 #include <QByteArray>
 #include <QProcess>
 #include <QTest>
+#include <atomic>
 #include <thread>
 
 #if defined(__SANITIZE_THREAD__)
@@ -17,9 +18,11 @@
 
 namespace {
 
-// Deliberately unsynchronised: the race ThreadSanitizer must see.
+// Deliberately unsynchronised: the races ThreadSanitizer must see.
 QByteArray plantedShared;
+int plantedSlotShared = 0;
 
+// A QByteArray written on one thread while another copies it, the copy's free running inside Qt.
 [[gnu::noinline]] void plantedRaceWriter() {
   for (int i = 0; i < 2000; ++i) plantedShared = QByteArray(64 + i % 7, 'w');
 }
@@ -41,21 +44,80 @@ int plantRace() {
 
 }  // namespace
 
+// A slot reached through a queued connection writes a variable that the sending thread also
+// writes: the way the window's slots take the link thread's updates.
+class PlantedReceiver : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void plantedSlotWrite(int v) { plantedSlotShared = v; }
+};
+
+class PlantedSender : public QObject {
+  Q_OBJECT
+
+ signals:
+  void value(int v);
+};
+
+namespace {
+
+[[gnu::noinline]] void plantedThreadWrite(PlantedSender& sender) {
+  for (int i = 0; i < 2000; ++i) {
+    plantedSlotShared = i;
+    emit sender.value(i);
+  }
+}
+
+}  // namespace
+
+// Runs as a test function, as every test of the program does, with the writing thread started
+// inside it: QtTest's and the event loop's frames are on every stack of the report.
+class QueuedSlotRacePlanter : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void plantQueuedSlotRace() {
+    PlantedReceiver receiver;
+    PlantedSender sender;
+    connect(&sender, &PlantedSender::value, &receiver, &PlantedReceiver::plantedSlotWrite,
+            Qt::QueuedConnection);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      plantedThreadWrite(sender);
+      done = true;
+    });
+    while (!done) QCoreApplication::processEvents();
+    writer.join();
+    QCoreApplication::processEvents();
+  }
+};
+
 class TsanCanaryTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void plantedRaceIsReported_data() {
+    QTest::addColumn<QString>("plant");
+    QTest::addColumn<QString>("plantedFrame");
+    QTest::newRow("Qt data shared by two threads") << "--plant-race" << "plantedRace";
+    QTest::newRow("slot reached through a queued connection")
+        << "--plant-queued-slot-race" << "plantedSlotWrite";
+  }
+
   void plantedRaceIsReported() {
 #ifndef TAVRIN_TSAN
     QSKIP("only meaningful in the ThreadSanitizer build");
 #else
+    QFETCH(QString, plant);
+    QFETCH(QString, plantedFrame);
     QProcess child;
     // The environment carries TSAN_OPTIONS with the suppression file, as for every test.
-    child.start(QCoreApplication::applicationFilePath(), {"--plant-race"});
+    child.start(QCoreApplication::applicationFilePath(), {plant});
     QVERIFY(child.waitForFinished(120000));
     const QString report = QString::fromLocal8Bit(child.readAllStandardError());
     QVERIFY2(report.contains("WARNING: ThreadSanitizer: data race"), qPrintable("no report:\n" + report));
-    QVERIFY2(report.contains("plantedRace"), qPrintable(report));
+    QVERIFY2(report.contains(plantedFrame), qPrintable(report));
 #endif
   }
 };
@@ -63,6 +125,10 @@ class TsanCanaryTest : public QObject {
 int main(int argc, char** argv) {
   if (argc > 1 && qstrcmp(argv[1], "--plant-race") == 0) return plantRace();
   QCoreApplication app(argc, argv);
+  if (argc > 1 && qstrcmp(argv[1], "--plant-queued-slot-race") == 0) {
+    QueuedSlotRacePlanter planter;
+    return QTest::qExec(&planter, 1, argv);
+  }
   TsanCanaryTest test;
   return QTest::qExec(&test, argc, argv);
 }
