@@ -173,7 +173,8 @@ const char* cliHelpText() {
          "  4  no sensor: no sensor answered on the ports tried; restore: interrupted before the\n"
          "     bootloader answered, or the image was sent but no sensor answered afterwards\n"
          "  5  refused by the sensor: it did not take what was sent\n"
-         "  6  exchange failed: the line failed or no valid reply came; the connection dropped;\n"
+         "  6  exchange failed: the line failed or no valid reply came; the connection dropped\n"
+         "     (a write whose answer was lost or garbled may have been taken: read it back);\n"
          "     restore: sending stopped early (the firmware is incomplete: restore it again)\n";
 }
 

@@ -113,9 +113,13 @@ struct Sensor {
         return fail(ExchangeFailed, "exchange failed during " + what);
       case Outcome::Interrupted:
         return kInterrupted;
-      case Outcome::Refused:
       case Outcome::Unconfirmed:
+        // The write went out; only the answer was lost or garbled.
+        return fail(ExchangeFailed, "no valid answer to " + what +
+                                        ": the sensor may have taken the write; read the settings back (settings get)");
       case Outcome::DamagedReply:
+        return fail(ExchangeFailed, "a reply came damaged during " + what + ": nothing was written");
+      case Outcome::Refused:
       case Outcome::BadInput:
         break;
     }

@@ -17,6 +17,25 @@ std::mutex sinkMutex;
 std::unique_ptr<QFile> logFile;  // guarded by sinkMutex
 QtMessageHandler previousHandler = nullptr;
 
+void printLine(const QByteArray& text) {
+  std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// Appends one time-stamped line in one write. The first write that fails (a full disk, a
+// removed drive) ends the log and says so once on the console; the program goes on.
+void appendToLog(const QByteArray& text) {
+  if (!logFile) return;
+  const QByteArray line =
+      QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz ").toUtf8() + text + '\n';
+  if (logFile->write(line) == line.size() && logFile->flush()) return;
+  const QString why = logFile->errorString();
+  const QString path = logFile->fileName();
+  logFile.reset();
+  printLine(QStringLiteral("Журнал %1 больше не пишется: %2").arg(path, why).toUtf8());
+}
+
 bool ours(const char* category) {
   return category && (qstrcmp(category, "tavrin.frames") == 0 || qstrcmp(category, "tavrin.diagnostics") == 0);
 }
@@ -28,15 +47,8 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& me
   }
   const QByteArray text = message.toUtf8();
   std::lock_guard lock(sinkMutex);
-  std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-  if (logFile) {
-    logFile->write(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz ").toUtf8());
-    logFile->write(text);
-    logFile->write("\n");
-    logFile->flush();
-  }
+  printLine(text);
+  appendToLog(text);
 }
 
 void installHandler() {

@@ -29,6 +29,10 @@ class LinkContext {
   // port-list refresh) run inside it.
   virtual bool pause(std::chrono::milliseconds duration) = 0;
   virtual bool stopping() const = 0;
+  // The restore's wait for the bootloader: it says when it waits, and ends the wait when the
+  // technician asks (a second press of the restore button). True once, per request.
+  virtual void setWaitingForBootloader(bool waiting) = 0;
+  virtual bool bootloaderWaitStopRequested() = 0;
   // Runs the at-once jobs waiting now; called before each exchange.
   virtual void serveAtOnceJobs() = 0;
 

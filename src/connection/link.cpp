@@ -82,6 +82,18 @@ void Link::LisCOM() {
   post(portListJob());
 }
 
+bool Link::stopBootloaderWait() {
+  if (!waitingForBootloader_.load()) return false;
+  stopWait_ = true;
+  return true;
+}
+
+void Link::setWaitingForBootloader(bool waiting) {
+  waitingForBootloader_ = waiting;
+  // A request made while nothing waited must not end a later wait.
+  if (waiting) stopWait_ = false;
+}
+
 void Link::addTask(Task task) {
   if (!state_.connected()) return;
   tasks_.push(task);

@@ -79,6 +79,8 @@ class Link : public QObject, private LinkContext {
   bool isBusy() const { return busy_.load(); }
   // An exclusive job (the restore) waits or runs.
   bool isExclusiveBusy() const { return exclusive_.load(); }
+  // Ends a restore's wait for the bootloader; false when no restore is waiting for it.
+  bool stopBootloaderWait();
   SensorKind sensorKind() const { return state_.kind(); }
   // Last level reading; empty while it is still "NONE".
   std::optional<long long> level() const { return state_.level(); }
@@ -107,6 +109,8 @@ class Link : public QObject, private LinkContext {
   SerialPort& port() override { return *ser_; }
   bool pause(std::chrono::milliseconds duration) override;
   bool stopping() const override { return stop_.load(); }
+  void setWaitingForBootloader(bool waiting) override;
+  bool bootloaderWaitStopRequested() override { return stopWait_.exchange(false); }
   void serveAtOnceJobs() override;
   ConnectionState& state() override { return state_; }
   void setConnected(bool connected) override;
@@ -135,6 +139,8 @@ class Link : public QObject, private LinkContext {
   std::atomic<bool> runDone_{false};
   std::atomic<bool> busy_{false};
   std::atomic<bool> exclusive_{false};
+  std::atomic<bool> waitingForBootloader_{false};
+  std::atomic<bool> stopWait_{false};
   bool servingAtOnce_ = false;  // link thread only
 
   mutable std::mutex jobsMutex_;

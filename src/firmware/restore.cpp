@@ -59,16 +59,27 @@ void endWithError(LinkContext& link, std::chrono::milliseconds linkTimeout, cons
   link.setFindButtonReady(true);
 }
 
-enum class SyncResult { Synced, PortFailed, Closing };
+enum class SyncResult { Synced, PortFailed, Closing, Stopped };
+
+SyncResult syncUntilAnswered(LinkContext& link);
 
 // Sends the sync byte until the bootloader ACKs it; no limit on the attempts, as the
-// technician may take a while to power the sensor up. A NACK shows banner 4 for 2 s.
+// technician may take a while to power the sensor up, unless the technician stops the wait.
+// A NACK shows banner 4 for 2 s.
 SyncResult syncBootloader(LinkContext& link) {
+  link.setWaitingForBootloader(true);
+  const SyncResult result = syncUntilAnswered(link);
+  link.setWaitingForBootloader(false);
+  return result;
+}
+
+SyncResult syncUntilAnswered(LinkContext& link) {
   SerialPort& ser = link.port();
   ser.setReadTimeout(bl::kSyncTimeoutMs);
   const Bytes sync{bl::kSync};
   for (;;) {
     if (link.stopping()) return SyncResult::Closing;
+    if (link.bootloaderWaitStopRequested()) return SyncResult::Stopped;
     if (!ser.write(sync)) return link.stopping() ? SyncResult::Closing : SyncResult::PortFailed;
     const auto reply = ser.read(bl::kReplyLength);
     if (!reply) return link.stopping() ? SyncResult::Closing : SyncResult::PortFailed;
@@ -89,6 +100,12 @@ double sentPercent(std::size_t sent, std::size_t total) {
 }
 
 bool passok(Link& link, FormAccess& form, const std::string& e, const ProgramSource& program) {
+  // Pressed again while a restore waits for the bootloader (a wrong port, a sensor that never
+  // answers): the wait ends.
+  if (link.stopBootloaderWait()) {
+    link.consoleLine(std::string(kRestoreJobName) + ": ожидание загрузчика прекращается по второму нажатию");
+    return false;
+  }
   const std::string port = form.get(Field::comFWUP);
   link.consoleLine(port);
   if (port.empty() || port == kNoPort) {
@@ -152,6 +169,12 @@ void fwrun(LinkContext& link, std::span<const uint8_t> program, const std::strin
     case SyncResult::Closing: return;
     case SyncResult::PortFailed:
       return endBeforeSending(link, linkTimeout, "Порт " + ser.portName() + " недоступен");
+    case SyncResult::Stopped:
+      // Nothing was sent; the port is let go and the banner no longer asks for a power cycle.
+      ser.close();
+      link.infwin(Banner::NoConnection);
+      return endBeforeSending(link, linkTimeout,
+                              std::string(kRestoreJobName) + ": ожидание загрузчика остановлено, ничего не отправлено");
   }
 
   link.infwin(Banner::Wait);

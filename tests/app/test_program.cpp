@@ -89,6 +89,29 @@ class ProgramTest : public QObject {
     QVERIFY2(port.hasMatch(), out.constData());
     QVERIFY2(out.contains("Доступные порты:\n" + port.captured(1).toUtf8() + "\n"), out.constData());
   }
+
+  // A log that can no longer be written (here a full device) is given up with one console
+  // line; the program goes on connecting and polling.
+  void logOnAFullDisk() {
+    if (!QFile::exists("/dev/full")) QSKIP("no /dev/full here");
+    QProcess p;
+    p.setProcessEnvironment(env());
+    p.start(TAVRIN_MONITOR_PATH, {"--demo", "addressed", "--log", "/dev/full"});
+    QVERIFY(p.waitForStarted());
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (out.count("CNT = ") < 2 && clock.elapsed() < 20000) {
+      p.waitForReadyRead(200);
+      out += p.readAllStandardOutput();
+    }
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(60000));
+    out += p.readAllStandardOutput();
+    QVERIFY2(out.count("CNT = ") >= 2, out.constData());
+    QCOMPARE(out.count("Журнал /dev/full больше не пишется"), 1);
+    QCOMPARE(p.exitCode(), 0);
+  }
 };
 
 QTEST_GUILESS_MAIN(ProgramTest)

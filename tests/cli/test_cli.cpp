@@ -127,13 +127,16 @@ class CliTest : public QObject {
                                    }});
     Run r = cli(withPort({"status"}, port));
     QVERIFY2(r.exitCode == 6, qPrintable(r.err));
-    // A settings echo with a wrong checksum: the sensor has not taken the settings.
+    // A settings echo garbled on the line: the sensor took the settings, only its answer is
+    // unreadable. Not a refusal: the exchange failed, and the settings are to be read back.
     sensors.addressed.clearFaults();
     sensors.addressed.injectFault({sim::FaultKind::WrongCrc, 0, {}, [](const Bytes& f) {
                                      return f.size() > 2 && f[2] == addressed::kSettingsWrite;
                                    }});
     r = cli(withPort({"settings", "set", "varS=Средняя"}, port));
-    QVERIFY2(r.exitCode == 5, qPrintable(r.err));
+    QVERIFY2(r.exitCode == 6, qPrintable(r.err));
+    QVERIFY2(r.err.contains("read the settings back"), qPrintable(r.err));
+    QCOMPARE(int(sensors.addressed.mode() & 0x0F), 0x0A);  // "Средняя" was taken
   }
 
   void jsonReadsBack_data() {

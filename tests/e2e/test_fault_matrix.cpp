@@ -388,6 +388,7 @@ class FaultMatrixTest : public QObject {
     if (o == Op::AnalogSave && f != LineFault::Vanish)
       QVERIFY2(confirmed == (f == LineFault::Split || damagedOnly),
                "a write shown as done that was not confirmed, or the reverse");
+    if (isPoll(o)) QVERIFY2(!confirmed, "a poll showed settings as written");
     if (o == Op::AddressedCalibration && f == LineFault::Silence) {
       const auto set = std::find(banners.begin(), banners.end(), int(Banner::ParametersSet));
       QVERIFY2(set != banners.end() && std::find(set, banners.end(), int(Banner::Error)) != banners.end(),

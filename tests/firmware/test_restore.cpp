@@ -400,12 +400,37 @@ class RestoreTest : public QObject {
 
     QVERIFY(!h.link->FindCom());
     h.link->LisCOM();
-    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
     QVERIFY(h.hasLine("поиск устройства: отказано, порт занят (восстановление ПО)"));
     QVERIFY(h.hasLine("обновление списка портов: отказано, порт занят (восстановление ПО)"));
-    QVERIFY(h.hasLine("восстановление ПО: отказано, порт занят (восстановление ПО)"));
     QCOMPARE(h.countLines("Образ ПО, SHA-256"), 1);
     QCOMPARE(h.findButton(), std::vector<bool>{false});
+  }
+
+  // A wait for a bootloader that never answers (a wrong port) ends at a second press of the
+  // restore button; a later restore waits afresh.
+  void secondPressStopsTheWait() {
+    auto line = silentLine();
+    QVERIFY(line->start());
+    test::LinkHarness h({line->portName()});
+    h.model.set(Field::comFWUP, line->portName());
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QVERIFY(h.waitForLine("sync answer = "));
+    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QVERIFY(h.hasLine("восстановление ПО: ожидание загрузчика прекращается по второму нажатию"));
+    QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
+    QVERIFY(h.waitForLine("восстановление ПО: ожидание загрузчика остановлено, ничего не отправлено"));
+    QCOMPARE(h.banners().back(), 1);
+    QCOMPARE(h.findButton().back(), true);
+    const auto port = portState(h);
+    QVERIFY(port && !port->open);
+    const std::size_t syncs = countFrames(line->received(), kSyncFrame);
+    QTest::qWait(600);
+    QCOMPARE(countFrames(line->received(), kSyncFrame), syncs);
+    QCOMPARE(h.countLines("Образ ПО, SHA-256"), 1);
+
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QVERIFY(h.waitFor([&] { return countFrames(line->received(), kSyncFrame) >= syncs + 2; }));
+    QVERIFY(h.link->isExclusiveBusy());
   }
 
   void refusedWhileSearching() {
@@ -421,7 +446,8 @@ class RestoreTest : public QObject {
     QCOMPARE(countFrames(line->received(), kSyncFrame), std::size_t(0));
   }
 
-  // The window's button runs the restore with the typed password; a second press is held off.
+  // The window's button runs the restore with the typed password; a second press while it
+  // waits for the bootloader ends the wait.
   void restoreButtonInTheWindow() {
     auto line = silentLine();
     QVERIFY(line->start());
@@ -436,7 +462,8 @@ class RestoreTest : public QObject {
     button->click();
     QVERIFY(h.waitForLine("sync answer = "));
     button->click();
-    QVERIFY(h.hasLine("восстановление ПО: отказано, порт занят (восстановление ПО)"));
+    QVERIFY(h.hasLine("восстановление ПО: ожидание загрузчика прекращается по второму нажатию"));
+    QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
     QCOMPARE(h.countLines(servicePassword()), 0);
   }
 

@@ -432,7 +432,10 @@ class AddressedDriverTest : public QObject {
       return;
     }
     QCOMPARE(f.s.nondataCalls, 0);
-    QCOMPARE(f.s.outcomes, std::vector<Outcome>{banner == 3 ? Outcome::Done : Outcome::Refused});
+    const bool otherValues = QString(QTest::currentDataTag()).startsWith("other");
+    QCOMPARE(f.s.outcomes, std::vector<Outcome>{banner == 3 ? Outcome::Done
+                                                : otherValues ? Outcome::Refused
+                                                              : Outcome::Unconfirmed});
     QCOMPARE(f.s.banners, (std::vector<int>{banner, 6}));
     QCOMPARE(f.s.pauses, std::vector<long long>{4000});
     QVERIFY(f.s.hasLine(line.toStdString()));

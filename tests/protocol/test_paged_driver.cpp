@@ -293,7 +293,8 @@ class PagedDriverTest : public QObject {
     Rig r(SensorKind::PagedAnalog);
     r.script({std::nullopt, analogPage2()});
     r.s.endedBy(r.d->status());
-    QCOMPARE(r.s.banners, (std::vector<int>{3, 6}));
+    // No "parameters set" for a poll that only lost the line.
+    QCOMPARE(r.s.banners, std::vector<int>{6});
     QCOMPARE(r.s.reopenCalls, 1);
     QCOMPARE(r.s.pauses, std::vector<long long>{1000});
     QCOMPARE(r.s.nondataCalls, 0);
@@ -338,7 +339,7 @@ class PagedDriverTest : public QObject {
     auto d = makeAnalogDriver(s);
     s.replies.push_back(std::nullopt);
     QCOMPARE(s.endedBy(d->status()), Outcome::PortFailed);
-    QCOMPARE(s.banners, (std::vector<int>{3, 1}));
+    QCOMPARE(s.banners, std::vector<int>{1});
     QCOMPARE(s.nondataCalls, 1);
     QCOMPARE(s.sent.size(), std::size_t(1));
   }

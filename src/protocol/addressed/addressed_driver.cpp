@@ -177,7 +177,11 @@ Outcome AddressedDriver::F2() {
 
   const Outcome address = changeAddress();
   if (address != Outcome::Done) return address;
-  return echoed ? Outcome::Done : Outcome::Refused;
+  if (echoed) return Outcome::Done;
+  // An intact echo of other values is the sensor's refusal; a cut or garbled one tells
+  // nothing of what it took.
+  const bool intact = reply->size() > kEchoCrcByte && crc8At(*reply, kEchoCrcByte);
+  return intact ? Outcome::Refused : Outcome::Unconfirmed;
 }
 
 Outcome AddressedDriver::changeAddress() {

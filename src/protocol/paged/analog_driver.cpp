@@ -27,7 +27,7 @@ Outcome PagedAnalog::status() {
   for (int attempt = 0; attempt < kPollAttempts; ++attempt) {
     const Outcome result = pollOnce();
     if (result == Outcome::PortFailed) {
-      s.infwin(Banner::ParametersSet);
+      // Nothing was written: the banner says nothing of settings until the line is back.
       if (!s.reopen()) return Outcome::PortFailed;
       if (!s.pause(kReopenPause)) return Outcome::Interrupted;
     }
