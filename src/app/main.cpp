@@ -11,6 +11,7 @@
 #include "app/theme.h"
 #include "app/translations.h"
 #include "connection/console_log.h"
+#include "connection/credentials.h"
 #include "connection/link.h"
 #include "firmware/program_image.h"
 #include "ui/form_model.h"
@@ -47,6 +48,8 @@ void closeOnSignals(QApplication& app, QWidget& window) {
 #endif
 
 int main(int argc, char** argv) {
+  // The service tab holds a typed password while the window is open.
+  tavrin::keepSecretsOutOfCoreDumps();
   // Options first: --help and --version need no display.
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

@@ -15,6 +15,7 @@
 
 #include "app/banner.h"
 #include "app/theme.h"
+#include "connection/credentials.h"
 #include "connection/link.h"
 #include "firmware/restore.h"
 #include "ui/bindings.h"
@@ -97,7 +98,9 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   connect(nb_, &QTabWidget::currentChanged, this, &MainWindow::ensurePages);
   connect(&link_, &Link::portsListed, this, [this](const QStringList& ports) { serviceTab()->showPorts(ports); });
   serviceTab_->setRestoreHandler([this] {
-    firmware::passok(link_, model_, serviceTab_->password().toStdString(), [this] { return restoreProgram_.choose(); });
+    std::string typed = serviceTab_->password().toStdString();
+    firmware::passok(link_, model_, typed, [this] { return restoreProgram_.choose(); });
+    forgetSecret(typed);
   });
 
   connect(&link_, &Link::bannerRequested, this, &MainWindow::infwin);

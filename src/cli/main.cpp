@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/credentials.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -36,6 +37,8 @@ void guardSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A restore holds the service password for a while.
+  tavrin::keepSecretsOutOfCoreDumps();
   std::vector<std::string> args(argv, argv + argc);
   const tavrin::cli::CliOptions o = tavrin::cli::parseCliOptions(args);
   if (o.help) {

@@ -1,11 +1,14 @@
 #include "cli/password_input.h"
 
+#include "connection/credentials.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +23,17 @@ constexpr std::size_t kMaxTypedPassword = 1024;
 }  // namespace
 
 std::optional<std::string> passwordFromFile(const std::string& path, std::string* why) {
+#ifdef Q_OS_UNIX
+  // Refused, as a private key is, while anyone but its owner may read or change it.
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    *why = "the password file " + path + " may be read by others (mode " + mode +
+           "): make it private with chmod 600 " + path;
+    return std::nullopt;
+  }
+#endif
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) {
     *why = "cannot read the password file " + path + ": " + file.errorString().toStdString();
@@ -77,7 +91,7 @@ std::optional<std::string> passwordFromTerminal(const std::atomic<bool>& interru
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   if (!complete) {
     std::fputc('\n', stderr);
-    forget(line);
+    forgetSecret(line);
     *why = interrupted.load() ? "interrupted: no service password given" : "no service password given";
     return std::nullopt;
   }
@@ -90,10 +104,5 @@ std::optional<std::string> passwordFromTerminal(const std::atomic<bool>& interru
 #endif
 }
 
-void forget(std::string& password) {
-  volatile char* p = password.data();
-  for (std::size_t i = 0; i < password.size(); ++i) p[i] = '\0';
-  password.clear();
-}
 
 }  // namespace tavrin::cli

@@ -18,7 +18,5 @@ std::optional<std::string> passwordFromFile(const std::string& path, std::string
 // standard input is not a terminal, or when `interrupted` was set while waiting.
 std::optional<std::string> passwordFromTerminal(const std::atomic<bool>& interrupted, std::string* why);
 
-// Overwrites a password before its memory is given back.
-void forget(std::string& password);
 
 }  // namespace tavrin::cli

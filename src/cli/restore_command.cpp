@@ -12,6 +12,7 @@
 #include "cli/exit_status.h"
 #include "cli/password_input.h"
 #include "cli/sensor_link.h"
+#include "connection/credentials.h"
 #include "firmware/program_image.h"
 #include "firmware/restore.h"
 #include "firmware/sha256.h"
@@ -193,7 +194,7 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
   const std::size_t from = link.bannerCount();
   form.set(Field::comFWUP, port);
   const bool posted = firmware::passok(link.link(), form, *password, [&program] { return program; });
-  forget(*password);
+  forgetSecret(*password);
   // The restore, and the discovery it asks for after a complete image, run before this.
   const bool finished = link.run([](LinkContext&) {});
   output.finish();

@@ -13,4 +13,9 @@ std::string devicePassword();
 // Unlocks the firmware restore.
 std::string servicePassword();
 
+// Overwrites a password held in memory once it has served, and empties it.
+void forgetSecret(std::string& secret);
+// A crash while a password is held must not write it to a core file: no core dumps.
+void keepSecretsOutOfCoreDumps();
+
 }  // namespace tavrin

@@ -1,5 +1,6 @@
 // The program as a process: options, start-up with a demo sensor, and shutdown.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -61,6 +62,13 @@ class ProgramTest : public QObject {
       out += p.readAllStandardOutput();
     }
     QVERIFY2(out.contains("firmware ="), out.constData());
+    // The service tab may hold a typed password: no core file may carry it away.
+    QFile limits(QString("/proc/%1/limits").arg(p.processId()));
+    if (limits.open(QIODevice::ReadOnly)) {
+      const QByteArray all = limits.readAll();
+      const QRegularExpression core("Max core file size\\s+0\\s+0\\s");
+      QVERIFY2(core.match(QString::fromUtf8(all)).hasMatch(), all.constData());
+    }
     // Let the worker get into its polling, then close the window as the user would.
     QTest::qWait(1500);
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);

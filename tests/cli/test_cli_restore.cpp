@@ -58,6 +58,14 @@ Bytes toBytes(const QByteArray& a) { return Bytes(a.begin(), a.end()); }
 
 QString password() { return QString::fromStdString(servicePassword()); }
 
+// A password file as a careful technician keeps it: readable by its owner alone.
+QString secretFile(const QTemporaryDir& dir, const QByteArray& content, QFile::Permissions permissions =
+                                                                            QFile::ReadOwner | QFile::WriteOwner) {
+  const QString path = writeFile(dir, "password", content);
+  QFile::setPermissions(path, permissions);
+  return path;
+}
+
 QString imageFile(const QTemporaryDir& dir, const Bytes& program) {
   return writeFile(dir, "image.bin",
                    QByteArray(reinterpret_cast<const char*>(program.data()), static_cast<qsizetype>(program.size())));
@@ -94,7 +102,7 @@ class CliRestoreTest : public QObject {
     QVERIFY(device->start());
     const QString port = QString::fromStdString(device->portName());
     QTemporaryDir dir;
-    const QString passwordFile = writeFile(dir, "password", password().toUtf8() + "\n");
+    const QString passwordFile = secretFile(dir, password().toUtf8() + "\n");
     const auto pattern = firmware::testProgramBytes();
     const Bytes program = ownImage ? toBytes(programFile(bootloader::kProgramSize)) : Bytes(pattern.begin(), pattern.end());
     const QStringList args{"restore", "--no-scan", "--port", port, "--password-file", passwordFile, "--image",
@@ -130,6 +138,8 @@ class CliRestoreTest : public QObject {
     QTest::newRow("image a byte short") << (password() + "\n").toUtf8() << int(bootloader::kProgramSize - 1) << "5376 bytes";
     QTest::newRow("image a byte long") << (password() + "\n").toUtf8() << int(bootloader::kProgramSize + 1) << "5376 bytes";
     QTest::newRow("no terminal, no password file") << QByteArray() << whole << "--password-file";
+    // As a private key is refused when others may read it.
+    QTest::newRow("password file others may read") << (password() + "\n").toUtf8() << whole << "mode 0644";
     if (!firmware::builtInProgram())
       QTest::newRow("no image in a build without one") << (password() + "\n").toUtf8() << -1 << "--image FILE";
   }
@@ -141,7 +151,12 @@ class CliRestoreTest : public QObject {
     QVERIFY(device->start());
     QTemporaryDir dir;
     QStringList args{"restore", "--no-scan", "--port", QString::fromStdString(device->portName())};
-    if (!passwordFile.isEmpty()) args << "--password-file" << writeFile(dir, "password", passwordFile);
+    const bool shared = QString(QTest::currentDataTag()).contains("others may read");
+    if (!passwordFile.isEmpty())
+      args << "--password-file"
+           << (shared ? secretFile(dir, passwordFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                          QFile::ReadOther)
+                      : secretFile(dir, passwordFile));
     if (imageSize >= 0) args << "--image" << writeFile(dir, "image.bin", programFile(static_cast<std::size_t>(imageSize)));
 
     const Run r = cli(args);
@@ -160,7 +175,7 @@ class CliRestoreTest : public QObject {
     QVERIFY(device->start());
     QTemporaryDir dir;
     const Run r = cli({"restore", "--no-scan", "--port", QString::fromStdString(device->portName()), "--password-file",
-                       writeFile(dir, "password", password().toUtf8()), "--image", patternFile(dir)});
+                       secretFile(dir, password().toUtf8()), "--image", patternFile(dir)});
     QVERIFY2(r.exitCode == 6, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
     QCOMPARE(device->elements(), k);
     QCOMPARE(device->mode(), BootloaderDevice::Mode::Bootloader);
@@ -182,7 +197,7 @@ class CliRestoreTest : public QObject {
     const QString port = QString::fromStdString(device->portName());
     QTemporaryDir dir;
     const Run r = cli({"restore", "--no-scan", "--port", port, "--password-file",
-                       writeFile(dir, "password", password().toUtf8()), "--image", patternFile(dir)});
+                       secretFile(dir, password().toUtf8()), "--image", patternFile(dir)});
     QVERIFY2(r.exitCode == 4, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
     QCOMPARE(device->mode(), BootloaderDevice::Mode::Application);
     QVERIFY2(r.err.contains("no sensor answered on " + port + " afterwards"), qPrintable(r.err));
