@@ -36,11 +36,11 @@ void onSignal(int) {
   [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
 }
 
-// SIGINT and SIGTERM close the window like the user would.
-void closeOnSignals(QApplication& app, QWidget& window) {
+// SIGINT and SIGTERM close the window like the user would, without asking anything.
+void closeOnSignals(QApplication& app, tavrin::MainWindow& window) {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.closeWithoutAsking(); });
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
 }

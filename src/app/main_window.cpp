@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -60,6 +61,12 @@ const QString MainWindow::kAboutText = QStringLiteral(
 MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
     : QMainWindow(parent), model_(model), link_(link), restoreProgram_(this, link) {
   setWindowTitle(QStringLiteral("Tavrin Monitor " TAVRIN_TITLE_VERSION));
+  confirmStopRestore = [this] {
+    return QMessageBox::question(this, QStringLiteral("Восстановление ПО"),
+                                 QStringLiteral("Идёт запись ПО в датчик. Прервать восстановление?\n"
+                                                "Датчик останется в загрузчике, восстановление можно повторить."),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  };
   // The menu stays in the window, whose fixed size counts it: a desktop's global menu would
   // take it out, and asking the session bus for one costs start-up a thread and a connection.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
@@ -196,6 +203,19 @@ void MainWindow::showBar() {
   const double percent = model_.text(Field::valueP).toDouble();
   const double clamped = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
   pb_->setValue(static_cast<int>(std::lround(clamped * 10)));
+}
+
+void MainWindow::closeWithoutAsking() {
+  askBeforeClosing_ = false;
+  close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (askBeforeClosing_ && link_.isSendingImage() && confirmStopRestore && !confirmStopRestore()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void MainWindow::infwin(Banner state) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 #include "app/restore_program.h"
 #include "protocol/session.h"
@@ -48,8 +49,15 @@ class MainWindow : public QMainWindow {
 
   static const QString kAboutText;
 
+  // Closing while a restore sends its image would leave the sensor half-written: the window
+  // asks first. True stops the restore; the window's own question unless a test answers.
+  std::function<bool()> confirmStopRestore;
+  // Closes without asking (SIGINT, SIGTERM).
+  void closeWithoutAsking();
+
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -74,6 +82,7 @@ class MainWindow : public QMainWindow {
   CalibrationTab* calibrationTab_ = nullptr;
   TaringTab* taringTab_ = nullptr;
   bool pagesBuilt_ = false;
+  bool askBeforeClosing_ = true;
   RestoreProgram restoreProgram_;
 };
 

@@ -29,9 +29,12 @@ class LinkContext {
   // port-list refresh) run inside it.
   virtual bool pause(std::chrono::milliseconds duration) = 0;
   virtual bool stopping() const = 0;
-  // The restore's wait for the bootloader: it says when it waits, and ends the wait when the
-  // technician asks (a second press of the restore button). True once, per request.
-  virtual void setWaitingForBootloader(bool waiting) = 0;
+  // Where a restore stands, for the window: a wait for the bootloader may be ended by the
+  // technician (a second press of the restore button), and closing while the image is sent
+  // is asked about first.
+  enum class RestorePhase { None, WaitingForBootloader, SendingImage };
+  virtual void setRestorePhase(RestorePhase phase) = 0;
+  // True once per request to end the wait for the bootloader.
   virtual bool bootloaderWaitStopRequested() = 0;
   // Runs the at-once jobs waiting now; called before each exchange.
   virtual void serveAtOnceJobs() = 0;

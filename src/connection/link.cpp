@@ -83,15 +83,15 @@ void Link::LisCOM() {
 }
 
 bool Link::stopBootloaderWait() {
-  if (!waitingForBootloader_.load()) return false;
+  if (restorePhase_.load() != RestorePhase::WaitingForBootloader) return false;
   stopWait_ = true;
   return true;
 }
 
-void Link::setWaitingForBootloader(bool waiting) {
-  waitingForBootloader_ = waiting;
+void Link::setRestorePhase(RestorePhase phase) {
   // A request made while nothing waited must not end a later wait.
-  if (waiting) stopWait_ = false;
+  if (phase == RestorePhase::WaitingForBootloader) stopWait_ = false;
+  restorePhase_ = phase;
 }
 
 void Link::addTask(Task task) {

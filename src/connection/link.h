@@ -81,6 +81,9 @@ class Link : public QObject, private LinkContext {
   bool isExclusiveBusy() const { return exclusive_.load(); }
   // Ends a restore's wait for the bootloader; false when no restore is waiting for it.
   bool stopBootloaderWait();
+  // A restore is sending the image: stopping now leaves the sensor half-written (it stays in
+  // its bootloader and can be restored again).
+  bool isSendingImage() const { return restorePhase_.load() == RestorePhase::SendingImage; }
   SensorKind sensorKind() const { return state_.kind(); }
   // Last level reading; empty while it is still "NONE".
   std::optional<long long> level() const { return state_.level(); }
@@ -109,7 +112,7 @@ class Link : public QObject, private LinkContext {
   SerialPort& port() override { return *ser_; }
   bool pause(std::chrono::milliseconds duration) override;
   bool stopping() const override { return stop_.load(); }
-  void setWaitingForBootloader(bool waiting) override;
+  void setRestorePhase(RestorePhase phase) override;
   bool bootloaderWaitStopRequested() override { return stopWait_.exchange(false); }
   void serveAtOnceJobs() override;
   ConnectionState& state() override { return state_; }
@@ -139,7 +142,7 @@ class Link : public QObject, private LinkContext {
   std::atomic<bool> runDone_{false};
   std::atomic<bool> busy_{false};
   std::atomic<bool> exclusive_{false};
-  std::atomic<bool> waitingForBootloader_{false};
+  std::atomic<RestorePhase> restorePhase_{RestorePhase::None};
   std::atomic<bool> stopWait_{false};
   bool servingAtOnce_ = false;  // link thread only
 

@@ -66,11 +66,21 @@ SyncResult syncUntilAnswered(LinkContext& link);
 // Sends the sync byte until the bootloader ACKs it; no limit on the attempts, as the
 // technician may take a while to power the sensor up, unless the technician stops the wait.
 // A NACK shows banner 4 for 2 s.
+// Tells the link where the restore stands while it is there.
+class RestorePhaseScope {
+ public:
+  RestorePhaseScope(LinkContext& link, LinkContext::RestorePhase phase) : link_(link) { link_.setRestorePhase(phase); }
+  ~RestorePhaseScope() { link_.setRestorePhase(LinkContext::RestorePhase::None); }
+  RestorePhaseScope(const RestorePhaseScope&) = delete;
+  RestorePhaseScope& operator=(const RestorePhaseScope&) = delete;
+
+ private:
+  LinkContext& link_;
+};
+
 SyncResult syncBootloader(LinkContext& link) {
-  link.setWaitingForBootloader(true);
-  const SyncResult result = syncUntilAnswered(link);
-  link.setWaitingForBootloader(false);
-  return result;
+  const RestorePhaseScope waiting(link, LinkContext::RestorePhase::WaitingForBootloader);
+  return syncUntilAnswered(link);
 }
 
 SyncResult syncUntilAnswered(LinkContext& link) {
@@ -187,20 +197,23 @@ void fwrun(LinkContext& link, std::span<const uint8_t> program, const std::strin
 
   const std::size_t total = image->size();
   std::size_t sent = 0;
-  for (const Bytes& element : *image) {
-    const std::string number = "элемент " + std::to_string(sent + 1) + " из " + std::to_string(total);
-    link.console(toHex(element));
-    std::optional<Bytes> reply;
-    if (ser.write(element)) reply = ser.read(bl::kReplyLength);
-    if (!reply) {
-      if (link.stopping()) return;
-      return endWithError(link, linkTimeout, number + ": порт " + ser.portName() + " недоступен");
+  {
+    const RestorePhaseScope sending(link, LinkContext::RestorePhase::SendingImage);
+    for (const Bytes& element : *image) {
+      const std::string number = "элемент " + std::to_string(sent + 1) + " из " + std::to_string(total);
+      link.console(toHex(element));
+      std::optional<Bytes> reply;
+      if (ser.write(element)) reply = ser.read(bl::kReplyLength);
+      if (!reply) {
+        if (link.stopping()) return;
+        return endWithError(link, linkTimeout, number + ": порт " + ser.portName() + " недоступен");
+      }
+      link.console("answer = " + toHex(*reply));
+      ++sent;
+      link.form().set(Field::valueP, numberText(sentPercent(sent, total)));
+      if (*reply != kAckReply)
+        return endWithError(link, linkTimeout, number + (reply->empty() ? ": нет ответа" : ": ответ " + toHex(*reply)));
     }
-    link.console("answer = " + toHex(*reply));
-    ++sent;
-    link.form().set(Field::valueP, numberText(sentPercent(sent, total)));
-    if (*reply != kAckReply)
-      return endWithError(link, linkTimeout, number + (reply->empty() ? ": нет ответа" : ": ответ " + toHex(*reply)));
   }
 
   // The sensor runs its new program: one addressed poll, then discovery reconnects it.

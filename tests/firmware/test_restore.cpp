@@ -559,6 +559,40 @@ class RestoreTest : public QObject {
     QCOMPARE(h.findButton().back(), true);
   }
 
+  // Closing the window while the image goes out asks first: "no" keeps the restore going,
+  // "yes" closes. Closing by a signal never asks.
+  void closingWhileSendingAsks() {
+    auto device = quickBootloader();
+    device->setBlockProgramTime(std::chrono::milliseconds(40));
+    QVERIFY(device->start());
+    test::LinkHarness h({device->portName()});
+    MainWindow window(h.model, *h.link);
+    window.restoreProgram().give(*test::testPattern(), "test pattern");
+    int asked = 0;
+    bool answer = false;
+    window.confirmStopRestore = [&] {
+      ++asked;
+      return answer;
+    };
+    QVERIFY(window.close());  // nothing under way: no question
+    QCOMPARE(asked, 0);
+    h.model.set(Field::comFWUP, device->portName());
+    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QVERIFY(h.waitFor([&] { return device->elements() >= 5; }));
+    QVERIFY(h.link->isSendingImage());
+    QVERIFY(!window.close());
+    QCOMPARE(asked, 1);
+    const std::size_t before = device->elements();
+    QVERIFY(h.waitFor([&] { return device->elements() > before + 3; }));
+    answer = true;
+    QVERIFY(window.close());
+    QCOMPARE(asked, 2);
+    QVERIFY(reconnected(h));
+    QVERIFY(!h.link->isSendingImage());
+    QVERIFY(window.close());
+    QCOMPARE(asked, 2);
+  }
+
   // The bootloader demo: its port is chosen, a restore runs from the button to
   // "Подключен", and a second one after "Обновить" finds the sensor power-cycled for it.
   void bootloaderDemoRestoresTwice() {
