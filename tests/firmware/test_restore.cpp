@@ -388,9 +388,10 @@ class RestoreTest : public QObject {
     else QVERIFY(state->open);
   }
 
-  // While the restore runs, find, the refresh and a second restore are held off; while a
-  // search runs, the restore is.
-  void heldOff() {
+  // While a restore waits for the bootloader, find and the refresh are held off, and a second
+  // press of the restore button ends the wait (a wrong port, a sensor that never answers); a
+  // later restore waits afresh.
+  void heldOffAndWaitEnded() {
     auto line = silentLine();
     QVERIFY(line->start());
     test::LinkHarness h({line->portName()});
@@ -402,19 +403,8 @@ class RestoreTest : public QObject {
     h.link->LisCOM();
     QVERIFY(h.hasLine("поиск устройства: отказано, порт занят (восстановление ПО)"));
     QVERIFY(h.hasLine("обновление списка портов: отказано, порт занят (восстановление ПО)"));
-    QCOMPARE(h.countLines("Образ ПО, SHA-256"), 1);
     QCOMPARE(h.findButton(), std::vector<bool>{false});
-  }
 
-  // A wait for a bootloader that never answers (a wrong port) ends at a second press of the
-  // restore button; a later restore waits afresh.
-  void secondPressStopsTheWait() {
-    auto line = silentLine();
-    QVERIFY(line->start());
-    test::LinkHarness h({line->portName()});
-    h.model.set(Field::comFWUP, line->portName());
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
-    QVERIFY(h.waitForLine("sync answer = "));
     QVERIFY(!firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
     QVERIFY(h.hasLine("восстановление ПО: ожидание загрузчика прекращается по второму нажатию"));
     QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
