@@ -101,6 +101,24 @@ void report(const char* what, const std::vector<double>& runs, double limit, dou
   bench::figure(what, med, limit, "ms", goal);
 }
 
+// Times kPolls polls of a simulated sensor with wire time on, against `limit`.
+void pollCycle(const char* what, sim::PagedSensor& sensor, double limit) {
+  sensor.setWireTime(true);
+  sensor.start();
+  PortSession s(sensor.portName());
+  auto driver = makeDriver(sensor.variant() == sim::PagedSensor::Variant::Digital ? SensorKind::PagedDigital
+                                                                                 : SensorKind::PagedAnalog,
+                           s);
+  std::vector<double> runs;
+  for (int i = 0; i < kPolls; ++i) {
+    const auto t0 = Clock::now();
+    s.endedBy(driver->status());
+    runs.push_back(ms(Clock::now() - t0));
+  }
+  report(what, runs, limit, 1.005);
+  if (s.drops) std::printf("  (%d polls dropped the connection)\n", s.drops);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,42 +126,19 @@ int main(int argc, char** argv) {
 
   {
     sim::PagedSensor sensor(sim::PagedSensor::Variant::Digital);
-    sensor.setWireTime(true);
     sensor.setLevel(2000);
     sensor.setCnt(40000);
-    sensor.start();
-    PortSession s(sensor.portName());
-    auto driver = paged::makeDigitalDriver(s);
-    std::vector<double> runs;
-    for (int i = 0; i < kPolls; ++i) {
-      const auto t0 = Clock::now();
-      s.endedBy(driver->status());
-      runs.push_back(ms(Clock::now() - t0));
-    }
     // Data read 4 + 9 bytes, page-2 read 5 + 69 bytes.
-    const double limit = wireMs(4 + 9) + wireMs(5 + 69);
-    report("PagedDigital poll", runs, limit, 1.005);
-    if (s.drops) std::printf("  (%d polls dropped the connection)\n", s.drops);
+    pollCycle("PagedDigital poll", sensor, wireMs(4 + 9) + wireMs(5 + 69));
   }
 
   // The poll and the write each run against a sensor of their own, so neither inherits the
   // other's line state.
   {
     sim::PagedSensor sensor(sim::PagedSensor::Variant::Analog);
-    sensor.setWireTime(true);
     sensor.setCnt(25500);
-    sensor.start();
-    PortSession s(sensor.portName());
-    auto driver = paged::makeAnalogDriver(s);
-    std::vector<double> runs;
-    for (int i = 0; i < kPolls; ++i) {
-      const auto t0 = Clock::now();
-      s.endedBy(driver->status());
-      runs.push_back(ms(Clock::now() - t0));
-    }
     // Page-2 read: 5 + 69 bytes.
-    report("PagedAnalog poll", runs, wireMs(5 + 69), 1.005);
-    if (s.drops) std::printf("  (%d polls dropped the connection)\n", s.drops);
+    pollCycle("PagedAnalog poll", sensor, wireMs(5 + 69));
   }
 
   {
