@@ -59,15 +59,16 @@ bool Link::post(Job job) {
   return true;
 }
 
+bool Link::heldOff(const std::string& what) {
+  std::lock_guard lock(jobsMutex_);
+  if (!exclusive_) return false;
+  console(heldOffLine(what));
+  return true;
+}
+
 bool Link::FindCom() {
   if (state_.connected() || busy_) return false;
-  {
-    std::lock_guard lock(jobsMutex_);
-    if (exclusive_) {
-      console(heldOffLine(discoveryJob().name));
-      return false;
-    }
-  }
+  if (heldOff(discoveryJob().name)) return false;
   // Busy from the moment the search is asked for, so a second press is ignored.
   busy_ = true;
   return post(searchJob());

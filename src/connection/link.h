@@ -79,6 +79,8 @@ class Link : public QObject, private LinkContext {
   bool isBusy() const { return busy_.load(); }
   // An exclusive job (the restore) waits or runs.
   bool isExclusiveBusy() const { return exclusive_.load(); }
+  // True, with a console line naming `what`, while an exclusive job holds the port.
+  bool heldOff(const std::string& what);
   // Ends a restore's wait for the bootloader; false when no restore is waiting for it.
   bool stopBootloaderWait();
   // A restore is sending the image: stopping now leaves the sensor half-written (it stays in

@@ -134,7 +134,8 @@ bool passok(Link& link, FormAccess& form, const std::string& e, const ProgramSou
     link.consoleLine(std::string(kRestoreJobName) + ": отказано, идёт поиск устройства");
     return false;
   }
-  // A restore already running refuses this one with its own console line.
+  // A restore already running (sending its image) refuses this one, before any file is asked for.
+  if (link.heldOff(kRestoreJobName)) return false;
   if (!samePassword(e, servicePassword())) {
     link.post(restoreJob(port, false, {}));
     return false;

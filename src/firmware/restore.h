@@ -29,7 +29,8 @@ inline constexpr const char* kRestoreJobName = "восстановление П�
 // (whoever answers has said why).
 using ProgramSource = std::function<std::optional<Bytes>()>;
 
-// Handler of "Восстановить ПО" on the window's thread. Prints the chosen port (`comFWUP`),
+// Handler of "Восстановить ПО" on the window's thread. A press while a restore waits for the
+// bootloader ends that wait and does nothing else. Otherwise prints the chosen port (`comFWUP`),
 // refuses with a banner and a console line when no port is chosen or a sensor is connected
 // (nothing else happens then), and when a search is running. Otherwise compares `e`, the
 // typed text, whole with the service password (the text is never printed nor handed to the

@@ -549,8 +549,8 @@ class RestoreTest : public QObject {
     QCOMPARE(h.findButton().back(), true);
   }
 
-  // Closing the window while the image goes out asks first: "no" keeps the restore going,
-  // "yes" closes. Closing by a signal never asks.
+  // While the image goes out, a second restore is held off, and closing the window asks
+  // first: "no" keeps the restore going, "yes" closes.
   void closingWhileSendingAsks() {
     auto device = quickBootloader();
     device->setBlockProgramTime(std::chrono::milliseconds(40));
@@ -570,6 +570,14 @@ class RestoreTest : public QObject {
     QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
     QVERIFY(h.waitFor([&] { return device->elements() >= 5; }));
     QVERIFY(h.link->isSendingImage());
+    // A second restore is held off while the image goes out, before any program is asked for.
+    int programsAsked = 0;
+    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword(), [&] {
+      ++programsAsked;
+      return test::testPattern();
+    }));
+    QCOMPARE(programsAsked, 0);
+    QVERIFY(h.hasLine("восстановление ПО: отказано, порт занят (восстановление ПО)"));
     QVERIFY(!window.close());
     QCOMPARE(asked, 1);
     const std::size_t before = device->elements();
