@@ -30,6 +30,11 @@ class ProgramTest : public QObject {
     QTest::newRow("bad demo, joined") << QStringList{"--demo=foo"} << 2 << "--demo needs";
     QTest::newRow("empty port") << QStringList{"--port="} << 2 << "--port needs a port name";
     QTest::newRow("stray word") << QStringList{"addressed"} << 2 << "unexpected argument: addressed";
+    // A program file that is none is refused before the window opens.
+    QTest::newRow("empty program file") << QStringList{"--firmware-image", "/dev/null"} << 2
+                                        << "--firmware-image /dev/null: not a program image";
+    QTest::newRow("missing program file") << QStringList{"--firmware-image", "/nonexistent/program.bin"} << 2
+                                          << "--firmware-image /nonexistent/program.bin:";
     // Qt's own options reach the toolkit: the window starts offscreen and --version answers.
     QTest::newRow("Qt's options") << QStringList{"-platform", "offscreen", "-style", "Fusion", "--version"} << 0
                                   << "tavrin-monitor 6.0";

@@ -63,7 +63,9 @@ struct WindowRig {
     find = window->findChild<QPushButton*>("btnFindCom");
   }
   ~WindowRig() {
-    // The program's own order: the window closes, then the link stops.
+    // The program's own order: the window closes, then the link stops. Closing while a
+    // restore sends its image asks first; the technician here says to stop it.
+    window->confirmStopRestore = [] { return true; };
     window->close();
     h.link->shutdown();
   }
