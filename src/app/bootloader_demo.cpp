@@ -23,11 +23,13 @@ constexpr int kListenIntervalMs = 100;
 }  // namespace
 
 void prepareBootloaderDemo(MainWindow& window, Link& link, sim::BootloaderDevice& device) {
-  // The simulated sensor takes the project's test pattern; a file given on the command line
-  // still wins.
+  // The simulated sensor takes the project's test pattern, and only it: a restore on another
+  // port (one named with --port) asks for the program as usual. A file given on the command
+  // line still wins.
   if (!window.restoreProgram().given()) {
     const auto pattern = firmware::testProgramBytes();
-    window.restoreProgram().give(Bytes(pattern.begin(), pattern.end()), "тестовый образ проекта (демо)");
+    window.restoreProgram().give(Bytes(pattern.begin(), pattern.end()), "тестовый образ проекта (демо)",
+                                 device.portName());
   }
   window.notebook()->setCurrentWidget(window.serviceTab());
   // The port list holds the demo's port first, so the chooser picks it.

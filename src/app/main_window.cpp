@@ -106,7 +106,7 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   connect(&link_, &Link::portsListed, this, [this](const QStringList& ports) { serviceTab()->showPorts(ports); });
   serviceTab_->setRestoreHandler([this] {
     std::string typed = serviceTab_->password().toStdString();
-    firmware::passok(link_, model_, typed, [this] { return restoreProgram_.choose(); });
+    firmware::passok(link_, model_, typed, [this] { return restoreProgram_.choose(model_.get(Field::comFWUP)); });
     forgetSecret(typed);
   });
 

@@ -21,13 +21,14 @@ RestoreProgram::RestoreProgram(QWidget* parent, Link& link) : link_(link) {
   refuse = [parent](const QString& why) { QMessageBox::warning(parent, kTitle, why); };
 }
 
-void RestoreProgram::give(Bytes program, const std::string& from) {
+void RestoreProgram::give(Bytes program, const std::string& from, std::string onlyFor) {
   given_ = std::move(program);
-  link_.consoleLine("Файл ПО для восстановления: " + from);
+  onlyFor_ = std::move(onlyFor);
+  link_.consoleLine("Файл ПО для восстановления: " + from + (onlyFor_.empty() ? "" : " (только для порта " + onlyFor_ + ")"));
 }
 
-std::optional<Bytes> RestoreProgram::choose() {
-  if (given_) return given_;
+std::optional<Bytes> RestoreProgram::choose(const std::string& port) {
+  if (given_ && (onlyFor_.empty() || port == onlyFor_)) return given_;
   if (const auto builtIn = firmware::builtInProgram()) return Bytes(builtIn->begin(), builtIn->end());
 
   // This build carries no program for real sensors: the technician brings the file.

@@ -21,10 +21,12 @@ class RestoreProgram {
   RestoreProgram(QWidget* parent, Link& link);
 
   // The program every restore of this run writes, with where it came from for the console.
-  void give(Bytes program, const std::string& from);
+  // With `onlyFor`, it goes to that port alone (the demo's pattern to the demo's simulated
+  // sensor); a restore on any other port takes the program as if none were given.
+  void give(Bytes program, const std::string& from, std::string onlyFor = {});
   bool given() const { return given_.has_value(); }
-  // Asked by the restore once its request has passed its checks.
-  std::optional<Bytes> choose();
+  // Asked by the restore on `port` once its request has passed its checks.
+  std::optional<Bytes> choose(const std::string& port);
 
   // How the file is asked for and a refusal shown; the window's dialogs unless a test
   // answers instead. An empty name means the technician cancelled.
@@ -34,6 +36,7 @@ class RestoreProgram {
  private:
   Link& link_;
   std::optional<Bytes> given_;
+  std::string onlyFor_;
 };
 
 }  // namespace tavrin

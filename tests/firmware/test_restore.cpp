@@ -591,6 +591,33 @@ class RestoreTest : public QObject {
     QCOMPARE(asked, 2);
   }
 
+  // The demo's test pattern goes to the demo's simulated sensor alone: a restore on another
+  // port (a real one named with --port) asks for the program like any build without one.
+  void demoPatternOnlyForTheDemoSensor() {
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    auto other = silentLine();
+    QVERIFY(other->start());
+    test::LinkHarness h({device->portName(), other->portName()});
+    MainWindow window(h.model, *h.link);
+    prepareBootloaderDemo(window, *h.link, *device);
+    int asked = 0;
+    window.restoreProgram().askFile = [&] {
+      ++asked;
+      return QString();
+    };
+    window.serviceTab()->showPorts({QString::fromStdString(other->portName()), QString::fromStdString(device->portName())});
+    QCOMPARE(h.field(Field::comFWUP), other->portName());
+    window.findChild<QLineEdit*>("e")->setText(QString::fromStdString(servicePassword()));
+    window.findChild<QPushButton*>("btnInstallFrimware")->click();
+    QCOMPARE(asked, firmware::builtInProgram() ? 0 : 1);
+    QTest::qWait(300);
+    if (!firmware::builtInProgram()) {
+      QVERIFY(other->received().empty());
+      QVERIFY(!hasRestoreStarted(h));
+    }
+  }
+
   // The bootloader demo: its port is chosen, a restore runs from the button to
   // "Подключен", and a second one after "Обновить" finds the sensor power-cycled for it.
   void bootloaderDemoRestoresTwice() {
