@@ -78,11 +78,7 @@ int main(int argc, char** argv) {
   if (!options.firmwareImage.empty()) {
     const auto file = tavrin::firmware::readProgramFile(options.firmwareImage);
     if (!file.program) {
-      const std::string why = !file.readError.empty() ? file.readError
-                                                      : "not a program image: it needs exactly " +
-                                                            std::to_string(tavrin::bootloader::kProgramSize) +
-                                                            " bytes (42 x 128)";
-      std::fprintf(stderr, "--firmware-image %s: %s\n", options.firmwareImage.c_str(), why.c_str());
+      std::fprintf(stderr, "--firmware-image %s: %s\n", options.firmwareImage.c_str(), file.problem().c_str());
       return 2;
     }
     program = file.program;

@@ -138,13 +138,7 @@ std::optional<Bytes> programToSend(const CliOptions& o, std::string* why) {
   }
   const firmware::ProgramFile file = firmware::readProgramFile(*o.image);
   if (file.program) return file.program;
-  if (!file.readError.empty()) {
-    *why = "cannot read the image " + *o.image + ": " + file.readError;
-  } else {
-    *why = "the image " + *o.image + " is not a program image: it needs exactly " +
-           std::to_string(bootloader::kProgramSize) + " bytes (42 x 128)" +
-           (file.larger() ? ", it holds more" : ", it holds " + std::to_string(file.size));
-  }
+  *why = "the image " + *o.image + ": " + file.problem();
   return std::nullopt;
 }
 

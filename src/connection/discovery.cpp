@@ -94,17 +94,6 @@ Discovered reconnectAfterRestore(LinkContext& link, const std::string& port) {
   return result;
 }
 
-std::string reconnectFailureLine(Discovered result, const std::string& port) {
-  switch (result) {
-    case Discovered::PortUnopened: return "После прошивки порт " + port + " не открылся";
-    case Discovered::NoSensor: return "После прошивки датчик не ответил на порту " + port;
-    case Discovered::VersionRefused: return "После прошивки ответ датчика на запрос версии не принят (порт " + port + ")";
-    case Discovered::LineLost: return "После прошивки связь на порту " + port + " потеряна";
-    case Discovered::Connected: break;
-  }
-  return {};
-}
-
 Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const std::vector<std::string>& unopened) {
   SensorSession& sensor = link.sensor();
   SerialPort& ser = link.port();

@@ -34,7 +34,5 @@ Discovered firmwarepac(LinkContext& link, const Bytes& reply);
 // service tab's chosen port), so that another sensor answering elsewhere is never taken
 // for it. Hands over to the polling worker when it connects.
 Discovered reconnectAfterRestore(LinkContext& link, const std::string& port);
-// The console's reason for a reconnection that did not end in Connected.
-std::string reconnectFailureLine(Discovered result, const std::string& port);
 
 }  // namespace tavrin

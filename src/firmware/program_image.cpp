@@ -26,4 +26,11 @@ ProgramFile readProgramFile(const std::string& path) {
   return result;
 }
 
+std::string ProgramFile::problem() const {
+  if (program) return {};
+  if (!readError.empty()) return "cannot be read: " + readError;
+  return "not a program image: it needs exactly " + std::to_string(bootloader::kProgramSize) + " bytes (42 x 128)" +
+         (larger() ? ", it holds more" : ", it holds " + std::to_string(size));
+}
+
 }  // namespace tavrin::firmware

@@ -23,6 +23,8 @@ struct ProgramFile {
   std::string readError;     // set when the file could not be read
   std::size_t size = 0;      // bytes found, up to one more than a program
   bool larger() const { return size > bootloader::kProgramSize; }
+  // Why it is no program, in English for the command lines; empty when it is one.
+  std::string problem() const;
 };
 ProgramFile readProgramFile(const std::string& path);
 

@@ -59,6 +59,18 @@ void endWithError(LinkContext& link, std::chrono::milliseconds linkTimeout, cons
   link.setFindButtonReady(true);
 }
 
+// Why the restored sensor was not reconnected, for the line after "Ошибка при прошивке!".
+std::string reconnectFailureLine(Discovered result, const std::string& port) {
+  switch (result) {
+    case Discovered::PortUnopened: return "После прошивки порт " + port + " не открылся";
+    case Discovered::NoSensor: return "После прошивки датчик не ответил на порту " + port;
+    case Discovered::VersionRefused: return "После прошивки ответ датчика на запрос версии не принят (порт " + port + ")";
+    case Discovered::LineLost: return "После прошивки связь на порту " + port + " потеряна";
+    case Discovered::Connected: break;
+  }
+  return {};
+}
+
 enum class SyncResult { Synced, PortFailed, Closing, Stopped };
 
 SyncResult syncUntilAnswered(LinkContext& link);
