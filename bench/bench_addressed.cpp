@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "figure.h"
+#include "app/link_wiring.h"
 #include "connection/link.h"
 #include "connection/qt_serial_port.h"
 #include "protocol/addressed/frames.h"
@@ -60,6 +61,7 @@ void measureLink(QCoreApplication& app, sim::AddressedSensor& sensor) {
     answers.push_back(Clock::now());
   };
   Link link(model, options);
+  presentOnForm(link, model);
 
   StallMeter stalls;
   QTimer tick;

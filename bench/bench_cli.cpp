@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "figure.h"
+#include "app/link_wiring.h"
 #include "connection/link.h"
 #include "protocol/addressed/frames.h"
 #include "sim/addressed_sensor.h"
@@ -37,6 +38,7 @@ double discoveryMs(const std::string& port) {
   options.pollAfterConnect = false;
   options.console = [](const std::string&) {};
   Link link(model, options);
+  presentOnForm(link, model);
   link.start();
   QElapsedTimer clock;
   clock.start();

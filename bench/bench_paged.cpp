@@ -67,14 +67,11 @@ class PortSession : public Session {
   Bytes messageAdr() const override { return adr_; }
   void setMessageAdr(const Bytes& a) override { adr_ = a; }
   std::optional<uint8_t> firmware() const override { return std::nullopt; }
-  void setLevel(long long) override {}
-  void setProgressbarDiapazon(int) override {}
   std::string devicePassword() const override { return "61823547"; }
   std::string form(Field f) const override { return form_.at(f); }
-  void setForm(Field f, const std::string& v) override { form_[f] = v; }
-  void infwin(Banner) override {}
-  void ProgressBar(double) override {}
-  void stabilization(uint32_t) override {}
+  void step(Step, const std::string&) override {}
+  // What the technician typed.
+  void type(Field f, const std::string& v) { form_[f] = v; }
   void console(const std::string&) override {}
   bool pause(std::chrono::milliseconds d) override {
     std::this_thread::sleep_for(d);
@@ -84,6 +81,8 @@ class PortSession : public Session {
   void endedBy(Outcome o) {
     if (endsConnection(o)) ++drops;
   }
+  void endedBy(const PollResult& r) { endedBy(r.outcome); }
+  void endedBy(const WriteResult& r) { endedBy(r.outcome); }
 
  private:
   std::atomic<bool> stop_{false};
@@ -147,8 +146,8 @@ int main(int argc, char** argv) {
     sensor.setCnt(25500);
     sensor.start();
     PortSession s(sensor.portName());
-    s.setForm(Field::varMinD, "4");
-    s.setForm(Field::varMaxD, "20");
+    s.type(Field::varMinD, "4");
+    s.type(Field::varMaxD, "20");
     auto driver = paged::makeAnalogDriver(s);
     std::vector<double> runs;
     for (int i = 0; i < kWrites; ++i) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "figure.h"
+#include "app/link_wiring.h"
 #include "app/main_window.h"
 #include "app/theme.h"
 #include "connection/credentials.h"
@@ -94,6 +95,7 @@ Run measureOnce(QApplication& app) {
 
   FormModel model;
   Link link(model, options);
+  presentOnForm(link, model);
   MainWindow window(model, link);
   link.start();
   window.show();

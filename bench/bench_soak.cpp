@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/link_wiring.h"
 #include "support/proc_self.h"
 #include "app/main_window.h"
 #include "connection/link.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   options.scan.candidates = {slot};
   options.console = [](const std::string&) {};
   Link link(model, options);
+  presentOnForm(link, model);
   MainWindow window(model, link);
   link.start();
   window.show();

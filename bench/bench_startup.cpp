@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "figure.h"
+#include "app/link_wiring.h"
 #include "app/main_window.h"
 #include "app/theme.h"
 #include "app/translations.h"
@@ -40,6 +41,7 @@ int child(int argc, char** argv, bool bare) {
     tavrin::LinkOptions options;
     options.scan.system = false;
     link = std::make_unique<tavrin::Link>(*model, options);
+    tavrin::presentOnForm(*link, *model);
     tavrin::theme::set_app_style(app);
     window = std::make_unique<tavrin::MainWindow>(*model, *link);
     link->start();

@@ -40,7 +40,7 @@ inline constexpr std::array<std::string_view, 40> kTypical = {
     "4294967295", "4294967296", "-1", " 7 ", "+3", "1e3", "abc", "Максимальная", "Средняя", "Минимальная",
     "Отключена", "Бинарная", "Символьная", "Частотный"};
 
-class CheckedSession : public Session {
+class CheckedSession : public Session, private FormAccess {
  public:
   enum class Kind { Addressed, Paged };
 
@@ -104,17 +104,12 @@ class CheckedSession : public Session {
   Bytes messageAdr() const override { return adr_; }
   void setMessageAdr(const Bytes& a) override { adr_ = a; }
   std::optional<uint8_t> firmware() const override { return firmware_; }
-  void setLevel(long long) override {}
-  void setProgressbarDiapazon(int) override {}
   std::string devicePassword() const override { return std::string(kFactoryPassword); }
   std::string form(Field f) const override {
     noteGivenOut(fields_[index(f)]);
     return fields_[index(f)];
   }
-  void setForm(Field f, const std::string& value) override { fields_[index(f)] = value; }
-  void infwin(Banner) override {}
-  void ProgressBar(double) override {}
-  void stabilization(uint32_t) override {}
+  void step(Step, const std::string&) override {}
   void console(const std::string& line) override {
     // A line may show what the sensor sent or the user typed, even where that is the
     // password; anything else that shows it comes from the program.
@@ -127,6 +122,16 @@ class CheckedSession : public Session {
   void endedBy(Outcome o) {
     if (endsConnection(o)) connected_ = false;
   }
+  // And with the values: the form takes the settings the sensor reported, so that the next
+  // write starts from them as the window's would.
+  void endedBy(const PollResult& r) {
+    if (r.reading && r.reading->settings) fillForm(*r.reading->settings, *this);
+    endedBy(r.outcome);
+  }
+  void endedBy(const WriteResult& r) {
+    if (r.kept) fillForm(*r.kept, *this);
+    endedBy(r.outcome);
+  }
 
   // The user edits the form between operations.
   void typeSomething() {
@@ -136,6 +141,8 @@ class CheckedSession : public Session {
 
  private:
   static std::size_t index(Field f) { return static_cast<std::size_t>(f); }
+  std::string get(Field f) const override { return fields_[index(f)]; }
+  void set(Field f, const std::string& value) override { fields_[index(f)] = value; }
 
   static std::string passwordHex() {
     const std::string_view p = kFactoryPassword;

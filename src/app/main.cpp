@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/link_wiring.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/theme.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
 
   tavrin::FormModel model;
   tavrin::Link link(model, linkOptions);
+  tavrin::presentOnForm(link, model);
   tavrin::theme::set_app_style(app);
   tavrin::MainWindow window(model, link);
   if (program) window.restoreProgram().give(*program, options.firmwareImage);

@@ -7,7 +7,7 @@
 
 #include "app/restore_program.h"
 #include "protocol/session.h"
-#include "ui/link_hooks.h"
+#include "app/link_wiring.h"
 
 class QLabel;
 class QProgressBar;

@@ -40,6 +40,8 @@ class FormOverlay final : public FormAccess {
   explicit FormOverlay(const FormAccess& base) : base_(base) {}
   std::string get(Field f) const override;
   void set(Field f, const std::string& value) override;
+  // Whether `f` was set on the overlay.
+  bool changed(Field f) const { return changed_[static_cast<std::size_t>(f)]; }
 
  private:
   const FormAccess& base_;

@@ -17,7 +17,7 @@
 #include "cli/settings_keys.h"
 #include "connection/polling.h"
 #include "protocol/addressed/remote.h"
-#include "protocol/paged/pages.h"
+#include "protocol/results.h"
 #include "protocol/text.h"
 #include "logic/calibration.h"
 
@@ -49,12 +49,6 @@ void consoleLines(const CliOptions& o, const std::vector<std::string>& lines) {
   for (const auto& l : lines) std::fprintf(stderr, "%s\n", l.c_str());
 }
 
-std::optional<long long> wholeNumber(const std::string& text) {
-  std::string t = text;
-  if (!t.empty() && t.back() == '%') t.pop_back();
-  return wholeValue(t);
-}
-
 // ---- a connected sensor ---------------------------------------------------------------
 
 struct Sensor {
@@ -74,40 +68,41 @@ struct Sensor {
   }
 
   // Runs one task of the polling worker as the window's worker would, on the link thread.
-  // False when interrupted; `connected` tells whether the connection outlived it, `outcome`
-  // how the task ended.
-  bool task(Task t, bool* connected, bool refill = false, Outcome* outcome = nullptr) {
-    return link->run([t, connected, refill, outcome](LinkContext& c) {
+  // Empty when interrupted.
+  std::optional<TaskResult> task(Task t, bool refill = false) {
+    return link->call<TaskResult>([t, refill](LinkContext& c) {
       if (refill) c.state().setFormFilled(false);
-      const Outcome o = task_processor(c, t);
-      if (outcome) *outcome = o;
-      *connected = c.state().connected();
+      return task_processor(c, t);
     });
   }
 
-  // One poll; with `refill` the form takes the sensor's settings again.
-  int poll(bool refill) {
-    form.mark();
-    bool connected = false;
-    if (!task(Task::status, &connected, refill)) return kInterrupted;
-    if (!connected) return fail(ExchangeFailed, "exchange failed: the sensor stopped answering");
-    // Paged polls drop the connection unless a reading was accepted; an Addressed poll may
-    // end on a bad checksum with nothing shown.
-    const bool shown = kind != SensorKind::Addressed || form.writtenSinceMark(Field::LabelTemp);
-    const bool filled = !refill || form.writtenSinceMark(Field::valueF);
-    if (!shown || !filled) return fail(ExchangeFailed, "exchange failed: no valid reply to the poll");
+  // One poll; with `refill` the sensor's settings come with it. What they report goes into
+  // the form, which the writes read as the window's form.
+  int poll(bool refill, Reading* reading = nullptr) {
+    const auto result = task(Task::status, refill);
+    if (!result || result->outcome == Outcome::Interrupted) return kInterrupted;
+    if (endsConnection(result->outcome)) return fail(ExchangeFailed, "exchange failed: the sensor stopped answering");
+    if (!result->reading || (refill && !result->reading->settings))
+      return fail(ExchangeFailed, "exchange failed: no valid reply to the poll");
+    if (result->reading->settings) fillForm(*result->reading->settings, form);
+    if (reading) *reading = *result->reading;
     return Ok;
   }
 
   // Runs a write task and says how it ended.
-  int write(Task t) {
-    bool connected = false;
-    Outcome outcome = Outcome::Done;
-    if (!task(t, &connected, false, &outcome)) return kInterrupted;
-    const std::string what = std::string(taskName(t)) + ": " + outcomeReason(outcome);
+  int write(Task t, WriteResult* written = nullptr) {
+    const auto result = task(t);
+    if (!result) return kInterrupted;
+    if (written) *written = result->write;
+    return exitFor(result->outcome, taskName(t));
+  }
+
+  // The exit status for how a write ended, with its line.
+  static int exitFor(Outcome outcome, std::string_view task) {
+    const std::string name(task);
+    const std::string what = name + ": " + outcomeReason(outcome);
     switch (outcome) {
-      case Outcome::Done:
-        return connected ? Ok : fail(ExchangeFailed, "exchange failed during " + std::string(taskName(t)));
+      case Outcome::Done: return Ok;
       case Outcome::NoReply:
       case Outcome::PortFailed:
         return fail(ExchangeFailed, "exchange failed during " + what);
@@ -129,41 +124,16 @@ struct Sensor {
 
 // ---- output -------------------------------------------------------------------------
 
-std::string unitOf(SensorKind kind, const CliForm& form) {
-  if (kind == SensorKind::PagedAnalog) return "%";
-  if (kind == SensorKind::Addressed) return form.get(Field::textN);
-  return "N";
-}
-
-struct Reading {
-  std::optional<long long> level, temperature, cnt;
-  std::optional<double> percent;
-  std::string unit;
-  bool stable = false;
-};
-
-// What the poll just reported; a value it did not report stays empty.
-Reading readingOf(const Sensor& s) {
-  Reading r;
-  auto reported = [&](Field f) -> std::optional<long long> {
-    if (!s.form.writtenSinceMark(f)) return std::nullopt;
-    return wholeNumber(s.form.get(f));
-  };
-  r.level = reported(Field::Labellevel);
-  r.temperature = reported(Field::LabelTemp);
-  r.cnt = reported(Field::LabelCNT);
-  if (s.form.writtenSinceMark(Field::valueP)) r.percent = std::strtod(s.form.get(Field::valueP).c_str(), nullptr);
-  r.unit = unitOf(s.kind, s.form);
-  r.stable = s.link->stable();
-  return r;
-}
-
 QJsonValue jsonOf(const std::optional<long long>& v) { return v ? QJsonValue(static_cast<qint64>(*v)) : QJsonValue(); }
 
 std::string textOf(const std::optional<long long>& v) { return v ? std::to_string(*v) : std::string(); }
 
 std::string percentText(const std::optional<double>& p) {
   return p ? QString::number(*p, 'f', 1).toStdString() : std::string();
+}
+
+std::optional<long long> cntOf(const Reading& r) {
+  return r.hasCnt ? std::optional<long long>(r.cnt) : std::nullopt;
 }
 
 void printReading(const CliOptions& o, SensorKind kind, const Reading& r, bool header) {
@@ -174,17 +144,17 @@ void printReading(const CliOptions& o, SensorKind kind, const Reading& r, bool h
                   {"level", jsonOf(r.level)},
                   {"unit", qs(r.unit)},
                   {"temperature", jsonOf(r.temperature)},
-                  {"cnt", jsonOf(r.cnt)},
+                  {"cnt", jsonOf(cntOf(r))},
                   {"percent", r.percent ? QJsonValue(*r.percent) : QJsonValue()},
                   {"stable", r.stable}};
     outJson(j);
   } else if (o.csv) {
     if (header) out("time,kind,level,unit,temperature,cnt,percent,stable");
     out(time.toStdString() + "," + sensorKindName(kind) + "," + textOf(r.level) + "," + r.unit + "," +
-        textOf(r.temperature) + "," + textOf(r.cnt) + "," + percentText(r.percent) + "," + (r.stable ? "1" : "0"));
+        textOf(r.temperature) + "," + textOf(cntOf(r)) + "," + percentText(r.percent) + "," + (r.stable ? "1" : "0"));
   } else {
     out("level=" + textOf(r.level) + " unit=" + r.unit + " temperature=" + textOf(r.temperature) +
-        " cnt=" + textOf(r.cnt) + " percent=" + percentText(r.percent) + " stable=" + (r.stable ? "yes" : "no"));
+        " cnt=" + textOf(cntOf(r)) + " percent=" + percentText(r.percent) + " stable=" + (r.stable ? "yes" : "no"));
   }
 }
 
@@ -267,10 +237,11 @@ int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (int status = s.connect()) return status;
   const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(o.interval));
   for (bool first = true;; first = false) {
-    const int status = s.poll(false);
+    Reading reading;
+    const int status = s.poll(false, &reading);
     if (status == kInterrupted) return Ok;
     if (status != Ok) return status;
-    printReading(o, s.kind, readingOf(s), first);
+    printReading(o, s.kind, reading, first);
     if (!o.watch) return Ok;
     const auto until = std::chrono::steady_clock::now() + interval;
     while (std::chrono::steady_clock::now() < until) {
@@ -308,9 +279,12 @@ int runSettings(const CliOptions& o) {
 
   if (int status = s.write(Task::Install)) return status;
   // Read back, as the worker's poll after a task does, and compare.
-  if (int status = s.poll(true)) return status;
+  Reading readBack;
+  if (int status = s.poll(true, &readBack)) return status;
+  FormOverlay reportedBack(s.form);
+  fillForm(*readBack.settings, reportedBack);
   for (const auto& [field, value] : *assignments) {
-    if (!s.form.writtenSinceMark(field)) continue;  // not reported by this kind's fill
+    if (!reportedBack.changed(field)) continue;  // not reported by this kind's settings
     const std::string reported = s.form.get(field);
     if (!readsBack(field, asked.get(field), reported))
       return fail(Refused, "refused by the sensor: " + std::string(fieldName(field)) + " reads " + reported +
@@ -342,21 +316,21 @@ int runCalibrate(const CliOptions& o) {
   const Task task = o.value ? (point == CalibrationPoint::Full ? Task::Fullforced : Task::Emptyforced) : request.tasks.front();
   const std::string asked = s.form.get(pointField);
   if (int status = s.write(task)) return status;
-  if (int status = s.poll(true)) return status;
-  // A PagedDigital sensor takes calibration into page 3; its page 2, which the poll reads,
-  // follows only at the next connection's copy. Read the points where they were written.
-  if (s.kind == SensorKind::PagedDigital) {
-    std::optional<Bytes> page3;
-    if (!s.link->run([&page3](LinkContext& c) { page3 = c.sensor().exchange(paged::pageReadFrame(3), paged::kPageFrameLength); }))
-      return kInterrupted;
-    if (!page3 || !paged::isIntactPage(*page3)) return fail(ExchangeFailed, "exchange failed: page 3 did not read back");
-    s.form.set(Field::valueF, std::to_string(u24le(*page3, paged::kDigital.full)));
-    s.form.set(Field::valueE, std::to_string(u24le(*page3, paged::kDigital.empty)));
-  }
-  if (o.value && wholeValue(s.form.get(pointField)) != wholeValue(asked))
-    return fail(Refused, "refused by the sensor: the point reads " + s.form.get(pointField) + ", not " + asked);
-  const auto full = wholeValue(s.form.get(Field::valueF));
-  const auto empty = wholeValue(s.form.get(Field::valueE));
+  // The points as the sensor holds them now, read where it keeps them.
+  const auto points = s.link->call<PointsResult>([](LinkContext& c) { return c.sensor().calibrationPoints(); });
+  if (!points || points->outcome == Outcome::Interrupted) return kInterrupted;
+  if (endsConnection(points->outcome)) return fail(ExchangeFailed, "exchange failed: the sensor stopped answering");
+  if (points->outcome != Outcome::Done)
+    return fail(ExchangeFailed, std::string("exchange failed: the calibration points did not read back (") +
+                                    outcomeReason(points->outcome) + ")");
+  const auto number = [](const std::optional<uint32_t>& v) {
+    return v ? std::optional<long long>(*v) : std::nullopt;
+  };
+  const auto full = number(points->full);
+  const auto empty = number(points->empty);
+  const auto reported = point == CalibrationPoint::Full ? full : empty;
+  if (o.value && reported != wholeValue(asked))
+    return fail(Refused, "refused by the sensor: the point reads " + textOf(reported) + ", not " + asked);
   if (o.json)
     outJson({{"kind", sensorKindName(s.kind)}, {"point", qs(o.words[0])}, {"full", jsonOf(full)}, {"empty", jsonOf(empty)}});
   else

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -162,57 +163,59 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
       o.passwordFile ? passwordFromFile(*o.passwordFile, &why) : passwordFromTerminal(interrupted, &why);
   if (!password) return fail(BadInput, why);
 
-  // Set on the link thread, in the order the restore shows them.
-  std::atomic<bool> sending{false};
-  std::atomic<bool> sendingStarted{false};
-  std::atomic<bool> prompted{false};
-  std::atomic<bool> allSent{false};
-  CliForm form;
-  form.setObserver([&](Field f, const std::string& value) {
-    if (f != Field::valueP || !sending.load()) return;
-    const double percent = std::strtod(value.c_str(), nullptr);
-    output.progress(percent);
-    // After the last element the bar shows the sensor's readings again.
-    if (percent >= 100.0) {
-      sending = false;
-      allSent = true;
-    }
-  });
-  SensorLink link(o, form, &interrupted, [&output](const std::string& line) { output.message(line); });
-  QObject::connect(&link.link(), &Link::bannerRequested, &link.link(), [&](Banner b) {
-    if (b == Banner::Reconnect && !prompted.exchange(true)) output.message(kPowerCycleLine);
-    if (b == Banner::Wait && !sendingStarted.exchange(true)) sending = true;
-    if (b == Banner::Error) sending = false;
-  }, Qt::DirectConnection);
+  // Set on the link thread as the restore goes.
+  std::atomic<bool> started{false};
+  auto ended = std::make_shared<Completion<firmware::RestoreResult>>();
+  firmware::RestoreWatch watch;
+  watch.waiting = [&output, prompted = false]() mutable {
+    if (!std::exchange(prompted, true)) output.message(kPowerCycleLine);
+  };
+  watch.progress = [&output, &started](std::size_t sent, std::size_t total) {
+    started = true;
+    if (sent > 0) output.progress(firmware::sentPercent(sent, total));
+  };
+  watch.ended = [ended](const firmware::RestoreResult& r) { ended->set(r); };
 
-  const std::size_t from = link.bannerCount();
+  CliForm form;
+  SensorLink link(o, form, &interrupted, [&output](const std::string& line) { output.message(line); });
   form.set(Field::comFWUP, port);
-  const bool posted = firmware::passok(link.link(), form, *password, [&program] { return program; });
+  const firmware::RestoreRequest request =
+      firmware::passok(link.link(), form, *password, [&program] { return program; }, std::move(watch));
   forgetSecret(*password);
-  // The restore, and the discovery it asks for after a complete image, run before this.
-  const bool finished = link.run([](LinkContext&) {});
+  // The restore, and the discovery it runs after a complete image, end before this.
+  const bool finished = link.call<bool>([](LinkContext&) { return true; }).has_value();
   output.finish();
 
-  const auto banners = link.bannersSince(from);
-  auto shown = [&banners](Banner b) { return std::find(banners.begin(), banners.end(), b) != banners.end(); };
-  if (shown(Banner::WrongPassword)) return fail(BadInput, "wrong service password: nothing was sent");
-  if (shown(Banner::DisconnectDevice)) return fail(Refused, "a sensor is connected on the link: disconnect it first");
-  if (!posted) return fail(Internal, "the restore did not start (see the console lines)");
-  const bool started = sendingStarted.load();
-  if (!finished)
-    return started ? fail(ExchangeFailed, "interrupted while sending: the sensor's firmware is incomplete; restore it again")
-                   : fail(NoSensor, "interrupted before the bootloader answered: nothing was sent");
-  if (shown(Banner::Error) && !allSent.load())
-    return fail(ExchangeFailed,
-                "the restore stopped early: the sensor's firmware is incomplete; restore it again (see the console lines)");
-  if (!started)
-    return fail(NoPort, "port " + port + " did not open or went away before the bootloader answered: nothing was sent");
-  // The reconnection tries the restore's port alone, so a sensor elsewhere is never taken
-  // for the restored one.
-  if (!link.link().isConnected())
-    return fail(NoSensor, "the image was sent, but no sensor answered on " + port + " afterwards");
+  switch (request) {
+    case firmware::RestoreRequest::Posted:
+    case firmware::RestoreRequest::WrongPassword: break;
+    case firmware::RestoreRequest::SensorConnected:
+      return fail(Refused, "a sensor is connected on the link: disconnect it first");
+    default:
+      return fail(Internal, "the restore did not start (see the console lines)");
+  }
+  using Ended = firmware::RestoreResult::Ended;
+  const auto restore = ended->waitFor(std::chrono::milliseconds(0));
+  const Ended how = finished && restore ? restore->ended : Ended::Closing;
+  switch (how) {
+    case Ended::WrongPassword: return fail(BadInput, "wrong service password: nothing was sent");
+    case Ended::Closing:
+      return started ? fail(ExchangeFailed, "interrupted while sending: the sensor's firmware is incomplete; restore it again")
+                     : fail(NoSensor, "interrupted before the bootloader answered: nothing was sent");
+    case Ended::Failed:
+      return fail(ExchangeFailed,
+                  "the restore stopped early: the sensor's firmware is incomplete; restore it again (see the console lines)");
+    case Ended::NotStarted:
+    case Ended::Stopped:
+      return fail(NoPort, "port " + port + " did not open or went away before the bootloader answered: nothing was sent");
+    case Ended::NotReconnected:
+      // The reconnection tries the restore's port alone, so a sensor elsewhere is never
+      // taken for the restored one.
+      return fail(NoSensor, "the image was sent, but no sensor answered on " + port + " afterwards");
+    case Ended::Restored: break;
+  }
 
-  const auto fw = link.link().connection().firmware();
+  const auto fw = restore->firmware;
   if (o.json) {
     const QJsonObject result{{"restored", true},
                              {"port", QString::fromStdString(port)},

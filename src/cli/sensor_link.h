@@ -6,7 +6,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,23 +28,27 @@ class SensorLink {
   // Searches as the find button does. Ok when connected; NoPort or NoSensor otherwise, with
   // `why` saying so.
   ExitStatus connect(std::string* why);
-  // Runs `work` on the link thread once what was posted before has ended. False when the
-  // wait was interrupted.
-  bool run(std::function<void(LinkContext&)> work);
+  // Runs `work` on the link thread once what was posted before has ended, and gives its
+  // result. Empty when the wait was interrupted.
+  template <class T>
+  std::optional<T> call(std::function<T(LinkContext&)> work) {
+    const auto done = link_->call<T>("команда", std::move(work));
+    for (;;) {
+      if (auto value = done->waitFor(std::chrono::milliseconds(20))) return value;
+      if (interrupted_ && interrupted_->load()) {
+        // Stops the job at its next pause or exchange and waits for it: what it refers to
+        // stays alive until it has ended.
+        link_->shutdown();
+        return std::nullopt;
+      }
+    }
+  }
 
   Link& link() { return *link_; }
-  // Banner states shown since `from` (an earlier bannerCount()).
-  std::size_t bannerCount() const;
-  std::vector<Banner> bannersSince(std::size_t from) const;
-  // The last stabilisation banner said the reading has settled.
-  bool stable() const { return stable_.load(); }
 
  private:
   const std::atomic<bool>* interrupted_;
   std::unique_ptr<Link> link_;
-  mutable std::mutex mutex_;
-  std::vector<Banner> banners_;
-  std::atomic<bool> stable_{false};
 };
 
 }  // namespace tavrin::cli

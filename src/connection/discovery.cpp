@@ -28,7 +28,7 @@ const char* recognitionLine(SensorKind kind) {
 
 // Drops the connection after a failed exchange of discovery.
 Discovered lineLost(SensorSession& sensor) {
-  sensor.Nondata();
+  sensor.endedBy(Outcome::PortFailed);
   return Discovered::LineLost;
 }
 
@@ -53,20 +53,23 @@ int connectingSpeed(LinkContext& link) {
 }  // namespace
 
 Job discoveryJob() {
-  return Job{"поиск устройства", Job::Kind::Normal, [](LinkContext& link) {
-               if (link.state().connected()) return;
-               // Grey from here too, in order with the colours this thread posts after it.
-               link.setFindButtonReady(false);
-               link.state().setFormFilled(false);
-               // A connection refused at its version query leaves `ser` open on the sensor's
-               // port; the scan could not open that port again.
-               link.port().close();
-               com(link);
-               if (link.state().connected() && link.pollAfterConnect()) link.requestPolling();
-             }};
+  return Job{kDiscoveryJobName, Job::Kind::Normal, [](LinkContext& link) { discover(link); }};
 }
 
-void com(LinkContext& link) {
+Discovered discover(LinkContext& link) {
+  if (link.state().connected()) return Discovered::Connected;
+  // Grey from here too, in order with the colours this thread posts after it.
+  link.setFindButtonReady(false);
+  link.state().setFormFilled(false);
+  // A connection refused at its version query leaves `ser` open on the sensor's port; the
+  // scan could not open that port again.
+  link.port().close();
+  const Discovered found = com(link);
+  if (link.state().connected() && link.pollAfterConnect()) link.requestPolling();
+  return found;
+}
+
+Discovered com(LinkContext& link) {
   std::vector<std::string> unopened;
   const std::vector<std::string> ports = serial_ports(link.scan(), &unopened);
   for (const auto& line : unopened) link.console(line);
@@ -76,13 +79,13 @@ void com(LinkContext& link) {
     link.console("");
     link.setFindButtonReady(true);
     link.infwin(Banner::NoPorts);
-    return;
+    return Discovered::NoPorts;
   }
   link.console("Доступные порты:");
   link.console(joinNames(ports));
   // The port chosen on the service tab is the only one tried.
   const std::string fixed = link.form().get(Field::valueCOM);
-  firstConnect(link, fixed.empty() ? ports : std::vector<std::string>{fixed}, unopened);
+  return firstConnect(link, fixed.empty() ? ports : std::vector<std::string>{fixed}, unopened);
 }
 
 Discovered reconnectAfterRestore(LinkContext& link, const std::string& port) {
@@ -148,7 +151,7 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
   if (reply.empty() || link.state().kind() == SensorKind::NONE) {
     link.console("Датчик не найден. Порты:");
     for (const auto& line : outcome) link.console("  " + line);
-    sensor.Nondata();
+    sensor.endedBy(Outcome::NoReply);
     return Discovered::NoSensor;
   }
   sensor.setMessageAdr(reply);

@@ -9,20 +9,27 @@
 
 namespace tavrin {
 
-// The job the find button posts.
-Job discoveryJob();
+// How console lines name discovery, also when it is held off.
+inline constexpr const char* kDiscoveryJobName = "поиск устройства";
 
 // How one pass of discovery over its ports ended.
 enum class Discovered {
   Connected,
+  NoPorts,         // no candidate port opened
   PortUnopened,    // a port would not open; the search ended there
   NoSensor,        // no port had a sensor that answered
   VersionRefused,  // an Addressed sensor's version reply was refused
   LineLost,        // the line failed during the exchanges
 };
 
-// The steps of discovery, for the job and for the restore's reconnection.
-void com(LinkContext& link);
+// The job the find button posts: discover().
+Job discoveryJob();
+// The search as the find button asks for it: over the scan's ports (or the service tab's
+// chosen one); hands over to the polling worker when it connects.
+Discovered discover(LinkContext& link);
+
+// The steps of discovery, for the search and for the restore's reconnection.
+Discovered com(LinkContext& link);
 // `unopened`: the scan's lines for ports that would not open, repeated in the summary of a
 // search that finds no sensor.
 Discovered firstConnect(LinkContext& link, std::vector<std::string> ports,

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "connection/connection_state.h"
 #include "connection/port_scan.h"
+#include "connection/result_presenter.h"
 #include "connection/serial_port.h"
 #include "connection/task_queue.h"
 #include "protocol/form_fields.h"
@@ -46,6 +50,8 @@ class LinkContext {
   virtual TaskQueue& tasks() = 0;
   // The session the sensor drivers talk through, and the driver of the recognised kind.
   virtual SensorSession& sensor() = 0;
+  // Where polls and tasks show their results.
+  virtual ResultPresenter& presenter() = 0;
   virtual FormAccess& form() = 0;
   virtual const PortScanOptions& scan() const = 0;
 
@@ -77,6 +83,30 @@ struct Job {
   std::string name;
   Kind kind = Kind::Normal;
   std::function<void(LinkContext&)> run;
+};
+
+// The result of a job, handed from the link thread to whoever posted it.
+template <class T>
+class Completion {
+ public:
+  void set(T value) {
+    {
+      std::lock_guard lock(mutex_);
+      value_ = std::move(value);
+    }
+    ready_.notify_all();
+  }
+  // The result once the job has run; empty when `timeout` passed first.
+  std::optional<T> waitFor(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    ready_.wait_for(lock, timeout, [this] { return value_.has_value(); });
+    return value_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::optional<T> value_;
 };
 
 }  // namespace tavrin

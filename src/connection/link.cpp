@@ -13,6 +13,7 @@ namespace tavrin {
 
 Link::Link(FormAccess& form, LinkOptions options, QObject* parent)
     : QObject(parent), form_(form), options_(std::move(options)), sensor_(*this, options_.makeDriver) {
+  sensor_.setPauseScale(options_.sensorPauseScale);
   qRegisterMetaType<tavrin::SensorKind>("tavrin::SensorKind");
   qRegisterMetaType<tavrin::Banner>("tavrin::Banner");
 }

@@ -36,6 +36,10 @@ struct LinkOptions {
   // The polling worker starts once discovery has connected; off for a program that posts
   // its own one-shot jobs.
   bool pollAfterConnect = true;
+  // Scales the pauses the sensors require (a write's settle, the waits around an address
+  // change): tests that do not measure them shorten them. Never below the wire's needs in
+  // the field: the program itself always runs at 1.
+  double sensorPauseScale = 1.0;
 };
 
 class Link : public QObject, private LinkContext {
@@ -53,6 +57,17 @@ class Link : public QObject, private LinkContext {
   // Posts a job. Refused, with a console line saying why, while an exclusive job runs or
   // waits and the job is discovery, an at-once job or another exclusive one.
   bool post(Job job);
+  // Posts `work` as a job and gives its result: the completion holds it once the job has
+  // run. A job dropped by shutdown never completes.
+  template <class T>
+  std::shared_ptr<Completion<T>> call(std::string name, std::function<T(LinkContext&)> work) {
+    auto done = std::make_shared<Completion<T>>();
+    post(Job{std::move(name), Job::Kind::Normal,
+             [work = std::move(work), done](LinkContext& link) { done->set(work(link)); }});
+    return done;
+  }
+  // Where polls and tasks show their results; none until one is set. Set before start().
+  void setPresenter(std::unique_ptr<ResultPresenter> presenter) { presenter_ = std::move(presenter); }
 
   // Requests from the window; none of them blocks.
   // Starts discovery unless connected or already searching; true when it will run.
@@ -121,6 +136,7 @@ class Link : public QObject, private LinkContext {
   void setConnected(bool connected) override;
   TaskQueue& tasks() override { return tasks_; }
   SensorSession& sensor() override { return sensor_; }
+  ResultPresenter& presenter() override { return *presenter_; }
   FormAccess& form() override { return form_; }
   const PortScanOptions& scan() const override { return options_.scan; }
   void infwin(Banner state) override { emit bannerRequested(state); }
@@ -139,6 +155,7 @@ class Link : public QObject, private LinkContext {
   ConnectionState state_;
   TaskQueue tasks_;
   SensorSession sensor_;
+  std::unique_ptr<ResultPresenter> presenter_ = std::make_unique<NoPresenter>();
 
   std::atomic<bool> stop_{false};
   std::atomic<bool> runDone_{false};

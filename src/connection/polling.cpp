@@ -18,7 +18,7 @@ void cycle(LinkContext& link) {
   }
 }
 
-Outcome task_processor(LinkContext& link, Task task) {
+TaskResult task_processor(LinkContext& link, Task task) {
   SensorSession& sensor = link.sensor();
   // Every task but a poll asks the next accepted reply to refill the form.
   if (task != Task::status) sensor.setFormFilled(false);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "connection/job.h"
-#include "protocol/outcome.h"
+#include "connection/sensor_session.h"
 
 namespace tavrin {
 
@@ -11,7 +11,8 @@ namespace tavrin {
 Job pollingJob();
 
 void cycle(LinkContext& link);
-// Runs one task; how it ended (the connection already dropped when the outcome ends it).
-Outcome task_processor(LinkContext& link, Task task);
+// Runs one task; how it ended and its values (the connection already dropped when the
+// outcome ends it).
+TaskResult task_processor(LinkContext& link, Task task);
 
 }  // namespace tavrin

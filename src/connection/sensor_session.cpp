@@ -1,7 +1,5 @@
 #include "connection/sensor_session.h"
 
-#include <charconv>
-
 #include "connection/credentials.h"
 
 namespace tavrin {
@@ -9,11 +7,6 @@ namespace tavrin {
 namespace {
 constexpr const char* kLineGone = "порт пропал или линия оборвалась";
 
-std::string numberText(double v) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
 }  // namespace
 
 SensorSession::SensorSession(LinkContext& link, DriverFactory makeDriver)
@@ -24,27 +17,50 @@ void SensorSession::useDriver(SensorKind kind) {
   driver_ = makeDriver_ ? makeDriver_(kind, *this) : nullptr;
 }
 
-Outcome SensorSession::status() {
-  if (!driver_ || link_.state().kind() == SensorKind::NONE) return Outcome::Done;
-  return endedBy(driver_->status());
+PollResult SensorSession::status() {
+  if (!driver_ || link_.state().kind() == SensorKind::NONE) return {};
+  PollResult result = driver_->status();
+  if (result.outcome == Outcome::Done && result.reading) {
+    Reading& r = *result.reading;
+    if (r.level) link_.state().setLevel(*r.level);
+    // The threshold follows the filter the sensor reports, or the form's when it did not.
+    const auto reported = r.settings ? filterOf(*r.settings) : std::nullopt;
+    r.settling = stabilizer_.feed(r.cnt, reported ? *reported : form(Field::varS));
+    r.stable = stabilizer_.stable();
+    link_.presenter().showReading(link_.state().kind(), r);
+  }
+  endedBy(result.outcome);
+  return result;
 }
 
-Outcome SensorSession::perform(Task task) {
-  if (task == Task::status) return status();
-  if (!driver_) return Outcome::Done;
+TaskResult SensorSession::perform(Task task) {
+  if (task == Task::status) {
+    PollResult poll = status();
+    return {poll.outcome, std::move(poll.reading), {}};
+  }
+  if (!driver_) return {};
+  WriteResult result;
   switch (task) {
-    case Task::Install: return endedBy(driver_->F2());
-    case Task::FullCurrent: return endedBy(driver_->FullCurrent());
-    case Task::EmptyCurrent: return endedBy(driver_->EmptyCurrent());
-    case Task::Fullforced: return endedBy(driver_->Fullforced());
-    case Task::Emptyforced: return endedBy(driver_->Emptyforced());
+    case Task::Install: result = driver_->F2(); break;
+    case Task::FullCurrent: result = driver_->FullCurrent(); break;
+    case Task::EmptyCurrent: result = driver_->EmptyCurrent(); break;
+    case Task::Fullforced: result = driver_->Fullforced(); break;
+    case Task::Emptyforced: result = driver_->Emptyforced(); break;
     case Task::status: break;
   }
-  return Outcome::Done;
+  link_.presenter().showWrite(task, result);
+  endedBy(result.outcome);
+  return {result.outcome, std::nullopt, result};
+}
+
+PointsResult SensorSession::calibrationPoints() {
+  if (!driver_) return {Outcome::NoReply, std::nullopt, std::nullopt};
+  const PointsResult points = driver_->calibrationPoints();
+  endedBy(points.outcome);
+  return points;
 }
 
 Outcome SensorSession::endedBy(Outcome outcome) {
-  // The one place a poll or a task ends the connection.
   if (endsConnection(outcome)) Nondata();
   return outcome;
 }
@@ -96,28 +112,21 @@ bool SensorSession::reopen() {
   return true;
 }
 
+bool SensorSession::pause(std::chrono::milliseconds duration) {
+  if (pauseScale_ == 1.0) return link_.pause(duration);
+  return link_.pause(std::chrono::milliseconds(static_cast<long long>(static_cast<double>(duration.count()) * pauseScale_)));
+}
+
 std::string SensorSession::devicePassword() const { return tavrin::devicePassword(); }
-
-void SensorSession::ProgressBar(double level) {
-  const double percent = barPercent(link_.state().kind(), level, flag(Field::varFrequency), progressbar_Diapazon_);
-  setForm(Field::valueP, numberText(percent));
-}
-
-void SensorSession::stabilization(uint32_t cnt) {
-  if (auto banner = stabilizer_.feed(cnt, form(Field::varS))) infwin(*banner);
-}
 
 void SensorSession::Nondata() {
   // Why, for whoever reads the console or the log; the banner says only that it dropped.
   if (connected() && !lastTrouble_.empty()) console("Связь с датчиком потеряна: " + lastTrouble_);
-  infwin(Banner::NoConnection);
+  link_.infwin(Banner::NoConnection);
   link_.port().close();
   link_.setConnected(false);
   link_.setFindButtonReady(true);
-  ProgressBar(0);
-  setForm(Field::LabelCNT, "0");
-  setForm(Field::Labellevel, "0");
-  setForm(Field::LabelTemp, "0");
+  link_.presenter().clearReadout();
 }
 
 }  // namespace tavrin

@@ -1,6 +1,7 @@
 // The session the sensor drivers talk through on the link thread: exchanges on the port,
-// the connection state, the form, the readout and the banner. Keeps the driver of the
-// recognised kind, the level bar's range and the stabilisation detector between jobs.
+// the connection state, the form's values and the console. Keeps the driver of the
+// recognised kind and the stabilisation detector between jobs, and hands each result to the
+// link's presenter.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,13 @@ namespace tavrin {
 
 using DriverFactory = std::function<std::unique_ptr<SensorDriver>(SensorKind, Session&)>;
 
+// How a task of the polling worker ended, with its values.
+struct TaskResult {
+  Outcome outcome = Outcome::Done;
+  std::optional<Reading> reading;  // a poll's accepted reading
+  WriteResult write;               // a write's or calibration's values
+};
+
 class SensorSession final : public Session {
  public:
   SensorSession(LinkContext& link, DriverFactory makeDriver);
@@ -25,8 +33,13 @@ class SensorSession final : public Session {
   void dropDriver() { driver_.reset(); }
   // One poll of the recognised sensor, and one task of the polling worker. A poll or task
   // that ends with the line failed or the sensor silent ends the connection here (Nondata).
-  Outcome status();
-  Outcome perform(Task task);
+  PollResult status();
+  TaskResult perform(Task task);
+  // The calibration points the sensor holds now.
+  PointsResult calibrationPoints();
+  // Ends the connection when `outcome` says the line or the sensor is gone; returns it.
+  // The one place a connection is dropped.
+  Outcome endedBy(Outcome outcome);
 
   bool send(ByteView frame) override;
   std::optional<Bytes> receive(std::size_t n) override;
@@ -39,22 +52,16 @@ class SensorSession final : public Session {
   Bytes messageAdr() const override { return link_.state().messageAdr(); }
   void setMessageAdr(const Bytes& adr) override { link_.state().setMessageAdr(adr); }
   std::optional<uint8_t> firmware() const override { return link_.state().firmware(); }
-  void setLevel(long long level) override { link_.state().setLevel(level); }
-  void setProgressbarDiapazon(int range) override { progressbar_Diapazon_ = range; }
   std::string devicePassword() const override;
   std::string form(Field f) const override { return link_.form().get(f); }
-  void setForm(Field f, const std::string& value) override { link_.form().set(f, value); }
-  void infwin(Banner state) override { link_.infwin(state); }
-  void ProgressBar(double level) override;
-  void stabilization(uint32_t cnt) override;
+  void step(Step step, const std::string& detail) override { link_.presenter().showStep(step, detail); }
   void console(const std::string& line) override { link_.console(line); }
-  bool pause(std::chrono::milliseconds duration) override { return link_.pause(duration); }
-  // Drops the connection: banner 1, port closed, readout cleared.
-  void Nondata();
+  bool pause(std::chrono::milliseconds duration) override;
+  void setPauseScale(double scale) { pauseScale_ = scale; }
 
  private:
-  // Drops the connection when `outcome` ends it; returns it.
-  Outcome endedBy(Outcome outcome);
+  // Drops the connection: banner 1, port closed, readout cleared.
+  void Nondata();
   // What the last exchange says about the line, for a dropped connection's console line.
   void noteTrouble(const std::optional<Bytes>& reply, std::size_t n);
 
@@ -62,8 +69,8 @@ class SensorSession final : public Session {
   std::string lastTrouble_;
   DriverFactory makeDriver_;
   std::unique_ptr<SensorDriver> driver_;
-  int progressbar_Diapazon_ = 1;
   Stabilizer stabilizer_;
+  double pauseScale_ = 1.0;
 };
 
 }  // namespace tavrin

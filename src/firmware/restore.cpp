@@ -44,25 +44,40 @@ std::string numberText(double v) {
 
 // Ends a restore that never reached the sending (port not opened, line lost during the
 // sync): the console says why, the banner keeps its state, and the find button is ready.
-void endBeforeSending(LinkContext& link, std::chrono::milliseconds linkTimeout, const std::string& why) {
+RestoreResult restoreEnded(RestoreResult::Ended ended, std::size_t sent = 0, std::size_t total = 0,
+                           std::optional<uint8_t> firmware = std::nullopt) {
+  RestoreResult r;
+  r.ended = ended;
+  r.sent = sent;
+  r.total = total;
+  r.firmware = firmware;
+  return r;
+}
+
+RestoreResult endBeforeSending(LinkContext& link, std::chrono::milliseconds linkTimeout, const std::string& why,
+                               RestoreResult::Ended ended = RestoreResult::Ended::NotStarted) {
   link.console(why);
   link.port().setReadTimeout(linkTimeout);
   link.setFindButtonReady(true);
+  return restoreEnded(ended);
 }
 
 // Ends a restore that stopped while sending: a half-written sensor is reported, never
 // reconnected as if restored. `ser` stays open on the bootloader's port.
-void endWithError(LinkContext& link, std::chrono::milliseconds linkTimeout, const std::string& why) {
+RestoreResult endWithError(LinkContext& link, std::chrono::milliseconds linkTimeout, const std::string& why,
+                           std::size_t sent = 0, std::size_t total = 0) {
   link.console("Ошибка при прошивке! " + why);
   link.infwin(Banner::Error);
   link.port().setReadTimeout(linkTimeout);
   link.setFindButtonReady(true);
+  return restoreEnded(RestoreResult::Ended::Failed, sent, total);
 }
 
 // Why the restored sensor was not reconnected, for the line after "Ошибка при прошивке!".
 std::string reconnectFailureLine(Discovered result, const std::string& port) {
   switch (result) {
-    case Discovered::PortUnopened: return "После прошивки порт " + port + " не открылся";
+    case Discovered::PortUnopened:
+    case Discovered::NoPorts: return "После прошивки порт " + port + " не открылся";
     case Discovered::NoSensor: return "После прошивки датчик не ответил на порту " + port;
     case Discovered::VersionRefused: return "После прошивки ответ датчика на запрос версии не принят (порт " + port + ")";
     case Discovered::LineLost: return "После прошивки связь на порту " + port + " потеряна";
@@ -121,60 +136,66 @@ double sentPercent(std::size_t sent, std::size_t total) {
   return static_cast<double>(sent) / (static_cast<double>(total) / 100.0);
 }
 
-bool passok(Link& link, FormAccess& form, const std::string& e, const ProgramSource& program) {
+RestoreRequest passok(Link& link, FormAccess& form, const std::string& e, const ProgramSource& program,
+                      RestoreWatch watch) {
   // Pressed again while a restore waits for the bootloader (a wrong port, a sensor that never
   // answers): the wait ends.
   if (link.stopBootloaderWait()) {
     link.consoleLine(std::string(kRestoreJobName) + ": ожидание загрузчика прекращается по второму нажатию");
-    return false;
+    return RestoreRequest::WaitStopped;
   }
   const std::string port = form.get(Field::comFWUP);
   link.consoleLine(port);
   if (port.empty() || port == kNoPort) {
     link.consoleLine("не выбран компорт");
     link.showBanner(Banner::NoPorts);
-    return false;
+    return RestoreRequest::NoPortChosen;
   }
   if (link.isConnected()) {
     link.consoleLine("Отключите устройство");
     link.showBanner(Banner::DisconnectDevice);
-    return false;
+    return RestoreRequest::SensorConnected;
   }
   // A search may connect and hand the port to the polling worker, behind which the restore
   // would wait while holding every other request off.
   if (link.isBusy()) {
     link.consoleLine(std::string(kRestoreJobName) + ": отказано, идёт поиск устройства");
-    return false;
+    return RestoreRequest::Searching;
   }
   // A restore already running (sending its image) refuses this one, before any file is asked for.
-  if (link.heldOff(kRestoreJobName)) return false;
+  if (link.heldOff(kRestoreJobName)) return RestoreRequest::HeldOff;
   if (!samePassword(e, servicePassword())) {
-    link.post(restoreJob(port, false, {}));
-    return false;
+    link.post(restoreJob(port, false, {}, std::move(watch)));
+    return RestoreRequest::WrongPassword;
   }
   const std::optional<Bytes> bytes = program();
-  if (!bytes) return false;
-  return link.post(restoreJob(port, true, *bytes));
+  if (!bytes) return RestoreRequest::NoProgram;
+  return link.post(restoreJob(port, true, *bytes, std::move(watch))) ? RestoreRequest::Posted : RestoreRequest::HeldOff;
 }
 
-Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program) {
+Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program, RestoreWatch watch) {
   // Shared between copies of the job: the caller's bytes may be gone when it runs.
   auto bytes = std::make_shared<const Bytes>(program.begin(), program.end());
-  return Job{kRestoreJobName, Job::Kind::Exclusive, [port = std::move(port), passwordAccepted, bytes](LinkContext& link) {
+  return Job{kRestoreJobName, Job::Kind::Exclusive,
+             [port = std::move(port), passwordAccepted, bytes, watch = std::move(watch)](LinkContext& link) {
                SerialPort& ser = link.port();
                ser.close();
                ser.setPortName(port);
+               RestoreResult result = restoreEnded(RestoreResult::Ended::WrongPassword);
                if (!passwordAccepted) {
                  link.infwin(Banner::WrongPassword);
                  link.setFindButtonReady(true);
-                 return;
+               } else {
+                 link.infwin(Banner::Reconnect);
+                 if (watch.waiting) watch.waiting();
+                 result = fwrun(link, *bytes, port, watch);
                }
-               link.infwin(Banner::Reconnect);
-               fwrun(link, *bytes, port);
+               if (watch.ended) watch.ended(result);
              }};
 }
 
-void fwrun(LinkContext& link, std::span<const uint8_t> program, const std::string& port) {
+RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const std::string& port,
+                    const RestoreWatch& watch) {
   SerialPort& ser = link.port();
   // The link's own read timeout, which every end of the restore gives back to `ser`.
   const std::chrono::milliseconds linkTimeout = ser.readTimeout();
@@ -189,7 +210,7 @@ void fwrun(LinkContext& link, std::span<const uint8_t> program, const std::strin
 
   switch (syncBootloader(link)) {
     case SyncResult::Synced: break;
-    case SyncResult::Closing: return;
+    case SyncResult::Closing: return restoreEnded(RestoreResult::Ended::Closing);
     case SyncResult::PortFailed:
       return endBeforeSending(link, linkTimeout, "Порт " + ser.portName() + " недоступен");
     case SyncResult::Stopped:
@@ -197,19 +218,21 @@ void fwrun(LinkContext& link, std::span<const uint8_t> program, const std::strin
       ser.close();
       link.infwin(Banner::NoConnection);
       return endBeforeSending(link, linkTimeout,
-                              std::string(kRestoreJobName) + ": ожидание загрузчика остановлено, ничего не отправлено");
-  }
-
-  link.infwin(Banner::Wait);
-  link.console("Прошиваем");
-  ser.setReadTimeout(bl::kElementTimeoutMs);
-  if (!ser.readAll() || !ser.flush()) {
-    if (link.stopping()) return;
-    return endWithError(link, linkTimeout, "порт " + ser.portName() + " недоступен");
+                              std::string(kRestoreJobName) + ": ожидание загрузчика остановлено, ничего не отправлено",
+                              RestoreResult::Ended::Stopped);
   }
 
   const std::size_t total = image->size();
   std::size_t sent = 0;
+  link.infwin(Banner::Wait);
+  if (watch.progress) watch.progress(0, total);
+  link.console("Прошиваем");
+  ser.setReadTimeout(bl::kElementTimeoutMs);
+  if (!ser.readAll() || !ser.flush()) {
+    if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, 0, total);
+    return endWithError(link, linkTimeout, "порт " + ser.portName() + " недоступен", 0, total);
+  }
+
   {
     const RestorePhaseScope sending(link, LinkContext::RestorePhase::SendingImage);
     for (const Bytes& element : *image) {
@@ -218,14 +241,17 @@ void fwrun(LinkContext& link, std::span<const uint8_t> program, const std::strin
       std::optional<Bytes> reply;
       if (ser.write(element)) reply = ser.read(bl::kReplyLength);
       if (!reply) {
-        if (link.stopping()) return;
-        return endWithError(link, linkTimeout, number + ": порт " + ser.portName() + " недоступен");
+        if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, sent, total);
+        return endWithError(link, linkTimeout, number + ": порт " + ser.portName() + " недоступен", sent, total);
       }
       link.console("answer = " + toHex(*reply));
-      ++sent;
-      link.form().set(Field::valueP, numberText(sentPercent(sent, total)));
+      // The bar counts the element sent, taken or not.
+      link.form().set(Field::valueP, numberText(sentPercent(sent + 1, total)));
+      if (watch.progress) watch.progress(sent + 1, total);
       if (*reply != kAckReply)
-        return endWithError(link, linkTimeout, number + (reply->empty() ? ": нет ответа" : ": ответ " + toHex(*reply)));
+        return endWithError(link, linkTimeout, number + (reply->empty() ? ": нет ответа" : ": ответ " + toHex(*reply)),
+                            sent, total);
+      ++sent;
     }
   }
 
@@ -238,13 +264,15 @@ void fwrun(LinkContext& link, std::span<const uint8_t> program, const std::strin
   sensor.status();
   ser.close();
   link.setConnected(false);
-  if (link.stopping()) return;
+  if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, sent, total);
   const Discovered found = reconnectAfterRestore(link, port);
-  if (found == Discovered::Connected || link.stopping()) return;
+  if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, sent, total);
+  if (found == Discovered::Connected) return restoreEnded(RestoreResult::Ended::Restored, sent, total, link.state().firmware());
   link.console("Ошибка при прошивке!");
   link.infwin(Banner::Error);
   link.console(reconnectFailureLine(found, port));
   link.setFindButtonReady(true);
+  return restoreEnded(RestoreResult::Ended::NotReconnected, sent, total);
 }
 
 }  // namespace tavrin::firmware

@@ -29,19 +29,59 @@ inline constexpr const char* kRestoreJobName = "восстановление П�
 // (whoever answers has said why).
 using ProgramSource = std::function<std::optional<Bytes>()>;
 
+// How a press of "Восстановить ПО" was taken.
+enum class RestoreRequest {
+  Posted,           // the restore runs
+  WaitStopped,      // a restore's wait for the bootloader was ended instead
+  NoPortChosen,
+  SensorConnected,  // a sensor is connected: the technician disconnects it first
+  Searching,        // a search holds the port
+  HeldOff,          // another restore holds the port
+  WrongPassword,    // nothing is sent
+  NoProgram,        // no program to send was given
+};
+
+// How a restore ended.
+struct RestoreResult {
+  enum class Ended {
+    Restored,        // the image went in whole and the sensor answers on its port
+    WrongPassword,   // nothing was sent
+    NotStarted,      // the port did not open or failed before the bootloader answered
+    Stopped,         // the technician ended the wait for the bootloader
+    Failed,          // the image did not go in whole: the sensor's firmware is incomplete
+    NotReconnected,  // the image went in whole, but no sensor answered on its port after
+    Closing,         // the program is closing
+  };
+  Ended ended = Ended::Closing;
+  std::size_t sent = 0;   // elements the bootloader took
+  std::size_t total = 0;  // elements of the image
+  std::optional<uint8_t> firmware;  // the version the restored sensor reports
+};
+
+// What a restore reports while it runs and when it ends, on the link thread; each optional.
+struct RestoreWatch {
+  // The restore waits for the technician to power the sensor up in its bootloader.
+  std::function<void()> waiting;
+  // `sent` of `total` elements have gone out and been answered (taken or not); 0 when the
+  // sending starts.
+  std::function<void(std::size_t sent, std::size_t total)> progress;
+  std::function<void(const RestoreResult&)> ended;
+};
+
 // Handler of "Восстановить ПО" on the window's thread. A press while a restore waits for the
 // bootloader ends that wait and does nothing else. Otherwise prints the chosen port (`comFWUP`),
 // refuses with a banner and a console line when no port is chosen or a sensor is connected
 // (nothing else happens then), and when a search is running. Otherwise compares `e`, the
 // typed text, whole with the service password (the text is never printed nor handed to the
 // link thread); with the password right, takes the program from `program` and posts
-// restoreJob, and without a program sends nothing. True when the restore itself was posted.
-bool passok(Link& link, FormAccess& form, const std::string& e, const ProgramSource& program);
+// restoreJob, and without a program sends nothing. `watch` follows the restore it posts.
+RestoreRequest passok(Link& link, FormAccess& form, const std::string& e, const ProgramSource& program,
+                      RestoreWatch watch = {});
 
 // Closes `ser` and selects `port` on it; with the password accepted shows banner 7 and runs
 // fwrun, otherwise shows banner 12 and leaves `ser` closed. The job keeps its own copy of
 // `program`.
-Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program);
+Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program, RestoreWatch watch = {});
 
 // The restore on the link thread, on the port `ser` has selected (`port`, as the technician
 // chose it): bootloader sync, the image element by element with the bar showing the share
@@ -50,7 +90,8 @@ Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t>
 // sensor found there afterwards, ends the restore as a failure: "Ошибка при прошивке!",
 // banner 9 and the reason. `program` is the 42 x 128 program bytes; any other size ends as
 // a failure before the port is opened.
-void fwrun(LinkContext& link, std::span<const uint8_t> program, const std::string& port);
+RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const std::string& port,
+                    const RestoreWatch& watch = {});
 
 // The bar's value after `sent` of `total` elements: sent ÷ (total ÷ 100), not rounded.
 double sentPercent(std::size_t sent, std::size_t total);

@@ -15,6 +15,24 @@ const char* sensorKindName(SensorKind kind) {
   return "NONE";
 }
 
+PointsResult SensorDriver::calibrationPoints() {
+  s.setFormFilled(false);
+  const PollResult poll = status();
+  PointsResult points{poll.outcome, std::nullopt, std::nullopt};
+  if (poll.outcome != Outcome::Done) return points;
+  if (!poll.reading || !poll.reading->settings) {
+    points.outcome = Outcome::NoReply;
+    return points;
+  }
+  std::visit(
+      [&points](const auto& settings) {
+        points.full = settings.full;
+        points.empty = settings.empty;
+      },
+      *poll.reading->settings);
+  return points;
+}
+
 std::unique_ptr<SensorDriver> makeDriver(SensorKind kind, Session& session) {
   switch (kind) {
     case SensorKind::Addressed: return std::make_unique<addressed::AddressedDriver>(session);

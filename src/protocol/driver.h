@@ -1,9 +1,10 @@
 // One driver per sensor kind; the link picks the driver by the kind discovery recognised.
+// Every operation returns how it ended together with its values; none paints anything.
 #pragma once
 
 #include <memory>
 
-#include "protocol/outcome.h"
+#include "protocol/results.h"
 #include "protocol/session.h"
 
 namespace tavrin {
@@ -14,29 +15,28 @@ class SensorDriver {
   virtual ~SensorDriver() = default;
 
   // One poll. NoReply or PortFailed when the connection is to end; the caller ends it.
-  virtual Outcome status() = 0;
-  // Fills the form from an accepted reply.
-  virtual void establishParameter(ByteView reply) = 0;
+  virtual PollResult status() = 0;
+  // The sensor's settings in an accepted reply; empty when the reply cannot hold them.
+  virtual std::optional<SensorSettings> establishParameter(ByteView reply) = 0;
   // Settings write (task "Install").
-  virtual Outcome F2() = 0;
+  virtual WriteResult F2() = 0;
   // Calibration writes.
-  virtual Outcome FullCurrent() = 0;
-  virtual Outcome EmptyCurrent() = 0;
-  virtual Outcome Fullforced() = 0;
-  virtual Outcome Emptyforced() = 0;
-
-  // Applies an accepted reply: refills the form when a refill is due, then shows it.
-  void statusrun(ByteView reply) {
-    if (!s.formFilled()) {
-      establishParameter(reply);
-      s.setFormFilled(true);
-    }
-    display(reply);
-  }
+  virtual WriteResult FullCurrent() = 0;
+  virtual WriteResult EmptyCurrent() = 0;
+  virtual WriteResult Fullforced() = 0;
+  virtual WriteResult Emptyforced() = 0;
+  // The calibration points the sensor holds now: a poll that reads its settings again.
+  virtual PointsResult calibrationPoints();
 
  protected:
-  // The kind's display step after the shared first step of statusrun.
-  virtual void display(ByteView) {}
+  // The first step of every accepted reply: the sensor's settings go into the reading when
+  // the form is due a refill.
+  void statusrun(ByteView reply, Reading& reading) {
+    if (!s.formFilled()) {
+      reading.settings = establishParameter(reply);
+      s.setFormFilled(true);
+    }
+  }
 
   Session& s;
 };

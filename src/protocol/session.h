@@ -1,6 +1,6 @@
 // What a sensor driver may reach outside itself: the port, the connection state, the
-// form, the readout and banner, the console and the clock. The link implements it;
-// tests may script it.
+// form's values to send, the steps of a write, the console and the clock. The link
+// implements it; tests may script it. A driver paints nothing: its results are values.
 #pragma once
 
 #include <chrono>
@@ -10,6 +10,7 @@
 
 #include "protocol/codec.h"
 #include "protocol/form_fields.h"
+#include "protocol/results.h"
 #include "protocol/vocabulary.h"
 
 namespace tavrin {
@@ -45,22 +46,15 @@ class Session {
   virtual Bytes messageAdr() const = 0;
   virtual void setMessageAdr(const Bytes& adr) = 0;
   virtual std::optional<uint8_t> firmware() const = 0;
-  virtual void setLevel(long long level) = 0;
-  // Reading range last read from an Addressed sensor: 1 for 1..4095, 0 for 1..1023.
-  virtual void setProgressbarDiapazon(int range) = 0;
   virtual std::string devicePassword() const = 0;
 
-  // Form model, captions and readout labels.
+  // The form's values a write sends. Check boxes and radio pairs hold "1" or "0".
   virtual std::string form(Field f) const = 0;
-  virtual void setForm(Field f, const std::string& value) = 0;
-  // Check boxes and radio pairs hold "1" or "0".
   bool flag(Field f) const { return form(f) == "1"; }
-  void setFlag(Field f, bool on) { setForm(f, on ? "1" : "0"); }
 
-  // Banner, level bar, stabilisation detector, console.
-  virtual void infwin(Banner state) = 0;
-  virtual void ProgressBar(double level) = 0;
-  virtual void stabilization(uint32_t cnt) = 0;
+  // A step of a write, as it happens, for whoever shows it.
+  virtual void step(Step step, const std::string& detail = {}) = 0;
+  // One console line.
   virtual void console(const std::string& line) = 0;
 
   // Sleeps; returns false at once when the program is closing.

@@ -1,5 +1,6 @@
 // What the tabs may ask of the link and the console, as plain callables, so a tab can be
-// built and tested without a link thread. The window fills them from its link.
+// built and tested without a link thread. The window fills them from its link
+// (app/link_wiring.h).
 #pragma once
 
 #include <functional>
@@ -10,8 +11,6 @@
 #include "protocol/vocabulary.h"
 
 namespace tavrin {
-
-class Link;
 
 struct LinkHooks {
   // Appends a task while a sensor is connected; does nothing otherwise.
@@ -25,8 +24,5 @@ struct LinkHooks {
   // Asks the link thread for a fresh port list (LisCOM); the list arrives later.
   std::function<void()> refreshPorts;
 };
-
-// The hooks of a running link: tasks, console, level and kind from `link`.
-LinkHooks linkHooks(Link& link);
 
 }  // namespace tavrin

@@ -47,15 +47,15 @@ struct Journal {
 class RecordingDriver : public SensorDriver {
  public:
   RecordingDriver(Session& session, Journal& j) : SensorDriver(session), j_(j) {}
-  Outcome status() override {
+  PollResult status() override {
     j_.add("status", s.formFilled());
     const bool drop = j_.dropOnNextStatus.exchange(false);
     j_.dropping = drop;
     if (j_.statusPause) s.pause(std::chrono::milliseconds(j_.statusPause.load()));
     return drop ? Outcome::NoReply : Outcome::Done;
   }
-  void establishParameter(ByteView) override {}
-  Outcome F2() override {
+  std::optional<SensorSettings> establishParameter(ByteView) override { return std::nullopt; }
+  WriteResult F2() override {
     j_.add("Install", s.formFilled());
     if (!j_.installPause) return Outcome::Done;
     j_.installWaiting = true;
@@ -65,13 +65,13 @@ class RecordingDriver : public SensorDriver {
     j_.installSent = sent ? 1 : 0;
     return sent ? Outcome::Done : Outcome::PortFailed;
   }
-  Outcome FullCurrent() override { return record("FullCurrent"); }
-  Outcome EmptyCurrent() override { return record("EmptyCurrent"); }
-  Outcome Fullforced() override { return record("Fullforced"); }
-  Outcome Emptyforced() override { return record("Emptyforced"); }
+  WriteResult FullCurrent() override { return record("FullCurrent"); }
+  WriteResult EmptyCurrent() override { return record("EmptyCurrent"); }
+  WriteResult Fullforced() override { return record("Fullforced"); }
+  WriteResult Emptyforced() override { return record("Emptyforced"); }
 
  private:
-  Outcome record(const char* op) {
+  WriteResult record(const char* op) {
     j_.add(op, s.formFilled());
     return Outcome::Done;
   }

@@ -150,12 +150,12 @@ class ShutdownTest : public QObject {
         break;
       case State::RestoreSync:
         h.model.set(Field::comFWUP, ports[0]);
-        QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+        QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
         QVERIFY(h.waitFor([&] { return devices[0]->received().size() >= 2; }));
         break;
       case State::RestoreSending:
         h.model.set(Field::comFWUP, ports[0]);
-        QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+        QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
         QVERIFY(h.waitFor([&] { return bootloader->elements() >= 10; }));
         break;
     }

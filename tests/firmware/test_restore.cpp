@@ -194,7 +194,7 @@ class RestoreTest : public QObject {
     h.model.set(Field::comFWUP, port);
     const std::string typed = password == "*" ? servicePassword() : password.toStdString();
 
-    QVERIFY(!firmware::passok(*h.link, h.model, typed, test::testPattern));
+    QVERIFY(firmware::passok(*h.link, h.model, typed, test::testPattern) != firmware::RestoreRequest::Posted);
     QVERIFY(h.waitForBanner(banner));
     const auto state = portState(h);
     QVERIFY(state);
@@ -220,7 +220,7 @@ class RestoreTest : public QObject {
     h.clearRecords();
     const int polls = sensor.statusReplies();
 
-    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::SensorConnected);
     QVERIFY(h.hasLine("Отключите устройство"));
     QVERIFY(h.waitForBanner(11));
     QVERIFY(h.waitFor([&] { return sensor.statusReplies() >= polls + 2; }));
@@ -237,7 +237,7 @@ class RestoreTest : public QObject {
     BarRecorder bar(h.model);
     h.model.set(Field::comFWUP, device->portName());
 
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
     QVERIFY(reconnected(h));
 
     const std::vector<Bytes> elements = image();
@@ -282,7 +282,7 @@ class RestoreTest : public QObject {
     QVERIFY(device->start());
     test::LinkHarness h({device->portName()});
     h.model.set(Field::comFWUP, device->portName());
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
     QVERIFY(reconnected(h));
 
     // The refresh closes `ser`: the connection drops at its next poll.
@@ -292,7 +292,7 @@ class RestoreTest : public QObject {
     h.clearRecords();
     device->clearReceived();
 
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
     QVERIFY(h.waitFor([&] { return countFrames(device->received(), kSyncFrame) >= 4; }));
     QCOMPARE(h.banners(), std::vector<int>{7});
     QVERIFY(h.hasLine("sync answer = "));
@@ -322,7 +322,7 @@ class RestoreTest : public QObject {
     BannerClock clock(*h.link);
     h.model.set(Field::comFWUP, line.portName());
 
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
     QVERIFY(h.waitForBanner(9, 20s));
     const std::vector<int> expected{7, 4, 7, 8, 9};
     QCOMPARE(h.banners(), expected);
@@ -359,7 +359,7 @@ class RestoreTest : public QObject {
     BarRecorder bar(h.model);
     h.model.set(Field::comFWUP, device->portName());
 
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
     QVERIFY(h.waitForBanner(9, 30s));
     QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
     const auto state = portState(h);
@@ -396,7 +396,7 @@ class RestoreTest : public QObject {
     QVERIFY(line->start());
     test::LinkHarness h({line->portName()});
     h.model.set(Field::comFWUP, line->portName());
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
     QVERIFY(h.waitForLine("sync answer = "));
 
     QVERIFY(!h.link->FindCom());
@@ -405,7 +405,7 @@ class RestoreTest : public QObject {
     QVERIFY(h.hasLine("обновление списка портов: отказано, порт занят (восстановление ПО)"));
     QCOMPARE(h.findButton(), std::vector<bool>{false});
 
-    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::WaitStopped);
     QVERIFY(h.hasLine("восстановление ПО: ожидание загрузчика прекращается по второму нажатию"));
     QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
     QVERIFY(h.waitForLine("восстановление ПО: ожидание загрузчика остановлено, ничего не отправлено"));
@@ -418,7 +418,7 @@ class RestoreTest : public QObject {
     QCOMPARE(countFrames(line->received(), kSyncFrame), syncs);
     QCOMPARE(h.countLines("Образ ПО, SHA-256"), 1);
 
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
     QVERIFY(h.waitFor([&] { return countFrames(line->received(), kSyncFrame) >= syncs + 2; }));
     QVERIFY(h.link->isExclusiveBusy());
   }
@@ -429,7 +429,7 @@ class RestoreTest : public QObject {
     test::LinkHarness h({line->portName()});
     h.model.set(Field::comFWUP, line->portName());
     QVERIFY(h.link->FindCom());
-    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Searching);
     QVERIFY(h.hasLine("восстановление ПО: отказано, идёт поиск устройства"));
     QVERIFY(h.waitFor([&] { return !h.link->isBusy(); }, 15s));
     QVERIFY(!hasRestoreStarted(h));
@@ -534,7 +534,7 @@ class RestoreTest : public QObject {
     }
     test::LinkHarness h({other.portName(), device->portName()});
     h.model.set(Field::comFWUP, device->portName());
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
     QVERIFY(h.waitForBanner(9, 30s));
     QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
     QCOMPARE(device->mode(), BootloaderDevice::Mode::Application);
@@ -567,15 +567,15 @@ class RestoreTest : public QObject {
     QVERIFY(window.close());  // nothing under way: no question
     QCOMPARE(asked, 0);
     h.model.set(Field::comFWUP, device->portName());
-    QVERIFY(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
     QVERIFY(h.waitFor([&] { return device->elements() >= 5; }));
     QVERIFY(h.link->isSendingImage());
     // A second restore is held off while the image goes out, before any program is asked for.
     int programsAsked = 0;
-    QVERIFY(!firmware::passok(*h.link, h.model, servicePassword(), [&] {
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), [&] {
       ++programsAsked;
       return test::testPattern();
-    }));
+    }), firmware::RestoreRequest::HeldOff);
     QCOMPARE(programsAsked, 0);
     QVERIFY(h.hasLine("восстановление ПО: отказано, порт занят (восстановление ПО)"));
     QVERIFY(!window.close());
@@ -676,7 +676,7 @@ class RestoreTest : public QObject {
     QVERIFY(device->start());
     auto h = std::make_unique<test::LinkHarness>(std::vector<std::string>{device->portName()});
     h->model.set(Field::comFWUP, device->portName());
-    QVERIFY(firmware::passok(*h->link, h->model, servicePassword(), test::testPattern));
+    QCOMPARE(firmware::passok(*h->link, h->model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
     if (stage == 2) QVERIFY(h->waitFor([&] { return bootloader->elements() >= 10; }));
     else if (stage == 1) QVERIFY(h->waitForBanner(4));
     else QVERIFY(h->waitFor([&] { return device->received().size() >= 2; }));

@@ -6,9 +6,13 @@
 #include "protocol/addressed/addressed_driver.h"
 #include "protocol/addressed/frames.h"
 #include "protocol/addressed/records.h"
+#include "protocol/addressed/settings.h"
 #include "support/fake_session.h"
 
 using namespace tavrin;
+using B = tavrin::Banner;
+
+Q_DECLARE_METATYPE(tavrin::Banner)
 
 namespace {
 
@@ -66,7 +70,7 @@ struct Fixture {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(std::vector<tavrin::Banner>)
 
 class AddressedDriverTest : public QObject {
   Q_OBJECT
@@ -128,11 +132,19 @@ class AddressedDriverTest : public QObject {
     for (int i = 0; i < 3; ++i) f.s.fields[fields[i]] = std::string(1, before[i].toLatin1());
     Rec r;
     r.flags = static_cast<uint8_t>(flags);
-    f.d.establishParameter(r.bytes());
+    r.level = 2048;
+    f.s.replies = {r.bytes()};
+    // The poll that refills the form reads the level with the output and range it reports.
+    const PollResult poll = f.s.endedBy(f.d.status());
     for (int i = 0; i < 3; ++i) QCOMPARE(f.s.fields[fields[i]], std::string(1, after[i].toLatin1()));
     QCOMPARE(QString::fromStdString(f.s.fields[Field::textlevel]), caption);
-    QCOMPARE(f.s.fields[Field::textN], caption == "Hz:" ? std::string("Hz") : std::string("N"));
-    QCOMPARE(f.s.diapazon, range);
+    const bool frequency = caption == "Hz:";
+    QCOMPARE(f.s.fields[Field::textN], frequency ? std::string("Hz") : std::string("N"));
+    QVERIFY(poll.reading);
+    const long long level = frequency ? 2348 : 2048;
+    QCOMPARE(poll.reading->level, std::optional<long long>(level));
+    QCOMPARE(poll.reading->unit, frequency ? std::string("Hz") : std::string("N"));
+    QCOMPARE(poll.reading->percent, std::optional<double>(addressed::barPercent(double(level), frequency, range)));
   }
 
   void fillsMode_data() {
@@ -161,7 +173,7 @@ class AddressedDriverTest : public QObject {
     f.s.fields[Field::varS] = filterBefore.toStdString();
     Rec r;
     r.mode = static_cast<uint8_t>(mode);
-    f.d.establishParameter(r.bytes());
+    f.s.fill(f.d.establishParameter(r.bytes()));
     QCOMPARE(QString::fromStdString(f.s.fields[Field::varT]), thermal);
     QCOMPARE(QString::fromStdString(f.s.fields[Field::varS]), filter);
   }
@@ -173,7 +185,7 @@ class AddressedDriverTest : public QObject {
     r.adr = 0x09;  // the record's own address byte is not what the form shows
     r.full = 0x0A1B2C;
     r.empty = 0x000102;
-    f.d.establishParameter(r.bytes());
+    f.s.fill(f.d.establishParameter(r.bytes()));
     QCOMPARE(f.s.fields[Field::valueIP], std::string("7"));
     QCOMPARE(f.s.fields[Field::valueF], std::to_string(0x0A1B2C));
     QCOMPARE(f.s.fields[Field::valueE], std::string("258"));
@@ -198,7 +210,7 @@ class AddressedDriverTest : public QObject {
     QCOMPARE(f.s.fields[Field::Labellevel], std::string("1300"));
     QCOMPARE(f.s.fields[Field::LabelCNT], std::to_string(0x0A0B0C));
     QCOMPARE(f.s.levelValue, std::optional<long long>(1300));
-    QCOMPARE(f.s.bars, std::vector<double>{1300});
+    QCOMPARE(f.s.bars, std::vector<double>{addressed::barPercent(1300, true, 1)});
     QCOMPARE(f.s.stabilised, std::vector<uint32_t>{0x0A0B0C});
     const std::vector<std::string> expected = {"status answer = " + toHex(r.bytes()), " t = 31гр",
                                                "Текущий уровень = 1300 N", "CNT = " + std::to_string(0x0A0B0C)};
@@ -395,26 +407,26 @@ class AddressedDriverTest : public QObject {
 
   void settingsEcho_data() {
     QTest::addColumn<QString>("reply");  // hex; "fail" scripts a port failure
-    QTest::addColumn<int>("banner");     // 0: the connection drops
+    QTest::addColumn<Banner>("banner");  // NoConnection: the connection drops
     QTest::addColumn<QString>("line");
     const Bytes good = echo(0x01, 0x80, 0x0F);
     Bytes badCrc = good;
     badCrc[5] ^= 0x01;
     const QString ok = "Ответ на установку параметра пришел верный";
     const QString wrong = "НЕ верный Ответ! на установку параметра";
-    QTest::newRow("right echo") << QString::fromStdString(toHex(good)) << 3 << ok;
-    QTest::newRow("other flags echoed") << QString::fromStdString(toHex(echo(0x01, 0x00, 0x0F))) << 4 << wrong;
-    QTest::newRow("other mode echoed") << QString::fromStdString(toHex(echo(0x01, 0x80, 0x8F))) << 4 << wrong;
-    QTest::newRow("wrong CRC") << QString::fromStdString(toHex(badCrc)) << 4 << wrong;
+    QTest::newRow("right echo") << QString::fromStdString(toHex(good)) << B::ParametersSet << ok;
+    QTest::newRow("other flags echoed") << QString::fromStdString(toHex(echo(0x01, 0x00, 0x0F))) << B::InvalidParameter << wrong;
+    QTest::newRow("other mode echoed") << QString::fromStdString(toHex(echo(0x01, 0x80, 0x8F))) << B::InvalidParameter << wrong;
+    QTest::newRow("wrong CRC") << QString::fromStdString(toHex(badCrc)) << B::InvalidParameter << wrong;
     QTest::newRow("five bytes, no CRC") << QString::fromStdString(toHex(Bytes(good.begin(), good.begin() + 5)))
-                                        << 4 << wrong;
-    QTest::newRow("four bytes") << QString::fromStdString(toHex(Bytes(good.begin(), good.begin() + 4))) << 0 << "";
-    QTest::newRow("nothing") << "" << 0 << "";
-    QTest::newRow("port failed") << "fail" << 0 << "";
+                                        << B::InvalidParameter << wrong;
+    QTest::newRow("four bytes") << QString::fromStdString(toHex(Bytes(good.begin(), good.begin() + 4))) << B::NoConnection << "";
+    QTest::newRow("nothing") << "" << B::NoConnection << "";
+    QTest::newRow("port failed") << "fail" << B::NoConnection << "";
   }
   void settingsEcho() {
     QFETCH(QString, reply);
-    QFETCH(int, banner);
+    QFETCH(Banner, banner);
     QFETCH(QString, line);
     Fixture f;
     f.s.fields[Field::varD] = "1";
@@ -425,18 +437,18 @@ class AddressedDriverTest : public QObject {
     else
       f.s.replies = {*fromHex(reply.toStdString())};
     f.s.endedBy(f.d.F2());
-    if (banner == 0) {
+    if (banner == B::NoConnection) {
       QCOMPARE(f.s.nondataCalls, 1);
-      QCOMPARE(f.s.banners, std::vector<int>{1});
+      QCOMPARE(f.s.banners, std::vector<Banner>{B::NoConnection});
       QVERIFY(f.s.pauses.empty());
       return;
     }
     QCOMPARE(f.s.nondataCalls, 0);
     const bool otherValues = QString(QTest::currentDataTag()).startsWith("other");
-    QCOMPARE(f.s.outcomes, std::vector<Outcome>{banner == 3 ? Outcome::Done
+    QCOMPARE(f.s.outcomes, std::vector<Outcome>{banner == B::ParametersSet ? Outcome::Done
                                                 : otherValues ? Outcome::Refused
                                                               : Outcome::Unconfirmed});
-    QCOMPARE(f.s.banners, (std::vector<int>{banner, 6}));
+    QCOMPARE(f.s.banners, (std::vector<Banner>{banner, B::Stabilized}));
     QCOMPARE(f.s.pauses, std::vector<long long>{4000});
     QVERIFY(f.s.hasLine(line.toStdString()));
     QVERIFY(f.s.hasLine(toHex(slice3(*fromHex(reply.toStdString())))));
@@ -470,11 +482,11 @@ class AddressedDriverTest : public QObject {
     QCOMPARE(f.s.nondataCalls, 0);
     if (next == 0) {
       QCOMPARE(f.s.sent.size(), std::size_t{1});
-      QCOMPARE(f.s.banners, (std::vector<int>{3, 6}));
+      QCOMPARE(f.s.banners, (std::vector<Banner>{B::ParametersSet, B::Stabilized}));
       QCOMPARE(f.s.pauses, std::vector<long long>{4000});
     } else if (next < 0) {
       QCOMPARE(f.s.sent.size(), std::size_t{1});
-      QCOMPARE(f.s.banners, (std::vector<int>{3, 6, 4, 6}));
+      QCOMPARE(f.s.banners, (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::InvalidParameter, B::Stabilized}));
       QCOMPARE(f.s.pauses, (std::vector<long long>{4000, 1000}));
       QCOMPARE(f.s.fields[Field::valueIP], std::to_string(current));
       QCOMPARE(f.s.adr, Bytes{adr});
@@ -482,7 +494,7 @@ class AddressedDriverTest : public QObject {
       const auto to = static_cast<uint8_t>(next);
       QCOMPARE(f.s.sent.size(), std::size_t{2});
       QCOMPARE(f.s.sent[1], guarded(adr, 0xFB, {to}));
-      QCOMPARE(f.s.banners, (std::vector<int>{3, 6, 14, 6}));
+      QCOMPARE(f.s.banners, (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::AddressChange, B::Stabilized}));
       QCOMPARE(f.s.pauses, (std::vector<long long>{4000, 2000, 1000}));
       QVERIFY(f.s.hasLine(text.toStdString() + " <=Смена сетевого адреса "));
       QCOMPARE(f.s.adr, Bytes{to});
@@ -507,30 +519,30 @@ class AddressedDriverTest : public QObject {
     QTest::addColumn<QString>("task");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("frame");
-    QTest::addColumn<std::vector<int>>("banners");
+    QTest::addColumn<std::vector<Banner>>("banners");
     QTest::addColumn<QString>("line");
     QTest::newRow("full from current") << "FullCurrent" << "" << qb(guarded(0x01, 0xF5, {}))
-                                       << std::vector<int>{8, 3, 6} << "Устанавливаю полный текущий";
+                                       << std::vector<Banner>{B::Wait, B::ParametersSet, B::Stabilized} << "Устанавливаю полный текущий";
     QTest::newRow("empty from current") << "EmptyCurrent" << "" << qb(guarded(0x01, 0xFA, {}))
-                                        << std::vector<int>{3, 6} << "Устанавливаю пустой текущий";
+                                        << std::vector<Banner>{B::ParametersSet, B::Stabilized} << "Устанавливаю пустой текущий";
     QTest::newRow("forced full 1000 big-endian")
-        << "Fullforced" << "1000" << qb(guarded(0x01, 0xEC, {0x00, 0x00, 0x03, 0xE8})) << std::vector<int>{3, 6}
+        << "Fullforced" << "1000" << qb(guarded(0x01, 0xEC, {0x00, 0x00, 0x03, 0xE8})) << std::vector<Banner>{B::ParametersSet, B::Stabilized}
         << "Устанавливаю полный принудительно";
     QTest::newRow("forced empty 16777216")
         << "Emptyforced" << "16777216" << qb(guarded(0x01, 0xED, {0x01, 0x00, 0x00, 0x00}))
-        << std::vector<int>{3, 6} << "Устанавливаю пустой принудительно";
+        << std::vector<Banner>{B::ParametersSet, B::Stabilized} << "Устанавливаю пустой принудительно";
     QTest::newRow("forced full 0") << "Fullforced" << "0" << qb(guarded(0x01, 0xEC, {0, 0, 0, 0}))
-                                   << std::vector<int>{3, 6} << "Устанавливаю полный принудительно";
+                                   << std::vector<Banner>{B::ParametersSet, B::Stabilized} << "Устанавливаю полный принудительно";
     // A sign and blanks around the digits are part of how a whole number may be typed.
     QTest::newRow("forced full, sign and blanks")
-        << "Fullforced" << " +1000 " << qb(guarded(0x01, 0xEC, {0x00, 0x00, 0x03, 0xE8})) << std::vector<int>{3, 6}
+        << "Fullforced" << " +1000 " << qb(guarded(0x01, 0xEC, {0x00, 0x00, 0x03, 0xE8})) << std::vector<Banner>{B::ParametersSet, B::Stabilized}
         << "Устанавливаю полный принудительно";
   }
   void calibration() {
     QFETCH(QString, task);
     QFETCH(QString, value);
     QFETCH(QByteArray, frame);
-    QFETCH(std::vector<int>, banners);
+    QFETCH(std::vector<Banner>, banners);
     QFETCH(QString, line);
     Fixture f;
     f.s.fields[Field::valueF] = value.toStdString();
@@ -578,14 +590,14 @@ class AddressedDriverTest : public QObject {
 
   void calibrationPortFailureDrops_data() {
     QTest::addColumn<bool>("sendFails");
-    QTest::addColumn<std::vector<int>>("banners");
-    QTest::newRow("write fails") << true << std::vector<int>{1};
+    QTest::addColumn<std::vector<Banner>>("banners");
+    QTest::newRow("write fails") << true << std::vector<Banner>{B::NoConnection};
     // The command went out: it is announced, and the line is found dead after the settle.
-    QTest::newRow("read fails") << false << std::vector<int>{3, 1};
+    QTest::newRow("read fails") << false << std::vector<Banner>{B::ParametersSet, B::NoConnection};
   }
   void calibrationPortFailureDrops() {
     QFETCH(bool, sendFails);
-    QFETCH(std::vector<int>, banners);
+    QFETCH(std::vector<Banner>, banners);
     Fixture f;
     f.s.failSend = sendFails;
     f.s.replies = {std::nullopt};
@@ -599,20 +611,20 @@ class AddressedDriverTest : public QObject {
   void calibrationAnswer_data() {
     QTest::addColumn<QString>("task");
     QTest::addColumn<int>("replyBytes");
-    QTest::addColumn<std::vector<int>>("banners");
+    QTest::addColumn<std::vector<Banner>>("banners");
     QTest::addColumn<std::vector<long long>>("pauses");
-    QTest::newRow("silent, full from current") << "FullCurrent" << 0 << std::vector<int>{8, 3, 9, 6}
+    QTest::newRow("silent, full from current") << "FullCurrent" << 0 << std::vector<Banner>{B::Wait, B::ParametersSet, B::Error, B::Stabilized}
                                                << std::vector<long long>{4000, 1000};
-    QTest::newRow("silent, forced empty") << "Emptyforced" << 0 << std::vector<int>{3, 9, 6}
+    QTest::newRow("silent, forced empty") << "Emptyforced" << 0 << std::vector<Banner>{B::ParametersSet, B::Error, B::Stabilized}
                                           << std::vector<long long>{4000, 1000};
-    QTest::newRow("cut, forced full") << "Fullforced" << 14 << std::vector<int>{3, 6} << std::vector<long long>{4000};
-    QTest::newRow("one byte, empty from current") << "EmptyCurrent" << 1 << std::vector<int>{3, 6}
+    QTest::newRow("cut, forced full") << "Fullforced" << 14 << std::vector<Banner>{B::ParametersSet, B::Stabilized} << std::vector<long long>{4000};
+    QTest::newRow("one byte, empty from current") << "EmptyCurrent" << 1 << std::vector<Banner>{B::ParametersSet, B::Stabilized}
                                                   << std::vector<long long>{4000};
   }
   void calibrationAnswer() {
     QFETCH(QString, task);
     QFETCH(int, replyBytes);
-    QFETCH(std::vector<int>, banners);
+    QFETCH(std::vector<Banner>, banners);
     QFETCH(std::vector<long long>, pauses);
     Fixture f;
     f.s.fields[Field::valueF] = "1000";
@@ -630,7 +642,7 @@ class AddressedDriverTest : public QObject {
  private:
   static Bytes slice3(const Bytes& b) { return b.size() > 3 ? Bytes(b.begin() + 3, b.end()) : Bytes{}; }
 
-  static Outcome run(addressed::AddressedDriver& d, const QString& task) {
+  static WriteResult run(addressed::AddressedDriver& d, const QString& task) {
     if (task == "FullCurrent") return d.FullCurrent();
     if (task == "EmptyCurrent") return d.EmptyCurrent();
     if (task == "Fullforced") return d.Fullforced();

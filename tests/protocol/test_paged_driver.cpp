@@ -10,10 +10,11 @@
 using namespace tavrin;
 using namespace tavrin::paged;
 using tavrin::test::FakeSession;
+using B = tavrin::Banner;
 
 Q_DECLARE_METATYPE(tavrin::Bytes)
 Q_DECLARE_METATYPE(std::optional<tavrin::Bytes>)
-Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(std::vector<Banner>)
 
 namespace {
 
@@ -115,7 +116,7 @@ SensorKind kindOf(const QString& name) {
   return name == "digital" ? SensorKind::PagedDigital : SensorKind::PagedAnalog;
 }
 
-Outcome runOp(SensorDriver& d, const QString& op) {
+WriteResult runOp(SensorDriver& d, const QString& op) {
   if (op == "FullCurrent") return d.FullCurrent();
   if (op == "EmptyCurrent") return d.EmptyCurrent();
   if (op == "Fullforced") return d.Fullforced();
@@ -294,7 +295,7 @@ class PagedDriverTest : public QObject {
     r.script({std::nullopt, analogPage2()});
     r.s.endedBy(r.d->status());
     // No "parameters set" for a poll that only lost the line.
-    QCOMPARE(r.s.banners, std::vector<int>{6});
+    QCOMPARE(r.s.banners, std::vector<Banner>{B::Stabilized});
     QCOMPARE(r.s.reopenCalls, 1);
     QCOMPARE(r.s.pauses, std::vector<long long>{1000});
     QCOMPARE(r.s.nondataCalls, 0);
@@ -315,7 +316,7 @@ class PagedDriverTest : public QObject {
     Rig r(SensorKind::PagedAnalog);
     r.script({page, analogPage2()});
     r.s.endedBy(r.d->status());
-    QCOMPARE(r.s.banners, std::vector<int>{6});
+    QCOMPARE(r.s.banners, std::vector<Banner>{B::Stabilized});
     QCOMPARE(r.s.reopenCalls, 0);
     QVERIFY(r.s.pauses.empty());
     QCOMPARE(r.s.stabilised, std::vector<uint32_t>{1500});
@@ -338,8 +339,8 @@ class PagedDriverTest : public QObject {
     } s;
     auto d = makeAnalogDriver(s);
     s.replies.push_back(std::nullopt);
-    QCOMPARE(s.endedBy(d->status()), Outcome::PortFailed);
-    QCOMPARE(s.banners, std::vector<int>{1});
+    QCOMPARE(s.endedBy(d->status()).outcome, Outcome::PortFailed);
+    QCOMPARE(s.banners, std::vector<Banner>{B::NoConnection});
     QCOMPARE(s.nondataCalls, 1);
     QCOMPARE(s.sent.size(), std::size_t(1));
   }
@@ -363,7 +364,7 @@ class PagedDriverTest : public QObject {
     r.s.fields[Field::VarComSpeed] = "38400";
     Bytes page = digitalPage2();
     page[5] = static_cast<uint8_t>(code);
-    r.d->establishParameter(page);
+    r.s.fill(r.d->establishParameter(page));
     QCOMPARE(QString::fromStdString(r.s.fields[Field::VarComSpeed]), speed);
     QCOMPARE(QString::fromStdString(r.s.fields[Field::textComSpeed]), label);
   }
@@ -400,7 +401,7 @@ class PagedDriverTest : public QObject {
       putU16le(f, 28, 30);
       putU16le(f, 30, 2000);
     });
-    r.d->establishParameter(page);
+    r.s.fill(r.d->establishParameter(page));
     QCOMPARE(r.s.fields[Field::varS], std::string("Отключена"));
     QCOMPARE(r.s.fields[Field::valueE], std::string("1000"));
     QCOMPARE(r.s.fields[Field::valueF], std::string("50000"));
@@ -580,7 +581,7 @@ class PagedDriverTest : public QObject {
     QCOMPARE(hexOf(ByteView(r.s.sent[6]).first(4)), std::string("31FF2201"));
     QVERIFY(crc8At(r.s.sent[6], kPageCrcByte));
     QCOMPARE(r.s.pauses, (std::vector<long long>{100, 100, 2000, 2000}));
-    QCOMPARE(r.s.banners, (std::vector<int>{3, 6}));
+    QCOMPARE(r.s.banners, (std::vector<Banner>{B::ParametersSet, B::Stabilized}));
     QCOMPARE(r.s.nondataCalls, 0);
   }
 
@@ -631,7 +632,7 @@ class PagedDriverTest : public QObject {
     QVERIFY(!r.pageWrite(3));
     QVERIFY(!r.pageWrite(1));
     QCOMPARE(r.passwords(), 1);
-    QVERIFY(std::find(r.s.banners.begin(), r.s.banners.end(), 3) == r.s.banners.end());
+    QVERIFY(std::find(r.s.banners.begin(), r.s.banners.end(), Banner::ParametersSet) == r.s.banners.end());
     QCOMPARE(r.s.nondataCalls, 0);
   }
 
@@ -685,7 +686,7 @@ class PagedDriverTest : public QObject {
     QCOMPARE(r.s.sent[1], hex("31FF23023D"));
     QCOMPARE(r.passwords(), passwords);
     QVERIFY(r.s.hasLine(line.toStdString()));
-    QCOMPARE(r.s.banners, op == "FullCurrent" ? std::vector<int>{8} : std::vector<int>{});
+    QCOMPARE(r.s.banners, op == "FullCurrent" ? std::vector<Banner>{B::Wait} : std::vector<Banner>{});
     QCOMPARE(r.s.nondataCalls, 0);
     const auto page3 = r.pageWrite(3);
     QVERIFY(page3);
@@ -791,7 +792,7 @@ class PagedDriverTest : public QObject {
     QVERIFY(r.s.hasLine(line.toStdString()));
     // The banner says so too: a technician never reads the console.
     QVERIFY(!r.s.banners.empty());
-    QCOMPARE(r.s.banners.back(), 9);
+    QCOMPARE(r.s.banners.back(), Banner::Error);
     QCOMPARE(r.s.nondataCalls, 0);
   }
 
@@ -851,7 +852,7 @@ class PagedDriverTest : public QObject {
     QVERIFY(s.sent.empty());
     QVERIFY(s.hasLine("страница 3 не записана"));
     QVERIFY(s.hasLine(line.toStdString()));
-    QCOMPARE(s.banners, std::vector<int>{9});
+    QCOMPARE(s.banners, std::vector<Banner>{B::Error});
     QVERIFY(s.pauses.empty());
     QCOMPARE(s.nondataCalls, 0);
   }
@@ -863,22 +864,22 @@ class PagedDriverTest : public QObject {
     QTest::addColumn<Bytes>("secondPassword");
     QTest::addColumn<int>("flow");
     QTest::addColumn<std::size_t>("sent");
-    QTest::addColumn<std::vector<int>>("banners");
+    QTest::addColumn<std::vector<Banner>>("banners");
     QTest::addColumn<QString>("line");
     const int go = int(Outcome::Done), unconfirmed = int(Outcome::Unconfirmed), refused = int(Outcome::Refused);
     // page 3, two passwords, page-1 write-back, final command
     QTest::newRow("answer as written") << std::optional<Bytes>(writeAnswer(3)) << kOk << go << std::size_t{5}
-                                       << std::vector<int>{} << "";
+                                       << std::vector<Banner>{} << "";
     QTest::newRow("five bytes of other content") << std::optional<Bytes>(hex("3EFF2301AB")) << kOk << go
-                                                 << std::size_t{5} << std::vector<int>{} << "";
+                                                 << std::size_t{5} << std::vector<Banner>{} << "";
     QTest::newRow("without its CRC-8") << std::optional<Bytes>(hex("3EFF2203")) << kOk << go << std::size_t{5}
-                                       << std::vector<int>{} << "";
+                                       << std::vector<Banner>{} << "";
     QTest::newRow("short") << std::optional<Bytes>(hex("3EFF22")) << kOk << unconfirmed << std::size_t{5}
-                           << std::vector<int>{9} << "Запись страницы 3 не подтверждена датчиком";
+                           << std::vector<Banner>{B::Error} << "Запись страницы 3 не подтверждена датчиком";
     QTest::newRow("silent") << std::optional<Bytes>(Bytes{}) << kOk << unconfirmed << std::size_t{5}
-                            << std::vector<int>{9} << "Запись страницы 3 не подтверждена датчиком";
+                            << std::vector<Banner>{B::Error} << "Запись страницы 3 не подтверждена датчиком";
     QTest::newRow("password refused") << std::optional<Bytes>(writeAnswer(3)) << hex("4E4F") << refused
-                                      << std::size_t{3} << std::vector<int>{9}
+                                      << std::size_t{3} << std::vector<Banner>{B::Error}
                                       << "Пароль не принят датчиком: страница 1 не записана";
   }
   void analogSaveAnswers() {
@@ -886,7 +887,7 @@ class PagedDriverTest : public QObject {
     QFETCH(Bytes, secondPassword);
     QFETCH(int, flow);
     QFETCH(std::size_t, sent);
-    QFETCH(std::vector<int>, banners);
+    QFETCH(std::vector<Banner>, banners);
     QFETCH(QString, line);
     FakeSession s;
     s.replies = {page3Answer, kOk, secondPassword, writeAnswer(1), hex("3EFFFF0000")};

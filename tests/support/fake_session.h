@@ -1,5 +1,6 @@
 // A scripted Session for driver tests without a port: replies are queued per request,
-// everything the driver does is recorded.
+// everything the driver does is recorded, and its results are shown on the session's form
+// by the window's presenter, as the link shows them.
 #pragma once
 
 #include <deque>
@@ -9,19 +10,20 @@
 
 #include "protocol/outcome.h"
 #include "protocol/session.h"
+#include "ui/form_presenter.h"
 
 namespace tavrin::test {
 
-class FakeSession : public Session {
+class FakeSession : public Session, private FormAccess {
  public:
   // What the next receive() returns; std::nullopt scripts a port failure.
   std::deque<std::optional<Bytes>> replies;
   std::vector<Bytes> sent;
   std::vector<std::size_t> readLimits;  // the count each receive() asked for
   std::vector<std::string> lines;
-  std::vector<int> banners;
-  std::vector<double> bars;
-  std::vector<uint32_t> stabilised;
+  std::vector<Banner> banners;
+  std::vector<double> bars;             // the level bar's percentages, one per shown reading
+  std::vector<uint32_t> stabilised;     // the CNTs the stabilisation detector was given
   std::vector<long long> pauses;  // milliseconds
   std::vector<std::size_t> pausesAtRead;  // how many pauses had passed at each receive()
   std::map<Field, std::string> fields;
@@ -30,7 +32,6 @@ class FakeSession : public Session {
   Bytes adr{0x01};
   std::optional<uint8_t> fw = 195;
   std::optional<long long> levelValue;
-  int diapazon = -1;
   int baud = 19200;
   int nondataCalls = 0;
   int reopenCalls = 0;
@@ -65,16 +66,12 @@ class FakeSession : public Session {
   Bytes messageAdr() const override { return adr; }
   void setMessageAdr(const Bytes& a) override { adr = a; }
   std::optional<uint8_t> firmware() const override { return fw; }
-  void setLevel(long long l) override { levelValue = l; }
-  void setProgressbarDiapazon(int r) override { diapazon = r; }
   std::string devicePassword() const override { return password; }
   std::string form(Field f) const override { return fields.at(f); }
-  void setForm(Field f, const std::string& v) override { fields[f] = v; }
-  void infwin(Banner state) override { banners.push_back(static_cast<int>(state)); }
-  void ProgressBar(double level) override { bars.push_back(level); }
-  void stabilization(uint32_t cnt) override { stabilised.push_back(cnt); }
+  void step(Step s, const std::string& detail) override { presenter.showStep(s, detail); }
   void console(const std::string& line) override { lines.push_back(line); }
   bool pause(std::chrono::milliseconds d) override { pauses.push_back(d.count()); return true; }
+
   // What the link does with a driver's outcome: the drop (banner 1, disconnected) when the
   // outcome ends the connection.
   Outcome endedBy(Outcome outcome) {
@@ -82,17 +79,45 @@ class FakeSession : public Session {
     if (endsConnection(outcome)) {
       ++nondataCalls;
       isConnected = false;
-      banners.push_back(1);
+      banners.push_back(Banner::NoConnection);
     }
     return outcome;
   }
+  // A poll: an accepted reading is shown (without the stabilisation detector's banners), then
+  // the outcome taken as above.
+  PollResult endedBy(PollResult result) {
+    if (result.outcome == Outcome::Done && result.reading) {
+      const Reading& r = *result.reading;
+      if (r.level) levelValue = r.level;
+      if (r.percent) bars.push_back(*r.percent);
+      stabilised.push_back(r.cnt);
+      presenter.showReading(SensorKind::NONE, r);
+    }
+    endedBy(result.outcome);
+    return result;
+  }
+  WriteResult endedBy(WriteResult result) {
+    presenter.showWrite(Task::Install, result);
+    endedBy(result.outcome);
+    return result;
+  }
+  // The form's refill from settings a driver read.
+  void fill(const std::optional<SensorSettings>& settings) {
+    if (settings) fillForm(*settings, *this);
+  }
   std::vector<Outcome> outcomes;
+
+  FormPresenter presenter{*this, [this](Banner b) { banners.push_back(b); }};
 
   bool hasLine(const std::string& needle) const {
     for (const auto& l : lines)
       if (l.find(needle) != std::string::npos) return true;
     return false;
   }
+
+ private:
+  std::string get(Field f) const override { return fields.at(f); }
+  void set(Field f, const std::string& v) override { fields[f] = v; }
 };
 
 }  // namespace tavrin::test

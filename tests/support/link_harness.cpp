@@ -1,5 +1,6 @@
 #include "support/link_harness.h"
 
+#include "app/link_wiring.h"
 #include "firmware/test_program.h"
 
 namespace tavrin::test {
@@ -16,6 +17,7 @@ LinkHarness::LinkHarness(std::vector<std::string> ports, std::chrono::millisecon
   };
   if (adjust) adjust(options);
   link = std::make_unique<Link>(model, options);
+  presentOnForm(*link, model);
   // Direct: recorded on the link thread in call order, before any queued delivery.
   QObject::connect(link.get(), &Link::bannerRequested, link.get(), [this](Banner state) {
     std::lock_guard lock(mutex_);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/link_wiring.h"
 #include "protocol/addressed/frames.h"
 #include "sim/addressed_sensor.h"
 #include "support/link_harness.h"

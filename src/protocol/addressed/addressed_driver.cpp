@@ -6,6 +6,7 @@
 
 #include "protocol/addressed/frames.h"
 #include "protocol/addressed/records.h"
+#include "protocol/addressed/settings.h"
 #include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
@@ -57,131 +58,116 @@ uint8_t AddressedDriver::address() const {
 
 // ---- status poll --------------------------------------------------------------------
 
-Outcome AddressedDriver::status() {
+PollResult AddressedDriver::status() {
   const uint8_t adr = address();
   const Bytes request = queryFrame(adr, kStatus);
   auto reply = s.exchange(request, kStatusReplyLength);
-  if (!reply) return Outcome::PortFailed;
+  if (!reply) return {Outcome::PortFailed, {}};
   if (reply->size() < kStatusReplyLength) {
     s.console("Len answer = " + std::to_string(reply->size()));
-    if (!s.pause(kShortReplyPause)) return Outcome::Interrupted;
-    if (reply->empty()) return Outcome::NoReply;
+    if (!s.pause(kShortReplyPause)) return {Outcome::Interrupted, {}};
+    if (reply->empty()) return {Outcome::NoReply, {}};
   }
   s.console("status answer = " + toHex(*reply));
   // The poll made while connecting only proves that the sensor answers.
-  if (!s.connected()) return Outcome::Done;
+  if (!s.connected()) return {Outcome::Done, {}};
 
   const Bytes expected{kReplyLead, adr, kStatus};
   for (int attempt = 0; attempt < kHeaderResends && !headerMatches(*reply, expected); ++attempt) {
     s.console("status try " + std::to_string(attempt) + " = " + toHex(slice(*reply, 0, expected.size())) +
               " " + toHex(expected));
     reply = s.exchange(request, kStatusReplyLength);
-    if (!reply) return Outcome::PortFailed;
+    if (!reply) return {Outcome::PortFailed, {}};
     s.console("status answer = " + toHex(*reply));
   }
 
   // Without a known firmware the CRC position is unknown: that counts as a lost reply.
   const auto fw = s.firmware();
-  if (!fw) return Outcome::NoReply;
+  if (!fw) return {Outcome::NoReply, {}};
   const std::size_t crcPos = statusCrcPosition(*fw);
   const auto crc = GET_CRC8(*reply, crcPos);
   // Too short to hold what its CRC covers.
-  if (!crc) return Outcome::NoReply;
+  if (!crc) return {Outcome::NoReply, {}};
   if (!crc8At(*reply, crcPos)) {
     s.console("consum=" + toHex(slice(*reply, crcPos, 1)));
     s.console("CRC8=" + toHex(*crc));
     s.console(crcPos == kShortRecordCrcByte ? "Не корректна контрольная сумма!Status"
                                             : "Не корректна контрольная сумма!Status №2");
-    return Outcome::DamagedReply;
+    return {Outcome::DamagedReply, {}};
   }
-  statusrun(*reply);
-  return Outcome::Done;
+  return {Outcome::Done, readingOf(*reply)};
 }
 
-void AddressedDriver::display(ByteView reply) {
+Reading AddressedDriver::readingOf(ByteView reply) {
+  Reading r;
+  statusrun(reply, r);
   const auto rec = parseStatusRecord(reply);
-  if (!rec) return;
+  if (!rec) return r;
+  // A refill sets the output and the range; otherwise the form holds them.
+  const auto* refilled = r.settings ? std::get_if<Settings>(&*r.settings) : nullptr;
+  const bool frequency = refilled && refilled->flags ? refilled->flags->varFrequency : s.flag(Field::varFrequency);
+  if (refilled) readingRange_ = (refilled->flags ? refilled->flags->varD : s.flag(Field::varD)) ? 1 : 0;
 
-  const std::string temperature = std::to_string(rec->temperature);
-  s.setForm(Field::LabelTemp, temperature);
-  s.console(" t = " + temperature + "гр");
+  r.temperature = rec->temperature;
+  s.console(" t = " + std::to_string(rec->temperature) + "гр");
 
   long long level = rec->level;
-  if (s.flag(Field::varFrequency)) level += kFrequencyLevelOffset;
-  s.setLevel(level);
-  s.setForm(Field::Labellevel, std::to_string(level));
+  if (frequency) level += kFrequencyLevelOffset;
+  r.level = level;
+  r.unit = frequency ? "Hz" : "N";
   s.console("Текущий уровень = " + std::to_string(level) + " N");
-  s.ProgressBar(static_cast<double>(level));
+  r.percent = barPercent(static_cast<double>(level), frequency, readingRange_);
 
-  const std::string cnt = std::to_string(rec->cnt);
-  s.setForm(Field::LabelCNT, cnt);
-  s.console("CNT = " + cnt);
-  s.stabilization(rec->cnt);
+  r.cnt = rec->cnt;
+  s.console("CNT = " + std::to_string(rec->cnt));
+  return r;
 }
 
-// ---- form fill ----------------------------------------------------------------------
-
-void AddressedDriver::establishParameter(ByteView reply) {
+std::optional<SensorSettings> AddressedDriver::establishParameter(ByteView reply) {
   const auto rec = parseStatusRecord(reply);
-  if (!rec) return;
-
-  // The program's own address, not the one the record carries.
-  s.setForm(Field::valueIP, std::to_string(bytes_to_int(s.messageAdr())));
-  s.setForm(Field::valueF, std::to_string(rec->full));
-  s.setForm(Field::valueE, std::to_string(rec->empty));
-
-  if (const auto flags = decodeFlags(rec->flags)) {
-    s.setFlag(Field::varD, flags->varD);
-    s.setFlag(Field::varG, flags->varG);
-    s.setFlag(Field::varFrequency, flags->varFrequency);
-  }
-  const bool frequency = s.flag(Field::varFrequency);
-  s.setForm(Field::textlevel, frequency ? "Hz:" : "N:");
-  s.setForm(Field::textN, frequency ? "Hz" : "N");
-  s.setProgressbarDiapazon(s.flag(Field::varD) ? 1 : 0);
-
-  if (const auto thermal = thermalOf(rec->mode)) s.setFlag(Field::varT, *thermal);
-  if (const auto filter = filterOf(rec->mode)) s.setForm(Field::varS, std::string(*filter));
+  if (!rec) return std::nullopt;
+  return settingsOf(*rec, bytes_to_int(s.messageAdr()));
 }
 
 // ---- settings write and address change ----------------------------------------------
 
-Outcome AddressedDriver::F2() {
+WriteResult AddressedDriver::F2() {
   // Frequency output wins over data generation, for both reading ranges.
-  if (s.flag(Field::varFrequency) && s.flag(Field::varG)) s.setFlag(Field::varG, false);
-  const FlagSettings settings{s.flag(Field::varD), s.flag(Field::varG),
-                              s.flag(Field::varFrequency)};
+  const bool frequency = s.flag(Field::varFrequency);
+  const bool generation = s.flag(Field::varG) && !frequency;
+  if (frequency && s.flag(Field::varG)) s.step(Step::GenerationOff);
+  const FlagSettings settings{s.flag(Field::varD), generation, frequency};
   const uint8_t flags = encodeFlags(settings);
   const std::string filter = s.form(Field::varS);
   const auto mode = encodeMode(s.flag(Field::varT), filter);
   if (!mode) {
     // The filter chooser offers only the four levels; anything else is not guessed at.
     s.console("Неизвестный уровень фильтрации: " + filter + ", параметры не отправлены");
-    return Outcome::BadInput;
+    return {Outcome::BadInput};
   }
 
   const Bytes frame = writeFrame(address(), kSettingsWrite, Bytes{flags, *mode});
   s.console(toHex(frame));
   const auto reply = s.exchange(frame, kSettingsEchoLength);
-  if (!reply) return Outcome::PortFailed;
-  if (reply->size() < kSettingsEchoMinimum) return Outcome::NoReply;
+  if (!reply) return {Outcome::PortFailed};
+  if (reply->size() < kSettingsEchoMinimum) return {Outcome::NoReply};
   s.console(toHex(slice(*reply, kEchoFlagsByte, kSettingsEchoLength - kEchoFlagsByte)));
   const bool echoed = reply->size() > kEchoCrcByte && (*reply)[kEchoFlagsByte] == flags &&
                       (*reply)[kEchoModeByte] == *mode && crc8At(*reply, kEchoCrcByte);
   s.console(echoed ? "Ответ на установку параметра пришел верный"
                    : "НЕ верный Ответ! на установку параметра");
-  // A sensor that did not echo what was sent has not taken it: say so on the banner.
-  s.infwin(echoed ? Banner::ParametersSet : Banner::InvalidParameter);
-  if (!s.pause(kWriteSettle)) return Outcome::Interrupted;
-  s.infwin(Banner::Stabilized);
+  // A sensor that did not echo what was sent has not taken it: the step says so.
+  s.step(echoed ? Step::Written : Step::WriteRefused);
+  if (!s.pause(kWriteSettle)) return {Outcome::Interrupted};
+  s.step(Step::Settled);
 
   const Outcome address = changeAddress();
-  if (address != Outcome::Done) return address;
-  if (echoed) return Outcome::Done;
+  if (address != Outcome::Done) return {address};
+  if (echoed) return {Outcome::Done};
   // An intact echo of other values is the sensor's refusal; a cut or garbled one tells
   // nothing of what it took.
   const bool intact = reply->size() > kEchoCrcByte && crc8At(*reply, kEchoCrcByte);
-  return intact ? Outcome::Refused : Outcome::Unconfirmed;
+  return {intact ? Outcome::Refused : Outcome::Unconfirmed};
 }
 
 Outcome AddressedDriver::changeAddress() {
@@ -191,10 +177,9 @@ Outcome AddressedDriver::changeAddress() {
 
   const auto next = settingsAddress(text);
   if (!next) {
-    s.infwin(Banner::InvalidParameter);
-    s.setForm(Field::valueIP, current);
+    s.step(Step::AddressRefused, current);
     if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
-    s.infwin(Banner::Stabilized);
+    s.step(Step::Settled);
     return Outcome::BadInput;
   }
 
@@ -206,80 +191,82 @@ Outcome AddressedDriver::changeAddress() {
   if (!s.send(frame)) return Outcome::PortFailed;
   s.setMessageAdr(Bytes{*next});
   if (!s.pause(kAddressChangeSettle)) return Outcome::Interrupted;
-  s.infwin(Banner::AddressChange);
+  s.step(Step::AddressChanged);
   if (!s.pause(kAddressChangeShow)) return Outcome::Interrupted;
-  s.infwin(Banner::Stabilized);
+  s.step(Step::Settled);
   return Outcome::Done;
 }
 
 // ---- calibration --------------------------------------------------------------------
 
-Outcome AddressedDriver::calibrate(const Calibration& c) {
-  if (c.showWait) s.infwin(Banner::Wait);
+WriteResult AddressedDriver::calibrate(const Calibration& c) {
+  if (c.showWait) s.step(Step::CalibrationStarted);
   s.console(c.announce);
 
   Bytes args;
+  std::optional<uint32_t> point;
   if (c.forced) {
     const std::string text = s.form(*c.forced);
     const auto value = wholeValue(text);
     if (!value) {
       s.console(std::string(c.valueName) + " не целое число: \"" + text + "\", команда не отправлена");
-      return Outcome::BadInput;
+      return {Outcome::BadInput};
     }
     if (*value < 0) {
       s.console(std::string(c.valueName) + " меньше 0: " + text + ", команда не отправлена");
-      return Outcome::BadInput;
+      return {Outcome::BadInput};
     }
     if (*value > 0xFFFFFFFFLL) {
       s.console(std::string(c.valueName) + " больше 4294967295: " + text + ", команда не отправлена");
-      return Outcome::BadInput;
+      return {Outcome::BadInput};
     }
-    args = u32be(static_cast<uint32_t>(*value));
+    point = static_cast<uint32_t>(*value);
+    args = u32be(*point);
   }
 
   const Bytes frame = writeFrame(address(), c.command, args);
   if (c.forced) s.console(toHex(frame));
   s.discardInput();
-  if (!s.send(frame)) return Outcome::PortFailed;
+  if (!s.send(frame)) return {Outcome::PortFailed};
   // The sensor stores the point while it settles; its reply is read only afterwards, so
   // nothing else goes out within the settle and a slow answer is already waiting.
-  s.infwin(Banner::ParametersSet);
-  if (!s.pause(kWriteSettle)) return Outcome::Interrupted;
+  s.step(Step::Written);
+  if (!s.pause(kWriteSettle)) return {Outcome::Interrupted};
   const auto reply = s.receive(c.replyLength);
-  if (!reply) return Outcome::PortFailed;
+  if (!reply) return {Outcome::PortFailed};
   if (c.logReply) s.console("ответ: " + toHex(*reply));
   // The reply's content and length are not interpreted; only silence leaves the point
   // unconfirmed, and then it is not shown as set.
   if (reply->empty()) {
     s.console("Калибровка не подтверждена датчиком: нет ответа");
-    s.infwin(Banner::Error);
-    if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
-    s.infwin(Banner::Stabilized);
-    return Outcome::Unconfirmed;
+    s.step(Step::WriteFailed);
+    if (!s.pause(kInvalidShow)) return {Outcome::Interrupted};
+    s.step(Step::Settled);
+    return {Outcome::Unconfirmed};
   }
-  s.infwin(Banner::Stabilized);
-  return Outcome::Done;
+  s.step(Step::Settled);
+  return {Outcome::Done, point};
 }
 
-Outcome AddressedDriver::FullCurrent() {
+WriteResult AddressedDriver::FullCurrent() {
   static const Calibration c{"Устанавливаю полный текущий", kFullFromCurrent, kFullFromCurrentReplyLength,
                              true, std::nullopt, "", false};
   return calibrate(c);
 }
 
-Outcome AddressedDriver::EmptyCurrent() {
+WriteResult AddressedDriver::EmptyCurrent() {
   static const Calibration c{"Устанавливаю пустой текущий", kEmptyFromCurrent, kEmptyFromCurrentReplyLength,
                              false, std::nullopt, "", false};
   return calibrate(c);
 }
 
-Outcome AddressedDriver::Fullforced() {
+WriteResult AddressedDriver::Fullforced() {
   static const Calibration c{"Устанавливаю полный принудительно", kForcedFull, kForcedFullReplyLength,
                              false, Field::valueF, "Значение полного", true};
   return calibrate(c);
 }
 
-Outcome AddressedDriver::Emptyforced() {
+WriteResult AddressedDriver::Emptyforced() {
   static const Calibration c{"Устанавливаю пустой принудительно", kForcedEmpty, kForcedEmptyReplyLength,
                              false, Field::valueE, "Значение пустого", false};
   return calibrate(c);

@@ -1,4 +1,4 @@
-// Addressed sensors: status poll, form fill, settings write and calibration commands.
+// Addressed sensors: status poll, settings read, settings write and calibration commands.
 #pragma once
 
 #include <cstdint>
@@ -11,25 +11,27 @@ namespace tavrin::addressed {
 class AddressedDriver : public SensorDriver {
  public:
   using SensorDriver::SensorDriver;
-  Outcome status() override;
-  void establishParameter(ByteView reply) override;
-  Outcome F2() override;
-  Outcome FullCurrent() override;
-  Outcome EmptyCurrent() override;
-  Outcome Fullforced() override;
-  Outcome Emptyforced() override;
-
- protected:
-  void display(ByteView reply) override;
+  PollResult status() override;
+  std::optional<SensorSettings> establishParameter(ByteView reply) override;
+  WriteResult F2() override;
+  WriteResult FullCurrent() override;
+  WriteResult EmptyCurrent() override;
+  WriteResult Fullforced() override;
+  WriteResult Emptyforced() override;
 
  private:
   struct Calibration;
 
   uint8_t address() const;
+  // The reading of an accepted status record.
+  Reading readingOf(ByteView reply);
   // The address change after a settings write.
   Outcome changeAddress();
-  // Sends a calibration command, shows its banners and discards its reply.
-  Outcome calibrate(const Calibration& c);
+  // Sends a calibration command, reports its steps and discards its reply.
+  WriteResult calibrate(const Calibration& c);
+
+  // The level bar's reading range (1: 1..4095, 0: 1..1023), as the last refill reported it.
+  int readingRange_ = 1;
 };
 
 }  // namespace tavrin::addressed

@@ -36,10 +36,10 @@ inline constexpr std::chrono::milliseconds kShortPause{100};
 class PagedDriver : public SensorDriver {
  public:
   using SensorDriver::SensorDriver;
-  Outcome FullCurrent() override { return calibrate(Calibration::FullCurrent); }
-  Outcome EmptyCurrent() override { return calibrate(Calibration::EmptyCurrent); }
-  Outcome Fullforced() override { return calibrate(Calibration::Fullforced); }
-  Outcome Emptyforced() override { return calibrate(Calibration::Emptyforced); }
+  WriteResult FullCurrent() override { return calibrate(Calibration::FullCurrent); }
+  WriteResult EmptyCurrent() override { return calibrate(Calibration::EmptyCurrent); }
+  WriteResult Fullforced() override { return calibrate(Calibration::Fullforced); }
+  WriteResult Emptyforced() override { return calibrate(Calibration::Emptyforced); }
 
  protected:
   enum class Calibration { FullCurrent, EmptyCurrent, Fullforced, Emptyforced };
@@ -48,7 +48,8 @@ class PagedDriver : public SensorDriver {
   virtual std::size_t cntPosition() const = 0;
   // The kind's part once page 2 is in: page 3 with `value` (u24) at `pos`, written.
   virtual Outcome writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) = 0;
-  // True for a page 2 whose bytes may go into page 3; otherwise says why on the console.
+  // True for a page 2 whose bytes may go into page 3; otherwise says why on the console and
+  // reports the write as failed.
   bool writablePage2(ByteView page2, const char* consequence);
   // The start of the digital settings write and of every calibration write: the password
   // (answer tested), the short pause, the page-2 read into `page2`. Done when it is in;
@@ -56,18 +57,20 @@ class PagedDriver : public SensorDriver {
   Outcome unlockAndReadPage2(Bytes& page2);
 
  private:
-  Outcome calibrate(Calibration c);
+  WriteResult calibrate(Calibration c);
 };
 
 class PagedDigital final : public PagedDriver {
  public:
   using PagedDriver::PagedDriver;
-  Outcome status() override;
-  void establishParameter(ByteView page2) override;
-  Outcome F2() override;
+  PollResult status() override;
+  std::optional<SensorSettings> establishParameter(ByteView page2) override;
+  WriteResult F2() override;
+  // Calibration goes into page 3; page 2, which a poll reads, follows only at the next
+  // connection's copy. The points are read where they were written.
+  PointsResult calibrationPoints() override;
 
  protected:
-  void display(ByteView page2) override;
   std::size_t cntPosition() const override { return kDigital.cnt; }
   Outcome writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) override;
 };
@@ -75,17 +78,18 @@ class PagedDigital final : public PagedDriver {
 class PagedAnalog final : public PagedDriver {
  public:
   using PagedDriver::PagedDriver;
-  Outcome status() override;
-  void establishParameter(ByteView page2) override;
-  Outcome F2() override;
+  PollResult status() override;
+  std::optional<SensorSettings> establishParameter(ByteView page2) override;
+  WriteResult F2() override;
 
  protected:
   std::size_t cntPosition() const override { return kAnalog.cnt; }
   Outcome writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) override;
 
  private:
-  // One pass of the poll: Done, PortFailed, or NoReply for a page that cannot be shown.
-  Outcome pollOnce();
+  // One pass of the poll: Done with its reading, PortFailed, or NoReply for a page that
+  // cannot be shown.
+  PollResult pollOnce();
 };
 
 std::unique_ptr<SensorDriver> makeDigitalDriver(Session& s);

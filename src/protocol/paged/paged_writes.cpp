@@ -56,7 +56,7 @@ Outcome AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1
   const auto writeBack = writeBackFrame(page1Reply);
   if (!writeBack) {
     s.console(unusablePageLine(1, page1Reply, "страница 3 не записана"));
-    s.infwin(Banner::Error);
+    s.step(Step::WriteFailed);
     return Outcome::DamagedReply;
   }
   const Bytes page3 = analogSaveFrame(header, content);
@@ -76,7 +76,7 @@ Outcome AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1
     // A locked sensor would take no page 1: nothing more is sent, and nothing shown as done.
     if (!isPasswordOk(*password)) {
       s.console("Пароль не принят датчиком: страница 1 не записана");
-      s.infwin(Banner::Error);
+      s.step(Step::WriteFailed);
       return Outcome::Refused;
     }
   }
@@ -90,7 +90,7 @@ Outcome AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1
   if (!answered) {
     s.console("Запись страницы 3 не подтверждена датчиком: ответ " +
               toHex(ByteView(page3Answer).first(std::min(page3Answer.size(), kWriteAnswerLength))));
-    s.infwin(Banner::Error);
+    s.step(Step::WriteFailed);
     return Outcome::Unconfirmed;
   }
   return Outcome::Done;
@@ -100,7 +100,7 @@ bool PagedDriver::writablePage2(ByteView page2, const char* consequence) {
   if (isIntactPage(page2)) return true;
   // Its bytes would go into page 3 as they came.
   s.console(unusablePageLine(2, page2, consequence));
-  s.infwin(Banner::Error);
+  s.step(Step::WriteFailed);
   return false;
 }
 
@@ -136,27 +136,28 @@ std::optional<uint32_t> typedValue(Session& s, Field field) {
 }
 }  // namespace
 
-Outcome PagedDriver::calibrate(Calibration c) {
+WriteResult PagedDriver::calibrate(Calibration c) {
   static constexpr const char* kLines[] = {"Устанавливаю полный текущий", "Устанавливаю пустой текущий",
                                            "Устанавливаю полный принудительно",
                                            "Устанавливаю пустой принудительно"};
   const bool full = c == Calibration::FullCurrent || c == Calibration::Fullforced;
   const bool forced = c == Calibration::Fullforced || c == Calibration::Emptyforced;
 
-  if (c == Calibration::FullCurrent) s.infwin(Banner::Wait);
+  if (c == Calibration::FullCurrent) s.step(Step::CalibrationStarted);
   std::optional<uint32_t> typed;
   if (forced) {
     typed = typedValue(s, full ? Field::valueF : Field::valueE);
-    if (!typed) return Outcome::BadInput;
+    if (!typed) return {Outcome::BadInput};
   }
 
   Bytes page2;
-  if (const Outcome read = unlockAndReadPage2(page2); read != Outcome::Done) return read;
-  if (!writablePage2(page2, "калибровка не записана")) return Outcome::DamagedReply;
+  if (const Outcome read = unlockAndReadPage2(page2); read != Outcome::Done) return {read};
+  if (!writablePage2(page2, "калибровка не записана")) return {Outcome::DamagedReply};
 
   s.console(kLines[static_cast<int>(c)]);
   const uint32_t value = forced ? *typed : u24le(page2, cntPosition());
-  return writeCalibration(c, page2, full ? kFullValue : kEmptyValue, value);
+  const Outcome written = writeCalibration(c, page2, full ? kFullValue : kEmptyValue, value);
+  return {written, written == Outcome::Done ? std::optional<uint32_t>(value) : std::nullopt};
 }
 
 }  // namespace tavrin::paged

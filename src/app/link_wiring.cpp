@@ -1,6 +1,6 @@
-#include "ui/link_hooks.h"
+#include "app/link_wiring.h"
 
-#include "connection/link.h"
+#include "ui/form_presenter.h"
 
 namespace tavrin {
 
@@ -12,6 +12,10 @@ LinkHooks linkHooks(Link& link) {
   hooks.sensorKind = [&link] { return link.sensorKind(); };
   hooks.refreshPorts = [&link] { link.LisCOM(); };
   return hooks;
+}
+
+void presentOnForm(Link& link, FormAccess& form) {
+  link.setPresenter(std::make_unique<FormPresenter>(form, [&link](Banner b) { link.showBanner(b); }));
 }
 
 }  // namespace tavrin

@@ -1,0 +1,35 @@
+// What an Addressed sensor reports of its settings in a status record, as a value, and how
+// the settings tab shows it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "protocol/addressed/records.h"
+#include "protocol/form_fields.h"
+
+namespace tavrin::addressed {
+
+struct Settings {
+  // The address the program talks to, not the one the record carries.
+  uint64_t address = 0;
+  uint32_t full = 0;
+  uint32_t empty = 0;
+  // Each empty when its byte or nibble holds a value outside its table: the form keeps
+  // what it showed.
+  std::optional<FlagSettings> flags;
+  std::optional<bool> thermal;
+  std::optional<std::string_view> filter;
+};
+
+Settings settingsOf(const StatusRecord& record, uint64_t address);
+
+// The settings tab's values for them, in the order the form takes them.
+void fillForm(const Settings& settings, FormAccess& form);
+
+// Percentage the level bar shows for a reported level: frequency mode carries +300, and the
+// reading range (1: 1..4095, 0: 1..1023) scales it. Neither rounded nor limited.
+double barPercent(double level, bool frequencyMode, int readingRange);
+
+}  // namespace tavrin::addressed

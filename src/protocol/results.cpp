@@ -1,0 +1,25 @@
+#include "protocol/results.h"
+
+namespace tavrin {
+
+namespace {
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+}  // namespace
+
+void fillForm(const SensorSettings& settings, FormAccess& form) {
+  std::visit(Overloaded{[&form](const addressed::Settings& s) { addressed::fillForm(s, form); },
+                        [&form](const paged::DigitalSettings& s) { paged::fillForm(s, form); },
+                        [&form](const paged::AnalogSettings& s) { paged::fillForm(s, form); }},
+             settings);
+}
+
+std::optional<std::string_view> filterOf(const SensorSettings& settings) {
+  return std::visit([](const auto& s) { return s.filter; }, settings);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,74 @@
+#include "ui/form_presenter.h"
+
+#include <charconv>
+#include <optional>
+
+namespace tavrin {
+
+namespace {
+
+// The level bar's value as the form holds it: the shortest text that reads back the same.
+std::string numberText(double v) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+// What each step of a write shows: a banner state, and a form value it puts back.
+struct StepView {
+  Step step;
+  std::optional<Banner> banner;
+  std::optional<Field> field;
+  const char* value;  // the field's value; the step's detail when null
+};
+
+constexpr StepView kStepViews[] = {
+    {Step::CalibrationStarted, Banner::Wait, std::nullopt, nullptr},
+    {Step::Written, Banner::ParametersSet, std::nullopt, nullptr},
+    {Step::WriteRefused, Banner::InvalidParameter, std::nullopt, nullptr},
+    {Step::WriteFailed, Banner::Error, std::nullopt, nullptr},
+    {Step::Settled, Banner::Stabilized, std::nullopt, nullptr},
+    {Step::AddressRefused, Banner::InvalidParameter, Field::valueIP, nullptr},
+    {Step::AddressChanged, Banner::AddressChange, std::nullopt, nullptr},
+    {Step::GenerationOff, std::nullopt, Field::varG, "0"},
+    {Step::SpeedAsked, std::nullopt, Field::textComSpeed, nullptr},
+};
+
+}  // namespace
+
+FormPresenter::FormPresenter(FormAccess& form, std::function<void(Banner)> banner)
+    : form_(form), banner_(std::move(banner)) {}
+
+void FormPresenter::showReading(SensorKind, const Reading& r) {
+  if (r.settings) fillForm(*r.settings, form_);
+  if (r.temperature) form_.set(Field::LabelTemp, std::to_string(*r.temperature));
+  // The percentage carries its sign; the other units stand beside the readout.
+  if (r.level) form_.set(Field::Labellevel, std::to_string(*r.level) + (r.unit == "%" ? "%" : ""));
+  if (r.hasCnt) form_.set(Field::LabelCNT, std::to_string(r.cnt));
+  if (r.percent) form_.set(Field::valueP, numberText(*r.percent));
+  if (r.settling == Settling::Jumped) banner_(Banner::Stabilizing);
+  if (r.settling == Settling::Settled) banner_(Banner::Stabilized);
+  // The banner no longer speaks of the line's trouble.
+  if (r.recoveredLine) banner_(Banner::Stabilized);
+}
+
+void FormPresenter::showStep(Step step, const std::string& detail) {
+  for (const StepView& v : kStepViews) {
+    if (v.step != step) continue;
+    if (v.banner) banner_(*v.banner);
+    if (v.field) form_.set(*v.field, v.value ? std::string(v.value) : detail);
+  }
+}
+
+void FormPresenter::showWrite(Task, const WriteResult& result) {
+  if (result.kept) fillForm(*result.kept, form_);
+}
+
+void FormPresenter::clearReadout() {
+  form_.set(Field::valueP, "0");
+  form_.set(Field::LabelCNT, "0");
+  form_.set(Field::Labellevel, "0");
+  form_.set(Field::LabelTemp, "0");
+}
+
+}  // namespace tavrin
