@@ -1,7 +1,10 @@
 #include "cli/cli_options.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "protocol/link_defaults.h"
 #include "protocol/text.h"
@@ -29,34 +32,100 @@ std::optional<double> secondsValue(const std::string& text) {
   return v;
 }
 
+// Arguments need not be UTF-8 (a file name); Latin-1 carries every byte through unchanged.
+QString toQt(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+std::string fromQt(const QString& s) { return s.toLatin1().toStdString(); }
+
+// An option as typed: a letter after one dash, a word after two.
+QString spelled(const QString& name) { return (name.size() == 1 ? "-" : "--") + name; }
+
+// QCommandLineParser reads the arguments its own way; this command line differs from it in a
+// few points, so each argument is handed over in a form the parser reads as meant here and
+// turned back afterwards:
+// - "-5" is a word (calculate -5) or a value (--value -5), never an option: it gets kWordMark in
+//   front, as does an argument already starting with that mark;
+// - only the spellings shown in the help are options ("-port" and "--q" are not), and an unknown
+//   option is reported as typed, in its turn among the others: any other argument starting with
+//   '-' (but "--") becomes the value of the hidden option kUnknown;
+// - a word after "--" is never the command: "--" is followed by the hidden flag kEndMark, a
+//   positional argument where that "--" ended the options, a flag where it was the value of the
+//   option before it;
+// - a flag given a value (--json=1) is the flag: the parser's complaint about it is ignored.
+const QChar kWordMark = QChar(0x01);
+const QString kUnknown = QStringLiteral("unknown-option");
+const QString kEndMark = QStringLiteral("end-of-options");
+
+QStringList handedOver(const std::vector<std::string>& args, const QStringList& spellings) {
+  // parse() skips the program's name and warns about an empty list.
+  QStringList out{args.empty() ? QStringLiteral("tavrin-cli") : toQt(args.front())};
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const QString a = toQt(args[i]);
+    const bool negativeNumber = a.size() >= 2 && a[0] == '-' && a[1] >= '0' && a[1] <= '9';
+    if (negativeNumber || a.startsWith(kWordMark)) {
+      out << kWordMark + a;
+    } else if (a == "--") {
+      out << a << "--" + kEndMark;
+    } else if (a.size() >= 2 && a[0] == '-' && !spellings.contains(a.section('=', 0, 0))) {
+      out << "--" + kUnknown + "=" + a;
+    } else {
+      out << a;
+    }
+  }
+  return out;
+}
+
+// A value or positional argument as it was typed.
+std::string restored(const QString& s) {
+  if (s.startsWith(kWordMark)) return fromQt(s.mid(1));
+  const QString unknown = "--" + kUnknown + "=";
+  if (s.startsWith(unknown)) return fromQt(s.mid(unknown.size()));
+  return fromQt(s);
+}
+
 }  // namespace
 
 CliOptions parseCliOptions(const std::vector<std::string>& args) {
+  // The help is cliHelpText(), not the parser's; hence no descriptions, and no addHelpOption()
+  // or addVersionOption(), which would add -?, --help-all and -v.
+  const QList<QCommandLineOption> options = {
+      QCommandLineOption({"help", "h"}, {}),      QCommandLineOption("version", {}),
+      QCommandLineOption("no-scan", {}),          QCommandLineOption("json", {}),
+      QCommandLineOption("csv", {}),              QCommandLineOption("watch", {}),
+      QCommandLineOption({"quiet", "q"}, {}),     QCommandLineOption("port", {}, "NAME"),
+      QCommandLineOption("speed", {}, "B"),       QCommandLineOption("interval", {}, "S"),
+      QCommandLineOption("image", {}, "FILE"),    QCommandLineOption("password-file", {}, "F"),
+      QCommandLineOption("value", {}, "N"),
+  };
+  QStringList spellings;
+  for (const auto& option : options)
+    for (const auto& name : option.names()) spellings << spelled(name);
+
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.addOptions(options);
+  parser.addOption(QCommandLineOption(kUnknown, {}, "ARGUMENT"));
+  parser.addOption(QCommandLineOption(kEndMark, {}));
+  // Unknown options never reach the parser and a flag's value is allowed, so the one complaint
+  // left is a missing value, which shows below as an option without one: the texts are ours.
+  parser.parse(handedOver(args, spellings));
+
   CliOptions o;
   std::vector<std::string> seen;
   auto fail = [&](std::string why) {
     if (o.error.empty()) o.error = std::move(why);
   };
-  bool wordsOnly = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (wordsOnly || a.size() < 2 || a[0] != '-' || (a[1] >= '0' && a[1] <= '9')) {
-      // Negative numbers are words (calculate -5), not options.
-      if (o.command.empty() && !wordsOnly) o.command = a;
-      else o.words.push_back(a);
+  // Options in the order typed, each with its own value (none for one last on the line).
+  std::map<QString, qsizetype> taken;
+  for (const QString& qtName : parser.optionNames()) {
+    if (qtName == kEndMark) continue;
+    const QStringList values = parser.values(qtName);
+    const qsizetype nth = taken[qtName]++;
+    if (qtName == kUnknown) {
+      fail("unknown option: " + fromQt(values[nth]));
       continue;
     }
-    if (a == "--") {
-      wordsOnly = true;
-      continue;
-    }
-    const auto eq = a.find('=');
-    const std::string name = a.substr(0, eq);
-    auto value = [&]() -> std::optional<std::string> {
-      if (eq != std::string::npos) return a.substr(eq + 1);
-      if (i + 1 < args.size()) return args[++i];
-      return std::nullopt;
-    };
+    const std::optional<std::string> v = nth < values.size() ? std::optional(restored(values[nth])) : std::nullopt;
+    const std::string name = fromQt(spelled(qtName));
     seen.push_back(name);
     if (name == "--help" || name == "-h") {
       o.help = true;
@@ -73,31 +142,35 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
     } else if (name == "--quiet" || name == "-q") {
       o.quiet = true;
     } else if (name == "--port") {
-      const auto v = value();
       if (!v || v->empty()) fail("--port needs a port name");
       else o.ports.push_back(*v);
     } else if (name == "--speed") {
-      const auto v = value();
       const auto rate = v ? digitsValue(*v) : std::nullopt;
       if (!rate || std::find(kBaudRates.begin(), kBaudRates.end(), *rate) == kBaudRates.end())
         fail("--speed needs one of 115200, 57600, 38400, 19200, 9600");
       else o.speed = static_cast<int>(*rate);
     } else if (name == "--interval") {
-      const auto v = value();
       const auto s = v ? secondsValue(*v) : std::nullopt;
       if (!s) fail("--interval needs a number of seconds from 0.05 to 86400");
       else o.interval = *s;
     } else if (name == "--image" || name == "--password-file") {
-      const auto v = value();
       if (!v || v->empty()) fail(name + " needs a file name");
       else (name == "--image" ? o.image : o.passwordFile) = *v;
     } else if (name == "--value") {
-      const auto v = value();
       if (!v) fail("--value needs a number");
       else o.value = *v;
-    } else {
-      fail("unknown option: " + a);
     }
+  }
+  // The command is the first word before an ending "--"; empty words before it leave no trace.
+  bool wordsOnly = false;
+  for (const QString& p : parser.positionalArguments()) {
+    if (p == "--" + kEndMark) {
+      wordsOnly = true;
+      continue;
+    }
+    const std::string word = restored(p);
+    if (o.command.empty() && !wordsOnly) o.command = word;
+    else o.words.push_back(word);
   }
   if (o.help || o.version) return o;
   if (o.command.empty()) {
