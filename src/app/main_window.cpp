@@ -26,6 +26,7 @@
 #include "ui/service_tab.h"
 #include "ui/taring_tab.h"
 #include "ui/settings_tab.h"
+#include "protocol/sensor_family.h"
 
 namespace tavrin {
 
@@ -237,10 +238,11 @@ void MainWindow::setFindButtonReady(bool ready) {
 }
 
 void MainWindow::onSensorRecognised(SensorKind kind) {
-  if (kind == SensorKind::NONE) return;
+  const SensorFamily* family = familyOf(kind);
+  if (!family) return;
   settingsTab_->changeintrf(kind);
   serviceTab()->setRecognisedKind(kind);
-  const bool showTemperature = kind != SensorKind::PagedAnalog;
+  const bool showTemperature = family->showsTemperature;
   textTemp_->setVisible(showTemperature);
   LabelTemp_->setVisible(showTemperature);
 }

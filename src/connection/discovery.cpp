@@ -5,6 +5,7 @@
 #include "protocol/addressed/frames.h"
 #include "protocol/addressed/records.h"
 #include "protocol/paged/paged_driver.h"
+#include "protocol/sensor_family.h"
 #include "protocol/text.h"
 
 namespace tavrin {
@@ -17,15 +18,6 @@ std::string joinNames(const std::vector<std::string>& names) {
   return out;
 }
 
-// What the console says when a kind is recognised; nothing for an Addressed sensor.
-const char* recognitionLine(SensorKind kind) {
-  switch (kind) {
-    case SensorKind::PagedAnalog: return "ANALOG";
-    case SensorKind::PagedDigital: return "DIGITAL";
-    default: return nullptr;
-  }
-}
-
 // Drops the connection after a failed exchange of discovery.
 Discovered lineLost(SensorSession& sensor) {
   sensor.endedBy(Outcome::PortFailed);
@@ -36,7 +28,8 @@ Discovered lineLost(SensorSession& sensor) {
 // PagedDigital sensor first gets page 3 copied into page 2. False when the port failed
 // during that copy.
 bool recognise(LinkContext& link, SensorKind kind) {
-  if (const char* line = recognitionLine(kind)) link.console(line);
+  const SensorFamily* family = familyOf(kind);
+  if (family && family->recognitionLine) link.console(family->recognitionLine);
   SensorSession& sensor = link.sensor();
   sensor.useDriver(kind);
   if (kind == SensorKind::PagedDigital && !paged::PageCopy(sensor)) return false;

@@ -11,6 +11,7 @@
 #include "connection/port_list.h"
 #include "ui/bindings.h"
 #include "ui/look.h"
+#include "protocol/sensor_family.h"
 
 namespace tavrin {
 
@@ -278,8 +279,9 @@ void ServiceTab::showMessage(const QString& title, const QString& text) {
 }
 
 void ServiceTab::setRecognisedKind(SensorKind kind) {
-  if (kind == SensorKind::NONE) return;
-  model_.setText(Field::restoreColour, kind == SensorKind::Addressed ? theme::COLOR_2 : theme::kGrey);
+  const SensorFamily* family = familyOf(kind);
+  if (!family) return;
+  model_.setText(Field::restoreColour, family->restorable ? theme::COLOR_2 : theme::kGrey);
 }
 
 QString ServiceTab::password() const { return password_->text(); }

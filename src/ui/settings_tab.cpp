@@ -12,6 +12,7 @@
 #include "ui/bindings.h"
 #include "ui/look.h"
 #include "logic/settings.h"
+#include "protocol/sensor_family.h"
 
 namespace tavrin {
 
@@ -188,21 +189,15 @@ void SettingsTab::setSpeedItems(const QStringList& items) {
 }
 
 void SettingsTab::changeintrf(SensorKind kind) {
-  if (kind == SensorKind::NONE) return;
+  const SensorFamily* family = familyOf(kind);
+  if (!family) return;
   layout_ = kind;
   applyLayout(kind);
-  switch (kind) {
-    case SensorKind::Addressed:
-      setSpeedItems({qs(kComSpeedText)});
-      break;
-    case SensorKind::PagedDigital:
-      setSpeedItems(speedTexts());
-      model_.setText(Field::textMaxD, qs(kDigitalRangeCaptions.max));
-      model_.setText(Field::textMinD, qs(kDigitalRangeCaptions.min));
-      break;
-    default:
-      // The analog captions come with the first fill from the sensor.
-      break;
+  if (family->speeds == SpeedChoice::Any) setSpeedItems(speedTexts());
+  if (family->speeds == SpeedChoice::ConnectingOnly) setSpeedItems({qs(kComSpeedText)});
+  if (const auto& captions = family->rangeCaptions) {
+    model_.setText(Field::textMaxD, qs(captions->max));
+    model_.setText(Field::textMinD, qs(captions->min));
   }
 }
 

@@ -1,0 +1,41 @@
+#include "protocol/addressed/family.h"
+
+#include "protocol/addressed/addressed_driver.h"
+
+namespace tavrin::addressed {
+
+namespace {
+
+constexpr SettingKey kSettings[] = {
+    {Field::valueIP, SettingCheck::Address}, {Field::varD, SettingCheck::Flag},
+    {Field::varT, SettingCheck::Flag},       {Field::varFrequency, SettingCheck::Flag},
+    {Field::varG, SettingCheck::Flag},       {Field::varS, SettingCheck::Filter},
+};
+
+std::optional<std::string> checkTogether(const FormAccess& form, const SettingGiven&) {
+  if (form.get(Field::varFrequency) == "1" && form.get(Field::varG) == "1")
+    return "varFrequency=1 and varG=1 refused: frequency output and data generation exclude each other";
+  return std::nullopt;
+}
+
+std::unique_ptr<SensorDriver> makeDriver(Session& s) { return std::make_unique<AddressedDriver>(s); }
+
+}  // namespace
+
+const SensorFamily& family() {
+  static const SensorFamily f{
+      .kind = SensorKind::Addressed,
+      .name = "Addressed",
+      .recognitionLine = nullptr,
+      .makeDriver = makeDriver,
+      .settings = kSettings,
+      .checkTogether = checkTogether,
+      .showsTemperature = true,
+      .speeds = SpeedChoice::ConnectingOnly,
+      .rangeCaptions = std::nullopt,
+      .restorable = true,
+  };
+  return f;
+}
+
+}  // namespace tavrin::addressed

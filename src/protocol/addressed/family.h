@@ -1,0 +1,10 @@
+// The Addressed family: what the program knows of it, for the list of families.
+#pragma once
+
+#include "protocol/sensor_family.h"
+
+namespace tavrin::addressed {
+
+const SensorFamily& family();
+
+}  // namespace tavrin::addressed

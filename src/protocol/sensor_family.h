@@ -1,0 +1,62 @@
+// What the program knows of each family of sensors, in one place: the name it goes by, the
+// console line discovery prints on recognising it, its driver, the settings a technician may
+// write with their checks, and what the window shows for it. Each family's folder defines its
+// own; adding a kind touches its folder and the list in sensor_family.cpp.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "protocol/driver.h"
+#include "protocol/form_fields.h"
+
+namespace tavrin {
+
+// How a setting's value is checked on its own before anything is sent.
+enum class SettingCheck { Flag, Address, Filter, Speed, GenType, GenInterval, Reading, OutputType };
+
+struct SettingKey {
+  Field field;  // its name is the command line's key
+  SettingCheck check;
+};
+
+// What the settings tab's speed chooser offers for a family.
+enum class SpeedChoice {
+  Unchanged,       // the chooser stays as it was
+  ConnectingOnly,  // only the connecting speed: the sensor talks at no other
+  Any,             // every speed: the sensor's port speed is one of its settings
+};
+
+// Whether a setting was given with the values being checked.
+using SettingGiven = std::function<bool(Field)>;
+
+struct SensorFamily {
+  SensorKind kind;
+  const char* name;             // as the command line and its JSON name the kind
+  const char* recognitionLine;  // what discovery prints on recognising one; none when null
+  std::unique_ptr<SensorDriver> (*makeDriver)(Session& session);
+  // Its settings, in the order the settings tab shows them.
+  std::span<const SettingKey> settings;
+  // The checks of the settings together (a range as a pair, options that exclude each
+  // other), once each value has passed its own: empty when the form's values may be written.
+  std::optional<std::string> (*checkTogether)(const FormAccess& form, const SettingGiven& given);
+  // What the window shows for it.
+  bool showsTemperature;
+  SpeedChoice speeds;
+  std::optional<RangeCaptions> rangeCaptions;  // the reading range's captions, when fixed
+  bool restorable;                          // the bootloader restore is for this family
+};
+
+// The families the program knows.
+std::span<const SensorFamily* const> sensorFamilies();
+// The family of a recognised kind; null for NONE.
+const SensorFamily* familyOf(SensorKind kind);
+
+// Why `value` cannot be written as a setting checked by `check` ("0 or 1", "one of ..."):
+// empty when it can. A reading range is checked as a pair, by its family.
+std::optional<std::string> settingValueProblem(SettingCheck check, const std::string& value);
+
+}  // namespace tavrin
