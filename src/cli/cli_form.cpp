@@ -16,22 +16,8 @@ std::string CliForm::get(Field f) const {
 }
 
 void CliForm::set(Field f, const std::string& value) {
-  {
-    std::lock_guard lock(mutex_);
-    values_[index(f)] = value;
-    written_[index(f)] = true;
-  }
-  if (observer_) observer_(f, value);
-}
-
-void CliForm::mark() {
   std::lock_guard lock(mutex_);
-  written_.fill(false);
-}
-
-bool CliForm::writtenSinceMark(Field f) const {
-  std::lock_guard lock(mutex_);
-  return written_[index(f)];
+  values_[index(f)] = value;
 }
 
 std::string FormOverlay::get(Field f) const { return changed_[index(f)] ? values_[index(f)] : base_.get(f); }

@@ -1,10 +1,8 @@
-// The form values the sensor drivers read and write, held for a program without a window.
-// Records which values were written since the last mark, so a command can tell what a
-// poll has just reported from what is left over.
+// The form values the sensor drivers read, held for a program without a window: the command
+// fills it from what the sensor reports and from what the command line asks for.
 #pragma once
 
 #include <array>
-#include <functional>
 #include <mutex>
 #include <string>
 
@@ -18,19 +16,9 @@ class CliForm final : public FormAccess {
   std::string get(Field f) const override;
   void set(Field f, const std::string& value) override;
 
-  // Called after each write, on the writing thread, outside the form's lock. Set it before
-  // the form is handed to a link.
-  void setObserver(std::function<void(Field, const std::string&)> observer) { observer_ = std::move(observer); }
-
-  // Forgets which values were written.
-  void mark();
-  bool writtenSinceMark(Field f) const;
-
  private:
   mutable std::mutex mutex_;
   std::array<std::string, kFieldCount> values_;
-  std::array<bool, kFieldCount> written_{};
-  std::function<void(Field, const std::string&)> observer_;
 };
 
 // A form with some values changed, over another form that stays as it is: the values a
