@@ -116,6 +116,12 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
     if (!id) return lineLost(sensor);
     reply = *id;
     link.console("answer = " + toHex(reply));
+    if (!reply.empty() && !paged::carriesKind(reply)) {
+      // Too short for any page: an answer to an earlier request that came late (a probe's
+      // one byte), or noise. It says nothing of this port; the probe follows as after silence.
+      link.console(p + ": ответ не по запросу отброшен: " + toHex(reply));
+      reply.clear();
+    }
     if (!reply.empty()) {
       const SensorKind kind = paged::kindOf(reply);
       if (kind == SensorKind::NONE) outcome.push_back(p + ": открыт, ответ не распознан: " + toHex(reply));

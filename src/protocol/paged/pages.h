@@ -56,6 +56,8 @@ inline constexpr uint8_t kKindDigital = 0x44;  // 'D'
 // The kind page 0 announces; NONE for another byte or a reply too short to hold it. The
 // page's CRC is not tested: discovery takes the first answer as it comes.
 SensorKind kindOf(ByteView page0);
+// Whether a page-0 reply is long enough to carry the kind byte at all.
+inline bool carriesKind(ByteView page0) { return page0.size() > kKindByte; }
 
 // ---- page frame -----------------------------------------------------------------------
 
