@@ -326,6 +326,8 @@ class FaultMatrixTest : public QObject {
     if (o == Op::Restore) {
       auto& boot = slot.as<sim::BootloaderDevice>();
       if (f != LineFault::Vanish) boot.faultAtElement(5, simFault(f));
+      // The port goes while the image is on its way: an element's answer waits for it.
+      if (f == LineFault::Vanish) boot.faultAtElement(12, sim::FaultKind::Delay, std::chrono::milliseconds(3000));
       pressRestore(w, slot.path());
       if (f == LineFault::Vanish) {
         QVERIFY(h.waitFor([&] { return boot.elements() >= 10; }));
