@@ -45,8 +45,15 @@ void AddressedSensor::setSteps(int everyPolls, int32_t cntStep, int32_t levelSte
 
 // ---- serving (mutex_ held) ----------------------------------------------------------
 
-std::optional<Bytes> AddressedSensor::respond(const Bytes& f) {
-  if (lineBaud() != kAddressedBaud) return std::nullopt;
+std::optional<Bytes> AddressedSensor::respond(const Bytes& f) { return answerHeld(f, lineBaud()); }
+
+std::optional<Bytes> AddressedSensor::answer(const Bytes& frame, int baud) {
+  std::lock_guard lock(mutex_);
+  return answerHeld(frame, baud);
+}
+
+std::optional<Bytes> AddressedSensor::answerHeld(const Bytes& f, int baud) {
+  if (baud != kAddressedBaud) return std::nullopt;
   if (f.size() < kProbeLength || f[0] != kRequestLead || !crc8At(f, f.size() - 1)) return std::nullopt;
   // The probe has no command byte and is answered whatever the address.
   if (f.size() == kProbeLength) {
@@ -168,14 +175,20 @@ std::unique_ptr<AddressedSensor> makeDemoAddressedSensor() {
   auto sensor = std::make_unique<AddressedSensor>(1, 195);
   sensor->setCnt(150000);
   sensor->setLevel(1800);
-  // A tank still moving after filling: three large steps, then a steady reading (stable after
-  // the filter's ten small changes), and a portion every half minute.
-  sensor->setDrift(400, 15, 3);
-  sensor->setSteps(30, 2000, 75);
+  moveLikeDemo(*sensor);
   return sensor;
 }
 
-std::size_t AddressedSensor::requestLength(const Bytes& buffered) const {
+void moveLikeDemo(AddressedSensor& sensor) {
+  // A tank still moving after filling: three large steps, then a steady reading (stable after
+  // the filter's ten small changes), and a portion every half minute.
+  sensor.setDrift(400, 15, 3);
+  sensor.setSteps(30, 2000, 75);
+}
+
+std::size_t AddressedSensor::requestLength(const Bytes& buffered) const { return frameLength(buffered); }
+
+std::size_t AddressedSensor::frameLength(const Bytes& buffered) {
   // The probe is "0x31 0xFF + CRC-8", with no command byte.
   if (buffered.size() < 3 || buffered[0] != kRequestLead) return 0;
   if (Bytes(buffered.begin(), buffered.begin() + 3) == addressed::probeFrame()) return kProbeLength;

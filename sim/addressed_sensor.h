@@ -44,6 +44,13 @@ class AddressedSensor : public PtyDevice {
 
   int statusReplies() const { return get(statusReplies_); }
 
+  // The sensor's answer to one frame arriving at `baud`, taken under its own lock; an empty
+  // optional sends nothing. Lets a line that holds several sensors ask each one in turn.
+  std::optional<Bytes> answer(const Bytes& frame, int baud);
+  // Length of the request `buffered` begins, from its first three bytes; 0 when unknown.
+  // Any sensor of this family knows it alike, whatever its state.
+  static std::size_t frameLength(const Bytes& buffered);
+
  protected:
   std::optional<Bytes> respond(const Bytes& frame) override;
   std::size_t requestLength(const Bytes& buffered) const override;
@@ -60,6 +67,9 @@ class AddressedSensor : public PtyDevice {
     std::lock_guard lock(mutex_);
     member = value;
   }
+
+  // answer() with mutex_ already held.
+  std::optional<Bytes> answerHeld(const Bytes& frame, int baud);
 
   // Handlers of the commands, with the frame already checked; an empty optional sends nothing.
   std::optional<Bytes> onStatus(const Bytes& frame);
@@ -107,5 +117,7 @@ class AddressedSensor : public PtyDevice {
 // The demo sensor: its reading rises for a few polls after connecting, settles, and now
 // and then steps (fuel poured in or drawn off), settling again each time.
 std::unique_ptr<AddressedSensor> makeDemoAddressedSensor();
+// Gives a sensor the demo's motion (the rise, then the portions) around its own reading.
+void moveLikeDemo(AddressedSensor& sensor);
 
 }  // namespace tavrin::sim
