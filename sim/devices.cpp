@@ -2,6 +2,7 @@
 
 #include "sim/addressed_sensor.h"
 #include "sim/bootloader_device.h"
+#include "sim/bus_line.h"
 #include "sim/paged_sensor.h"
 #include "sim/scripted_device.h"
 
@@ -12,9 +13,10 @@ std::unique_ptr<PtyDevice> makeDemoDevice(const std::string& kind) {
   if (kind == "digital") return makeDemoPagedSensor(PagedSensor::Variant::Digital);
   if (kind == "analog") return makeDemoPagedSensor(PagedSensor::Variant::Analog);
   if (kind == "bootloader") return makeDemoBootloaderDevice();
+  if (kind == "bus") return makeDemoBusLine();
   return nullptr;
 }
 
-const char* demoKindsText() { return "addressed|digital|analog|bootloader"; }
+const char* demoKindsText() { return "addressed|digital|analog|bootloader|bus"; }
 
 }  // namespace tavrin::sim

@@ -8,7 +8,8 @@
 
 namespace tavrin::sim {
 
-// "addressed", "digital", "analog" or "bootloader"; nullptr for any other name.
+// "addressed", "digital", "analog", "bootloader" or "bus" (three addressed sensors on one
+// line); nullptr for any other name.
 std::unique_ptr<PtyDevice> makeDemoDevice(const std::string& kind);
 const char* demoKindsText();
 
