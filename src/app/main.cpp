@@ -20,6 +20,7 @@
 #ifdef TAVRIN_HAVE_SIM
 #include "app/bootloader_demo.h"
 #include "sim/bootloader_device.h"
+#include "sim/bus_line.h"
 #include "sim/devices.h"
 #endif
 
@@ -135,7 +136,10 @@ int main(int argc, char** argv) {
   // A sensor in its bootloader answers no search: that demo starts at the restore instead.
   auto* bootloader = dynamic_cast<tavrin::sim::BootloaderDevice*>(demo.get());
   if (bootloader) tavrin::prepareBootloaderDemo(window, link, *bootloader);
-  const bool search = demo && !bootloader;
+  // Sensors sharing a line answer no search together: that demo starts at the bus scan.
+  const bool bus = dynamic_cast<tavrin::sim::BusLine*>(demo.get()) != nullptr;
+  if (bus) QTimer::singleShot(0, &window, [&window] { window.openBusScan(); });
+  const bool search = demo && !bootloader && !bus;
 #else
   const bool search = demo;
 #endif

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "app/banner.h"
+#include "app/bus_scan_dialog.h"
 #include "app/theme.h"
 #include "connection/credentials.h"
 #include "connection/link.h"
@@ -116,6 +117,13 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   connect(&link_, &Link::sensorRecognised, this, &MainWindow::onSensorRecognised);
 }
 
+void MainWindow::openBusScan() {
+  auto* dialog = new BusScanDialog(link_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->show();
+  dialog->start();
+}
+
 void MainWindow::interfeceFmenu() {
   // Alt and the underlined letter open each menu.
   auto* setup = menuBar()->addMenu(QStringLiteral("&Настройка"));
@@ -136,6 +144,11 @@ void MainWindow::interfeceFmenu() {
   connect(&model_, &FormModel::changed, group, [markSpeed](Field f) {
     if (f == Field::VarComSpeed) markSpeed();
   });
+  // What goes beyond the two menus' own entries comes after this separator.
+  setup->addSeparator();
+  auto* busScan = setup->addAction(QStringLiteral("Поиск датчиков на шине…"));
+  busScan->setObjectName("busScanAction");
+  connect(busScan, &QAction::triggered, this, &MainWindow::openBusScan);
   auto* help = menuBar()->addMenu(QStringLiteral("&Справка"));
   connect(help->addAction(QStringLiteral("&О программе")), &QAction::triggered, this,
           &MainWindow::openmessange_boxinf);

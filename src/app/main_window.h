@@ -54,6 +54,8 @@ class MainWindow : public QMainWindow {
   std::function<bool()> confirmStopRestore;
   // Closes without asking (SIGINT, SIGTERM).
   void closeWithoutAsking();
+  // "Поиск датчиков на шине…": the bus scan in a window of its own, started at once.
+  void openBusScan();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -62,6 +64,7 @@ class MainWindow : public QMainWindow {
 
  private:
   void interfeceFmenu();
+
   void buildLeftStrip();
   void setFindButtonReady(bool ready);
   void showBanner(Banner state);

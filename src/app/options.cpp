@@ -12,7 +12,7 @@ const char* const kQtValueOptions[] = {"platform", "platformpluginpath", "platfo
                                        "qwindowtitle", "qwindowicon", "title", "qmljsdebugger"};
 const char* const kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-const QStringList kDemoKinds = {"addressed", "digital", "analog", "bootloader"};
+const QStringList kDemoKinds = {"addressed", "digital", "analog", "bootloader", "bus"};
 
 // The argument as the user typed it for an option the parser did not know.
 QString typedArgument(const QStringList& args, const QString& name) {
@@ -97,7 +97,9 @@ QString helpText() {
       "                 is addressed, digital or analog. KIND bootloader starts\n"
       "                 a sensor waiting in its bootloader instead: its port is chosen on\n"
       "                 the service tab, ready for \"Восстановить ПО\" with the service\n"
-      "                 password; asked to reconnect, the demo sensor is power-cycled\n"
+      "                 password; asked to reconnect, the demo sensor is power-cycled.\n"
+      "                 KIND bus puts three Addressed sensors on one line (addresses 3, 17\n"
+      "                 and 200) and opens the bus scan\n"
       "  --log FILE     also append the console lines, time-stamped, to FILE\n"
       "  --firmware-image FILE\n"
       "                 the sensor program (42 x 128 bytes) that \"Восстановить ПО\" writes;\n"

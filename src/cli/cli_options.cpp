@@ -13,11 +13,13 @@ namespace tavrin::cli {
 
 namespace {
 
-const std::vector<std::string> kCommands = {"ports", "find", "status", "settings", "calibrate", "calculate", "remote", "restore"};
+const std::vector<std::string> kCommands = {"ports", "find", "scan", "status", "settings", "calibrate", "calculate", "remote", "restore"};
 
 bool commandTakes(const std::string& command, const std::string& option) {
   if (option == "--watch" || option == "--interval" || option == "--csv") return command == "status";
   if (option == "--value") return command == "calibrate";
+  if (option == "--from" || option == "--to" || option == "--window") return command == "scan";
+  if (option == "--address") return command == "status" || command == "settings" || command == "calibrate";
   if (option == "--image" || option == "--password-file") return command == "restore";
   if (option == "--port" || option == "--no-scan") return command != "calculate" && command != "remote";
   if (option == "--speed") return command != "calculate" && command != "remote" && command != "ports";
@@ -94,7 +96,9 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       QCommandLineOption({"quiet", "q"}, {}),     QCommandLineOption("port", {}, "NAME"),
       QCommandLineOption("speed", {}, "B"),       QCommandLineOption("interval", {}, "S"),
       QCommandLineOption("image", {}, "FILE"),    QCommandLineOption("password-file", {}, "F"),
-      QCommandLineOption("value", {}, "N"),
+      QCommandLineOption("value", {}, "N"),       QCommandLineOption("address", {}, "N"),
+      QCommandLineOption("from", {}, "A"),        QCommandLineOption("to", {}, "B"),
+      QCommandLineOption("window", {}, "MS"),
   };
   QStringList spellings;
   for (const auto& option : options)
@@ -159,6 +163,20 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
     } else if (name == "--value") {
       if (!v) fail("--value needs a number");
       else o.value = *v;
+    } else if (name == "--address" || name == "--from" || name == "--to") {
+      const auto n = v ? digitsValue(*v) : std::nullopt;
+      if (!n || *n < 1 || *n > 254) {
+        fail(name + " needs a network address from 1 to 254");
+      } else {
+        const int a = static_cast<int>(*n);
+        if (name == "--address") o.address = a;
+        if (name == "--from") o.from = a;
+        if (name == "--to") o.to = a;
+      }
+    } else if (name == "--window") {
+      const auto n = v ? digitsValue(*v) : std::nullopt;
+      if (!n || *n > 1000) fail("--window needs a number of milliseconds from 0 to 1000");
+      else o.window = static_cast<int>(*n);
     }
   }
   // The command is the first word before an ending "--"; empty words before it leave no trace.
@@ -182,6 +200,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       if (!commandTakes(o.command, name)) fail(name + " does not apply to " + o.command);
   }
   if (o.json && o.csv) fail("--json and --csv exclude each other");
+  if (o.from > o.to) fail("--from must not be above --to");
   return o;
 }
 
@@ -193,6 +212,12 @@ const char* cliHelpText() {
          "Commands:\n"
          "  ports                          serial ports: name, description, manufacturer, USB ids\n"
          "  find                           search for a sensor; prints kind, port, address, firmware\n"
+         "  scan [--from A] [--to B] [--window MS] [--json]\n"
+         "                                 every Addressed sensor on a shared line (the first port\n"
+         "                                 given, or the first that opens): asks addresses A to B\n"
+         "                                 (default 1-254) for their version, one line or JSON\n"
+         "                                 object per sensor found; MS (default 12) is the silence\n"
+         "                                 after a reply's wire time: more for slow adapters\n"
          "  status [--watch] [--interval S] [--json|--csv]\n"
          "                                 one reading (temperature, level, CNT, percentage, stable),\n"
          "                                 or one every S seconds (default 1) until interrupted;\n"
@@ -230,6 +255,8 @@ const char* cliHelpText() {
          "  --port NAME    try this port first (repeatable); for virtual ports\n"
          "  --no-scan      use only the ports named with --port, never the machine's own\n"
          "  --speed B      connecting baud rate: 115200, 57600, 38400, 19200 (default) or 9600\n"
+         "  --address N    status, settings, calibrate: the Addressed sensor at N on a shared line\n"
+         "                 (found by scan), on the first port given or the first that opens\n"
          "  --json         one JSON object per result or reading (one per line with --watch)\n"
          "  --csv          status as comma-separated rows under a header line\n"
          "  --quiet, -q    no console lines of the link on standard error\n"

@@ -9,7 +9,7 @@
 namespace tavrin::cli {
 
 struct CliOptions {
-  std::string command;             // ports, find, status, settings, calibrate, calculate, remote, restore
+  std::string command;             // ports, find, scan, status, settings, calibrate, calculate, remote, restore
   std::vector<std::string> words;  // what follows the command, options taken out
   std::vector<std::string> ports;  // --port NAME, repeatable: tried first
   bool noScan = false;             // --no-scan: only the ports named with --port
@@ -19,6 +19,10 @@ struct CliOptions {
   bool watch = false;
   double interval = 1.0;           // --interval S, seconds between readings with --watch
   std::optional<std::string> value;  // --value N of calibrate
+  std::optional<int> address;      // --address N: the sensor at N on a shared line
+  int from = 1;                    // --from A, --to B: the addresses scan asks
+  int to = 254;
+  int window = 12;                 // --window MS: scan's silence after a reply's wire time
   std::optional<std::string> image;  // --image FILE of restore: program bytes to send instead
   std::optional<std::string> passwordFile;  // --password-file F of restore
   bool quiet = false;              // --quiet: no console lines of the link on standard error

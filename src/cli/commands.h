@@ -9,6 +9,8 @@ namespace tavrin::cli {
 
 int runPorts(const CliOptions& o);
 int runFind(const CliOptions& o);
+// Every Addressed sensor on a shared line.
+int runScan(const CliOptions& o, const std::atomic<bool>& interrupted);
 // With --watch, reads until `interrupted` is set, then ends with 0.
 int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted);
 int runSettings(const CliOptions& o);

@@ -61,6 +61,12 @@ int main(int argc, char** argv) {
   using namespace tavrin::cli;
   if (o.command == "ports") return runPorts(o);
   if (o.command == "find") return runFind(o);
+  if (o.command == "scan") {
+#ifdef Q_OS_UNIX
+    guardSignals();
+#endif
+    return runScan(o, interrupted);
+  }
   if (o.command == "status") {
 #ifdef Q_OS_UNIX
     if (o.watch) guardSignals();

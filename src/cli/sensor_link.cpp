@@ -2,13 +2,14 @@
 
 #include <cstdio>
 
+#include "connection/bus_scan.h"
 #include "connection/discovery.h"
 
 namespace tavrin::cli {
 
 SensorLink::SensorLink(const CliOptions& options, CliForm& form, const std::atomic<bool>* interrupted,
                        std::function<void(const std::string&)> console)
-    : interrupted_(interrupted) {
+    : interrupted_(interrupted), address_(options.address) {
   LinkOptions linkOptions;
   linkOptions.scan.candidates = options.ports;
   linkOptions.scan.system = !options.noScan;
@@ -30,7 +31,12 @@ SensorLink::SensorLink(const CliOptions& options, CliForm& form, const std::atom
 SensorLink::~SensorLink() { link_->shutdown(); }
 
 ExitStatus SensorLink::connect(std::string* why) {
-  const auto found = call<Discovered>([](LinkContext& c) { return discover(c); });
+  const auto found = call<Discovered>([address = address_](LinkContext& c) {
+    if (!address) return discover(c);
+    const std::string port = busPort(c);
+    if (port.empty()) return Discovered::NoPorts;
+    return connectAt(c, port, static_cast<uint8_t>(*address));
+  });
   if (!found) {
     *why = "interrupted";
     return Internal;
@@ -43,7 +49,8 @@ ExitStatus SensorLink::connect(std::string* why) {
     case Discovered::VersionRefused:
     case Discovered::LineLost: break;
   }
-  *why = "no sensor answered on the ports tried";
+  *why = address_ ? "no sensor answered at address " + std::to_string(*address_)
+                  : std::string("no sensor answered on the ports tried");
   return NoSensor;
 }
 

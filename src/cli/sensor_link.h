@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,9 @@ class SensorLink {
              std::function<void(const std::string&)> console = {});
   ~SensorLink();
 
-  // Searches as the find button does. Ok when connected; NoPort or NoSensor otherwise, with
-  // `why` saying so.
+  // Searches as the find button does, or with --address connects to the sensor at that
+  // address on a shared line. Ok when connected; NoPort or NoSensor otherwise, with `why`
+  // saying so.
   ExitStatus connect(std::string* why);
   // Runs `work` on the link thread once what was posted before has ended, and gives its
   // result. Empty when the wait was interrupted.
@@ -48,6 +50,7 @@ class SensorLink {
 
  private:
   const std::atomic<bool>* interrupted_;
+  std::optional<int> address_;
   std::unique_ptr<Link> link_;
 };
 

@@ -37,6 +37,13 @@ bool recognise(LinkContext& link, SensorKind kind) {
   return true;
 }
 
+// An Addressed sensor that answered the probe and nothing after it: two sensors answering
+// the probe at once give an address neither has.
+void sharedLineHint(LinkContext& link) {
+  link.console("Возможно, на линии несколько датчиков: найдите их поиском датчиков на шине "
+                "(Настройка → Поиск датчиков на шине…)");
+}
+
 // The connecting baud rate from the form; the link default when it holds no number.
 int connectingSpeed(LinkContext& link) {
   const auto v = digitsValue(link.form().get(Field::VarComSpeed));
@@ -44,6 +51,9 @@ int connectingSpeed(LinkContext& link) {
 }
 
 }  // namespace
+
+// The steps after a sensor has answered: its address, the first poll, the version query.
+Discovered completeConnection(LinkContext& link, const std::string& port, const Bytes& reply);
 
 Job discoveryJob() {
   return Job{kDiscoveryJobName, Job::Kind::Normal, [](LinkContext& link) { discover(link); }};
@@ -71,7 +81,7 @@ Discovered com(LinkContext& link) {
     link.console("Нет доступных COM портов, проверьте подключние.");
     link.console("");
     link.setFindButtonReady(true);
-    link.infwin(Banner::NoPorts);
+    link.showBanner(Banner::NoPorts);
     return Discovered::NoPorts;
   }
   link.console("Доступные порты:");
@@ -153,12 +163,41 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
     sensor.endedBy(Outcome::NoReply);
     return Discovered::NoSensor;
   }
+  return completeConnection(link, port, reply);
+}
+
+Discovered connectAt(LinkContext& link, const std::string& port, uint8_t address) {
+  SerialPort& ser = link.port();
+  link.setFindButtonReady(false);
+  link.state().setFormFilled(false);
+  link.state().setKind(SensorKind::NONE);
+  ser.close();
+  link.console("PORT " + port + ", адрес " + std::to_string(address));
+  ser.setPortName(port);
+  ser.setBaudRate(com_speed);
+  std::string error;
+  if (!ser.open(&error)) {
+    link.console("Не удалось открыть порт " + port + ": " + error);
+    link.setFindButtonReady(true);
+    return Discovered::PortUnopened;
+  }
+  if (!recognise(link, SensorKind::Addressed)) return lineLost(link.sensor());
+  const Discovered found = completeConnection(link, port, Bytes{address});
+  if (found == Discovered::Connected && link.pollAfterConnect()) link.requestPolling();
+  return found;
+}
+
+Discovered completeConnection(LinkContext& link, const std::string& port, const Bytes& reply) {
+  SensorSession& sensor = link.sensor();
   sensor.setMessageAdr(reply);
   link.form().set(Field::labelCom, port);
   sensor.status();
   // A first poll that dropped the line has already shown "нет подключения"; completing
   // the connection on a closed port would only flash "Подключен" before dropping again.
-  if (!ser.isOpen()) return Discovered::LineLost;
+  if (!link.port().isOpen()) {
+    if (link.state().kind() == SensorKind::Addressed) sharedLineHint(link);
+    return Discovered::LineLost;
+  }
   return firmwarepac(link, reply);
 }
 
@@ -176,13 +215,14 @@ Discovered firmwarepac(LinkContext& link, const Bytes& reply) {
         link.console(std::to_string(r->firmwareByte) + " " + std::to_string(r->crcByte) + " " +
                      std::to_string(r->computedCrc));
       link.console("Не корректна контрольная сумма!frimwarepac ");
+      sharedLineHint(link);
       link.setFindButtonReady(true);
       return Discovered::VersionRefused;
     }
     link.state().setFirmware(version.firmware);
     link.console("firmware = " + std::to_string(*version.firmware));
   }
-  link.infwin(Banner::Connected);
+  link.showBanner(Banner::Connected);
   // Tasks asked for before an earlier connection dropped never run against this one.
   link.tasks().keepOnlyPolls();
   link.setConnected(true);

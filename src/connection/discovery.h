@@ -37,6 +37,11 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports,
 // Completes the connection found by firstConnect.
 Discovered firmwarepac(LinkContext& link, const Bytes& reply);
 
+// Connects to the Addressed sensor at `address` on `port` (one a bus scan found): the
+// probe is skipped, the rest is as discovery's. Hands over to the polling worker when it
+// connects.
+Discovered connectAt(LinkContext& link, const std::string& port, uint8_t address);
+
 // Discovery after a restore: on the restored sensor's port only (neither the scan nor the
 // service tab's chosen port), so that another sensor answering elsewhere is never taken
 // for it. Hands over to the polling worker when it connects.

@@ -40,6 +40,10 @@ class LinkContext {
   virtual void setRestorePhase(RestorePhase phase) = 0;
   // True once per request to end the wait for the bootloader.
   virtual bool bootloaderWaitStopRequested() = 0;
+  // True once per request to stop a bus scan.
+  virtual bool busScanStopRequested() = 0;
+  // An exclusive job waits for the port: the polling worker lets the connection go for it.
+  virtual bool exclusiveJobWaiting() const = 0;
   // Runs the at-once jobs waiting now; called before each exchange.
   virtual void serveAtOnceJobs() = 0;
 
@@ -56,7 +60,8 @@ class LinkContext {
   virtual const PortScanOptions& scan() const = 0;
 
   // What the window shows.
-  virtual void infwin(Banner state) = 0;
+  // Shows a banner state in the window (its infwin), in order with everything else shown.
+  virtual void showBanner(Banner state) = 0;
   virtual void console(const std::string& line) = 0;
   virtual void setFindButtonReady(bool ready) = 0;
   // A kind was recognised: the window lays its tabs out for it (changeintrf).

@@ -75,6 +75,16 @@ bool Link::FindCom() {
   return post(searchJob());
 }
 
+bool Link::connectAt(std::string port, uint8_t address) {
+  if (state_.connected() || busy_) return false;
+  if (heldOff(discoveryJob().name)) return false;
+  busy_ = true;
+  return post(Job{kDiscoveryJobName, Job::Kind::Normal, [this, port = std::move(port), address](LinkContext& link) {
+                    tavrin::connectAt(link, port, address);
+                    busy_ = false;
+                  }});
+}
+
 void Link::LisCOM() {
   // Held off while a search holds the port, like the find button, and said so.
   if (busy_) {

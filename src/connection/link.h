@@ -85,7 +85,7 @@ class Link : public QObject, private LinkContext {
   // Writes a console line through the link's one sink, from any thread.
   void consoleLine(const std::string& line) { console(line); }
   // Shows a banner state through the link's one path to the window, from any thread.
-  void showBanner(Banner state) { infwin(state); }
+  void showBanner(Banner state) override { emit bannerRequested(state); }
 
   // Connection state, readable from any thread.
   const ConnectionState& connection() const { return state_; }
@@ -98,6 +98,11 @@ class Link : public QObject, private LinkContext {
   bool heldOff(const std::string& what);
   // Ends a restore's wait for the bootloader; false when no restore is waiting for it.
   bool stopBootloaderWait();
+  // Stops a bus scan within one exchange.
+  void stopBusScan() { stopScan_ = true; }
+  // Connects to the Addressed sensor at `address` on `port` (a sensor a bus scan found), as
+  // discovery would have; false when connected, searching or held off.
+  bool connectAt(std::string port, uint8_t address);
   // A restore is sending the image: stopping now leaves the sensor half-written (it stays in
   // its bootloader and can be restored again).
   bool isSendingImage() const { return restorePhase_.load() == RestorePhase::SendingImage; }
@@ -131,6 +136,8 @@ class Link : public QObject, private LinkContext {
   bool stopping() const override { return stop_.load(); }
   void setRestorePhase(RestorePhase phase) override;
   bool bootloaderWaitStopRequested() override { return stopWait_.exchange(false); }
+  bool busScanStopRequested() override { return stopScan_.exchange(false); }
+  bool exclusiveJobWaiting() const override { return exclusive_.load(); }
   void serveAtOnceJobs() override;
   ConnectionState& state() override { return state_; }
   void setConnected(bool connected) override;
@@ -139,7 +146,6 @@ class Link : public QObject, private LinkContext {
   ResultPresenter& presenter() override { return *presenter_; }
   FormAccess& form() override { return form_; }
   const PortScanOptions& scan() const override { return options_.scan; }
-  void infwin(Banner state) override { emit bannerRequested(state); }
   void console(const std::string& line) override;
   void setFindButtonReady(bool ready) override { emit findButtonReady(ready); }
   void announceKind(SensorKind kind) override { emit sensorRecognised(kind); }
@@ -163,6 +169,7 @@ class Link : public QObject, private LinkContext {
   std::atomic<bool> exclusive_{false};
   std::atomic<RestorePhase> restorePhase_{RestorePhase::None};
   std::atomic<bool> stopWait_{false};
+  std::atomic<bool> stopScan_{false};
   bool servingAtOnce_ = false;  // link thread only
 
   mutable std::mutex jobsMutex_;

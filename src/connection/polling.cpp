@@ -11,11 +11,14 @@ constexpr auto kPollSleep = std::chrono::seconds(1);
 Job pollingJob() { return Job{"опрос датчика", Job::Kind::Normal, [](LinkContext& link) { cycle(link); }}; }
 
 void cycle(LinkContext& link) {
-  while (link.state().connected() && !link.stopping()) {
+  while (link.state().connected() && !link.stopping() && !link.exclusiveJobWaiting()) {
     if (const auto task = link.tasks().take()) task_processor(link, *task);
     // A poll already waiting runs at once; otherwise one is queued after the sleep's start.
     if (link.tasks().queueStatusUnlessWaiting()) link.pause(kPollSleep);
   }
+  // A bus scan needs the line: the connection ends between two polls, never within a task.
+  if (link.state().connected() && !link.stopping() && link.exclusiveJobWaiting())
+    link.sensor().release("порт нужен для другой работы");
 }
 
 TaskResult task_processor(LinkContext& link, Task task) {

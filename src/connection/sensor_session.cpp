@@ -60,6 +60,12 @@ PointsResult SensorSession::calibrationPoints() {
   return points;
 }
 
+void SensorSession::release(const std::string& why) {
+  console("Связь с датчиком завершена: " + why);
+  lastTrouble_.clear();
+  Nondata();
+}
+
 Outcome SensorSession::endedBy(Outcome outcome) {
   if (endsConnection(outcome)) Nondata();
   return outcome;
@@ -122,7 +128,7 @@ std::string SensorSession::devicePassword() const { return tavrin::devicePasswor
 void SensorSession::Nondata() {
   // Why, for whoever reads the console or the log; the banner says only that it dropped.
   if (connected() && !lastTrouble_.empty()) console("Связь с датчиком потеряна: " + lastTrouble_);
-  link_.infwin(Banner::NoConnection);
+  link_.showBanner(Banner::NoConnection);
   link_.port().close();
   link_.setConnected(false);
   link_.setFindButtonReady(true);

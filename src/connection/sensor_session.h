@@ -38,8 +38,11 @@ class SensorSession final : public Session {
   // The calibration points the sensor holds now.
   PointsResult calibrationPoints();
   // Ends the connection when `outcome` says the line or the sensor is gone; returns it.
-  // The one place a connection is dropped.
+  // With release(), the one place a connection is dropped.
   Outcome endedBy(Outcome outcome);
+  // Ends a working connection because the port is needed for something else; `why` goes to
+  // the console.
+  void release(const std::string& why);
 
   bool send(ByteView frame) override;
   std::optional<Bytes> receive(std::size_t n) override;

@@ -67,7 +67,7 @@ RestoreResult endBeforeSending(LinkContext& link, std::chrono::milliseconds link
 RestoreResult endWithError(LinkContext& link, std::chrono::milliseconds linkTimeout, const std::string& why,
                            std::size_t sent = 0, std::size_t total = 0) {
   link.console("Ошибка при прошивке! " + why);
-  link.infwin(Banner::Error);
+  link.showBanner(Banner::Error);
   link.port().setReadTimeout(linkTimeout);
   link.setFindButtonReady(true);
   return restoreEnded(RestoreResult::Ended::Failed, sent, total);
@@ -123,9 +123,9 @@ SyncResult syncUntilAnswered(LinkContext& link) {
     link.console("sync answer = " + toHex(*reply));
     if (*reply == kAckReply) return SyncResult::Synced;
     if (*reply == kNackReply) {
-      link.infwin(Banner::InvalidParameter);
+      link.showBanner(Banner::InvalidParameter);
       if (!link.pause(kNackBannerTime)) return SyncResult::Closing;
-      link.infwin(Banner::Reconnect);
+      link.showBanner(Banner::Reconnect);
     }
   }
 }
@@ -183,10 +183,10 @@ Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t>
                ser.setPortName(port);
                RestoreResult result = restoreEnded(RestoreResult::Ended::WrongPassword);
                if (!passwordAccepted) {
-                 link.infwin(Banner::WrongPassword);
+                 link.showBanner(Banner::WrongPassword);
                  link.setFindButtonReady(true);
                } else {
-                 link.infwin(Banner::Reconnect);
+                 link.showBanner(Banner::Reconnect);
                  if (watch.waiting) watch.waiting();
                  result = fwrun(link, *bytes, port, watch);
                }
@@ -216,7 +216,7 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
     case SyncResult::Stopped:
       // Nothing was sent; the port is let go and the banner no longer asks for a power cycle.
       ser.close();
-      link.infwin(Banner::NoConnection);
+      link.showBanner(Banner::NoConnection);
       return endBeforeSending(link, linkTimeout,
                               std::string(kRestoreJobName) + ": ожидание загрузчика остановлено, ничего не отправлено",
                               RestoreResult::Ended::Stopped);
@@ -224,7 +224,7 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
 
   const std::size_t total = image->size();
   std::size_t sent = 0;
-  link.infwin(Banner::Wait);
+  link.showBanner(Banner::Wait);
   if (watch.progress) watch.progress(0, total);
   link.console("Прошиваем");
   ser.setReadTimeout(bl::kElementTimeoutMs);
@@ -269,7 +269,7 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
   if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, sent, total);
   if (found == Discovered::Connected) return restoreEnded(RestoreResult::Ended::Restored, sent, total, link.state().firmware());
   link.console("Ошибка при прошивке!");
-  link.infwin(Banner::Error);
+  link.showBanner(Banner::Error);
   link.console(reconnectFailureLine(found, port));
   link.setFindButtonReady(true);
   return restoreEnded(RestoreResult::Ended::NotReconnected, sent, total);

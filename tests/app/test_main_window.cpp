@@ -152,6 +152,12 @@ class MainWindowTest : public QObject {
     w.model.setText(Field::VarComSpeed, "9600");
     QCoreApplication::processEvents();
     QCOMPARE(checked(), QStringList{"9600"});
+    // The speed submenu keeps its place; what goes beyond comes after a separator below it.
+    const auto entries = setup->actions();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.at(0)->menu(), speeds);
+    QVERIFY(entries.at(1)->isSeparator());
+    QCOMPARE(entries.at(2)->text(), QString("Поиск датчиков на шине…"));
     // Mnemonics: Alt+Н opens "Настройка", and so on.
     QCOMPARE(w.window.menuBar()->actions().at(0)->text(), QString("&Настройка"));
     QCOMPARE(w.window.menuBar()->actions().at(1)->text(), QString("&Справка"));

@@ -172,11 +172,13 @@ class AddressedLinkTest : public QObject {
     const Bytes change = guarded(1, 0xFB, {0x09});
     auto w = std::find(frames.begin(), frames.end(), write);
     QVERIFY(w != frames.end());
-    QVERIFY(w + 1 != frames.end());
-    QCOMPARE(*(w + 1), change);
+    QVERIFY(frames.end() - w > 3);
+    // Whether another sensor on the line answers at 9 is asked first.
+    QCOMPARE(*(w + 1), withCrc8({0x31, 0x09, 0xFC}));
+    QCOMPARE(*(w + 2), change);
     // From the address change on, every request goes to the new address.
-    QCOMPARE(*(w + 2), statusFrame(9));
-    QVERIFY(std::find(w + 2, frames.end(), statusFrame(1)) == frames.end());
+    QCOMPARE(*(w + 3), statusFrame(9));
+    QVERIFY(std::find(w + 3, frames.end(), statusFrame(1)) == frames.end());
     QVERIFY(r.h->hasLine("Ответ на установку параметра пришел верный"));
     QVERIFY(r.h->hasLine("9 <=Смена сетевого адреса "));
     QCOMPARE(r.bannersSince(mark), (std::vector<int>{3, 6, 14, 6}));

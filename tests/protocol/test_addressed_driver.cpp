@@ -454,6 +454,23 @@ class AddressedDriverTest : public QObject {
     QVERIFY(f.s.hasLine(toHex(slice3(*fromHex(reply.toStdString())))));
   }
 
+  // On a shared line: a sensor already answering at the new address keeps it; the one being
+  // set keeps its own, and both stay reachable.
+  void addressChangeRefusedWhileTaken() {
+    Fixture f;
+    f.s.fields[Field::valueIP] = "9";
+    const Bytes otherSensor = withCrc8({0x3E, 0x09, 0xFC, 0x54, 0x56, 0x01, 0x02, 195, 0x00});
+    f.s.replies = {echo(0x01, 0x00, 0x8F), otherSensor};
+    QCOMPARE(f.s.endedBy(f.d.F2()).outcome, Outcome::Refused);
+    QCOMPARE(f.s.sent.size(), std::size_t{2});
+    QCOMPARE(f.s.sent[1], withCrc8({0x31, 0x09, 0xFC}));
+    QCOMPARE(f.s.banners, (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::InvalidParameter, B::Stabilized}));
+    QCOMPARE(f.s.fields[Field::valueIP], std::string("1"));
+    QCOMPARE(f.s.adr, Bytes{0x01});
+    QVERIFY(f.s.hasLine("Адрес 9 уже занят другим датчиком на линии"));
+    QCOMPARE(f.s.nondataCalls, 0);
+  }
+
   void addressChange_data() {
     QTest::addColumn<int>("current");
     QTest::addColumn<QString>("text");
@@ -477,7 +494,8 @@ class AddressedDriverTest : public QObject {
     const auto adr = static_cast<uint8_t>(current);
     f.s.adr = {adr};
     f.s.fields[Field::valueIP] = text.toStdString();
-    f.s.replies = {echo(adr, 0x00, 0x8F), Rec{}.bytes()};  // the form's start values
+    // The form's start values echoed; nobody answers at the new address; then a poll.
+    f.s.replies = {echo(adr, 0x00, 0x8F), Bytes{}, Rec{}.bytes()};
     f.s.endedBy(f.d.F2());
     QCOMPARE(f.s.nondataCalls, 0);
     if (next == 0) {
@@ -492,8 +510,10 @@ class AddressedDriverTest : public QObject {
       QCOMPARE(f.s.adr, Bytes{adr});
     } else {
       const auto to = static_cast<uint8_t>(next);
-      QCOMPARE(f.s.sent.size(), std::size_t{2});
-      QCOMPARE(f.s.sent[1], guarded(adr, 0xFB, {to}));
+      QCOMPARE(f.s.sent.size(), std::size_t{3});
+      // Whether another sensor holds the new address is asked first.
+      QCOMPARE(f.s.sent[1], withCrc8({0x31, to, 0xFC}));
+      QCOMPARE(f.s.sent[2], guarded(adr, 0xFB, {to}));
       QCOMPARE(f.s.banners, (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::AddressChange, B::Stabilized}));
       QCOMPARE(f.s.pauses, (std::vector<long long>{4000, 2000, 1000}));
       QVERIFY(f.s.hasLine(text.toStdString() + " <=Смена сетевого адреса "));

@@ -183,6 +183,18 @@ Outcome AddressedDriver::changeAddress() {
     return Outcome::BadInput;
   }
 
+  // On a shared line another sensor may have that address already; both would then answer
+  // every request to it and neither could be reached again.
+  const auto taken = s.exchange(queryFrame(*next, kVersion), kVersionReplyLength);
+  if (!taken) return Outcome::PortFailed;
+  if (!taken->empty()) {
+    s.console("Адрес " + text + " уже занят другим датчиком на линии: адрес не изменён");
+    s.step(Step::AddressRefused, current);
+    if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
+    s.step(Step::Settled);
+    return Outcome::Refused;
+  }
+
   s.console(text + " <=Смена сетевого адреса ");
   const Bytes frame = writeFrame(address(), kAddressChange, Bytes{*next});
   s.console(toHex(frame));

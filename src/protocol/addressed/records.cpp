@@ -19,6 +19,11 @@ VersionReply parseVersion(ByteView reply) {
   return v;
 }
 
+bool isVersionReplyFrom(ByteView reply, uint8_t address) {
+  return reply.size() == kVersionReplyLength && reply[0] == kReplyLead && reply[1] == address &&
+         reply[2] == kVersion && crc8At(reply, kVersionCrcByte);
+}
+
 std::optional<StatusRecord> parseStatusRecord(ByteView reply) {
   if (reply.size() < kRecordFieldsLength) return std::nullopt;
   StatusRecord r;

@@ -56,6 +56,8 @@ struct VersionReply {
   std::optional<Rejection> rejection;
 };
 VersionReply parseVersion(ByteView reply);
+// A whole version reply from the sensor at `address`: its length, header, address and CRC-8.
+bool isVersionReplyFrom(ByteView reply, uint8_t address);
 
 // Flags byte: reading range, data generation, frequency output.
 inline constexpr uint8_t kRangeBit = 0x80;       // set: 1..4095, clear: 1..1023

@@ -1,0 +1,148 @@
+#include "app/bus_scan_dialog.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "connection/bus_scan.h"
+#include "connection/link.h"
+
+namespace tavrin {
+
+namespace {
+QString text(const std::optional<long long>& v) { return v ? QString::number(*v) : QString(); }
+}  // namespace
+
+BusScanDialog::BusScanDialog(Link& link, QWidget* parent)
+    // The scan may hold the last reference on the link thread: the relay is deleted on the
+    // window's thread all the same.
+    : QDialog(parent), link_(link), relay_(new BusScanRelay, [](BusScanRelay* r) { r->deleteLater(); }) {
+  setObjectName("busScan");
+  setWindowTitle(QStringLiteral("Поиск датчиков на шине"));
+  auto* layout = new QVBoxLayout(this);
+  status_ = new QLabel(this);
+  status_->setObjectName("busScanStatus");
+  layout->addWidget(status_);
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName("busScanProgress");
+  layout->addWidget(progress_);
+  table_ = new QTableWidget(0, 4, this);
+  table_->setObjectName("busScanTable");
+  table_->setHorizontalHeaderLabels({QStringLiteral("Адрес"), QStringLiteral("Версия ПО"), QStringLiteral("Уровень"),
+                                     QStringLiteral("Температура")});
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->setVisible(false);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(table_);
+  auto* buttons = new QHBoxLayout;
+  connect_ = new QPushButton(QStringLiteral("Подключить"), this);
+  connect_->setObjectName("busScanConnect");
+  stop_ = new QPushButton(QStringLiteral("Стоп"), this);
+  stop_->setObjectName("busScanStop");
+  buttons->addStretch();
+  buttons->addWidget(connect_);
+  buttons->addWidget(stop_);
+  layout->addLayout(buttons);
+  resize(460, 360);
+
+  connect(stop_, &QPushButton::clicked, this, [this] { link_.stopBusScan(); });
+  connect(connect_, &QPushButton::clicked, this, &BusScanDialog::connectChosen);
+  connect(table_, &QTableWidget::itemSelectionChanged, this, &BusScanDialog::updateButtons);
+  connect(table_, &QTableWidget::cellDoubleClicked, this, [this] { connectChosen(); });
+  connect(relay_.get(), &BusScanRelay::progress, this, [this](int address, int from, int to) {
+    progress_->setRange(from, to);
+    progress_->setValue(address);
+    status_->setText(QStringLiteral("Адрес %1").arg(address));
+  });
+  connect(relay_.get(), &BusScanRelay::found, this, &BusScanDialog::onFound);
+  connect(relay_.get(), &BusScanRelay::noise, this, [this](int address) {
+    status_->setText(QStringLiteral("Шум или два датчика на адресе %1").arg(address));
+  });
+  connect(relay_.get(), &BusScanRelay::ended, this, &BusScanDialog::onEnded);
+  updateButtons();
+}
+
+BusScanDialog::~BusScanDialog() {
+  // Closing the window ends the scan it started.
+  if (running_) link_.stopBusScan();
+}
+
+bool BusScanDialog::start() {
+  if (link_.isBusy()) {
+    link_.consoleLine(std::string(kBusScanJobName) + ": отказано, идёт поиск устройства");
+    status_->setText(QStringLiteral("Идёт поиск устройства: поиск на шине не начат"));
+    return false;
+  }
+  const std::weak_ptr<BusScanRelay> relay = relay_;
+  BusScanWatch watch;
+  watch.progress = [relay](int address, int from, int to) {
+    if (auto r = relay.lock()) emit r->progress(address, from, to);
+  };
+  watch.found = [relay](const FoundSensor& f) {
+    const Reading* reading = f.reading ? &*f.reading : nullptr;
+    if (auto r = relay.lock())
+      emit r->found(f.address, f.firmware, reading ? text(reading->level) : QString(),
+                    reading ? text(reading->temperature) : QString());
+  };
+  watch.noise = [relay](uint8_t address) {
+    if (auto r = relay.lock()) emit r->noise(address);
+  };
+  watch.ended = [relay](const BusScanResult& result) {
+    QString summary;
+    switch (result.ended) {
+      case BusScanResult::Ended::NoPort: summary = QStringLiteral("Нет порта для поиска"); break;
+      case BusScanResult::Ended::PortUnopened: summary = QStringLiteral("Порт не открылся"); break;
+      case BusScanResult::Ended::PortFailed: summary = QStringLiteral("Порт недоступен"); break;
+      case BusScanResult::Ended::Stopped: summary = QStringLiteral("Остановлено"); break;
+      case BusScanResult::Ended::Done:
+      case BusScanResult::Ended::Closing: summary = QStringLiteral("Поиск завершён"); break;
+    }
+    summary += QStringLiteral(": найдено датчиков: %1").arg(result.found.size());
+    if (result.pagedSensor) summary += QStringLiteral("; на линии датчик со страничным протоколом");
+    if (auto r = relay.lock()) emit r->ended(QString::fromStdString(result.port), summary);
+  };
+  if (!link_.post(busScanJob({}, BusScanOptions{}, std::move(watch)))) {
+    status_->setText(QStringLiteral("Порт занят: поиск на шине не начат"));
+    return false;
+  }
+  running_ = true;
+  status_->setText(QStringLiteral("Поиск…"));
+  updateButtons();
+  return true;
+}
+
+void BusScanDialog::onFound(int address, int firmware, const QString& level, const QString& temperature) {
+  const int row = table_->rowCount();
+  table_->insertRow(row);
+  const QString cells[] = {QString::number(address), QString::number(firmware), level, temperature};
+  for (int c = 0; c < 4; ++c) table_->setItem(row, c, new QTableWidgetItem(cells[c]));
+  if (row == 0) table_->selectRow(0);
+}
+
+void BusScanDialog::onEnded(const QString& port, const QString& summary) {
+  running_ = false;
+  port_ = port;
+  status_->setText(summary);
+  progress_->setValue(progress_->maximum());
+  updateButtons();
+}
+
+void BusScanDialog::connectChosen() {
+  const auto rows = table_->selectionModel()->selectedRows();
+  if (running_ || rows.isEmpty() || port_.isEmpty()) return;
+  const int address = table_->item(rows.front().row(), 0)->text().toInt();
+  if (link_.connectAt(port_.toStdString(), static_cast<uint8_t>(address))) accept();
+}
+
+void BusScanDialog::updateButtons() {
+  stop_->setEnabled(running_);
+  connect_->setEnabled(!running_ && !table_->selectionModel()->selectedRows().isEmpty());
+}
+
+}  // namespace tavrin

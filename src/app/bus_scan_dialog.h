@@ -1,0 +1,56 @@
+// The window of the bus scan ("Поиск датчиков на шине…"): the scan's progress, the sensors
+// found so far, "Подключить" for the chosen one and "Стоп".
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace tavrin {
+
+class Link;
+
+// Carries what the scan reports from the link thread to the dialog, queued. Shared with the
+// scan, so it outlives a dialog closed while the scan still ends.
+class BusScanRelay : public QObject {
+  Q_OBJECT
+ signals:
+  void progress(int address, int from, int to);
+  void found(int address, int firmware, QString level, QString temperature);
+  void noise(int address);
+  void ended(QString port, QString summary);
+};
+
+class BusScanDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  BusScanDialog(Link& link, QWidget* parent = nullptr);
+  ~BusScanDialog() override;
+
+  // Posts the scan; false (with the reason shown) when the port is held.
+  bool start();
+
+ private:
+  void onFound(int address, int firmware, const QString& level, const QString& temperature);
+  void onEnded(const QString& port, const QString& summary);
+  void connectChosen();
+  void updateButtons();
+
+  Link& link_;
+  std::shared_ptr<BusScanRelay> relay_;
+  QProgressBar* progress_ = nullptr;
+  QLabel* status_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  QPushButton* connect_ = nullptr;
+  QPushButton* stop_ = nullptr;
+  QString port_;
+  bool running_ = false;
+};
+
+}  // namespace tavrin

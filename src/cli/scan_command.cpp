@@ -1,0 +1,137 @@
+// tavrin-cli scan: every Addressed sensor on a shared line, printed as each is found.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/cli_form.h"
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/sensor_link.h"
+#include "connection/bus_scan.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace tavrin::cli {
+
+namespace {
+
+bool stderrIsTerminal() {
+#ifdef Q_OS_UNIX
+  return ::isatty(STDERR_FILENO) == 1;
+#else
+  return false;
+#endif
+}
+
+std::string numberOr(const std::optional<long long>& v) { return v ? std::to_string(*v) : std::string(); }
+
+void printFound(const CliOptions& o, const FoundSensor& f) {
+  const Reading* r = f.reading ? &*f.reading : nullptr;
+  if (o.json) {
+    auto number = [](const std::optional<long long>& v) { return v ? QJsonValue(static_cast<qint64>(*v)) : QJsonValue(); };
+    const QJsonObject j{{"address", f.address},
+                        {"firmware", f.firmware},
+                        {"level", number(r ? r->level : std::nullopt)},
+                        {"unit", r ? QString::fromStdString(r->unit) : QJsonValue()},
+                        {"temperature", number(r ? r->temperature : std::nullopt)},
+                        {"cnt", r ? QJsonValue(static_cast<qint64>(r->cnt)) : QJsonValue()}};
+    std::printf("%s\n", QJsonDocument(j).toJson(QJsonDocument::Compact).constData());
+  } else {
+    std::printf("address=%d firmware=%d level=%s unit=%s temperature=%s cnt=%s\n", f.address, f.firmware,
+                numberOr(r ? r->level : std::nullopt).c_str(), r ? r->unit.c_str() : "",
+                numberOr(r ? r->temperature : std::nullopt).c_str(), r ? std::to_string(r->cnt).c_str() : "");
+  }
+  std::fflush(stdout);
+}
+
+// A progress bar on a terminal's standard error, redrawn in place.
+class ScanProgress {
+ public:
+  explicit ScanProgress(bool shown) : shown_(shown) {}
+  void at(int address, int from, int to) {
+    if (!shown_) return;
+    constexpr int kWidth = 30;
+    const int done = to > from ? (address - from) * kWidth / (to - from) : kWidth;
+    std::fprintf(stderr, "\r[%s%s] address %d", std::string(static_cast<std::size_t>(done), '#').c_str(),
+                 std::string(static_cast<std::size_t>(kWidth - done), ' ').c_str(), address);
+    std::fflush(stderr);
+    drawn_ = true;
+  }
+  // Clears the bar before a line goes out.
+  void clear() {
+    if (!drawn_) return;
+    std::fprintf(stderr, "\r%60s\r", "");
+    std::fflush(stderr);
+    drawn_ = false;
+  }
+
+ private:
+  bool shown_;
+  bool drawn_ = false;
+};
+
+}  // namespace
+
+int runScan(const CliOptions& o, const std::atomic<bool>& interrupted) {
+  if (!o.words.empty()) {
+    std::fprintf(stderr, "tavrin-cli: scan takes no words\n");
+    return BadInput;
+  }
+  // Lines from the link thread and the bar share standard error.
+  auto progress = std::make_shared<ScanProgress>(stderrIsTerminal() && !o.quiet);
+  CliForm form;
+  SensorLink link(o, form, &interrupted, [progress, quiet = o.quiet](const std::string& line) {
+    if (quiet) return;
+    progress->clear();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+  });
+
+  BusScanOptions options;
+  options.from = o.from;
+  options.to = o.to;
+  options.margin = std::chrono::milliseconds(o.window);
+  BusScanWatch watch;
+  watch.progress = [progress](int address, int from, int to) { progress->at(address, from, to); };
+  watch.found = [progress, &o](const FoundSensor& f) {
+    progress->clear();
+    printFound(o, f);
+  };
+  auto ended = std::make_shared<Completion<BusScanResult>>();
+  watch.ended = [ended, progress](const BusScanResult& r) {
+    progress->clear();
+    ended->set(r);
+  };
+  link.link().post(busScanJob({}, options, std::move(watch)));
+  // The scan ends before this.
+  const bool finished = link.call<bool>([](LinkContext&) { return true; }).has_value();
+  const auto result = ended->waitFor(std::chrono::milliseconds(0));
+  progress->clear();
+  if (!finished || !result) return result && !result->found.empty() ? Ok : NoSensor;
+
+  auto fail = [](int status, const std::string& why) {
+    std::fprintf(stderr, "tavrin-cli: %s\n", why.c_str());
+    return status;
+  };
+  switch (result->ended) {
+    case BusScanResult::Ended::NoPort: return fail(NoPort, "no port to scan: none of the ports opens");
+    case BusScanResult::Ended::PortUnopened: return fail(NoPort, "port " + result->port + " did not open");
+    case BusScanResult::Ended::PortFailed: return fail(ExchangeFailed, "the line failed during the scan");
+    case BusScanResult::Ended::Done:
+    case BusScanResult::Ended::Stopped:
+    case BusScanResult::Ended::Closing: break;
+  }
+  for (uint8_t a : result->noisy) std::fprintf(stderr, "noise or two sensors at address %d\n", a);
+  if (result->pagedSensor)
+    std::fprintf(stderr, "a paged sensor answers on this line: it answers every request, so no other sensor fits on it\n");
+  if (result->found.empty())
+    return fail(NoSensor, "no sensor answered at addresses " + std::to_string(o.from) + "-" + std::to_string(o.to) +
+                              " on " + result->port);
+  return Ok;
+}
+
+}  // namespace tavrin::cli

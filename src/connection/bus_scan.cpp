@@ -1,0 +1,152 @@
+#include "connection/bus_scan.h"
+
+#include "connection/discovery.h"
+#include "connection/port_scan.h"
+#include "connection/sensor_session.h"
+#include "protocol/addressed/frames.h"
+#include "protocol/addressed/records.h"
+#include "protocol/link_defaults.h"
+#include "protocol/paged/pages.h"
+#include "protocol/text.h"
+
+namespace tavrin {
+
+namespace {
+
+// The reading of one status record, as a connected sensor's poll would give it.
+std::optional<Reading> readingOf(ByteView reply, uint8_t address, uint8_t firmware) {
+  const std::size_t crcPos = addressed::statusCrcPosition(firmware);
+  if (reply.size() <= crcPos || !crc8At(reply, crcPos)) return std::nullopt;
+  const auto record = addressed::parseStatusRecord(reply);
+  if (!record) return std::nullopt;
+  const auto flags = addressed::decodeFlags(record->flags);
+  const bool frequency = flags && flags->varFrequency;
+  Reading r;
+  r.temperature = record->temperature;
+  r.level = record->level + (frequency ? addressed::kFrequencyLevelOffset : 0);
+  r.unit = frequency ? "Hz" : "N";
+  r.cnt = record->cnt;
+  r.percent = addressed::barPercent(static_cast<double>(*r.level), frequency, flags && !flags->varD ? 0 : 1);
+  r.settings = addressed::settingsOf(*record, address);
+  return r;
+}
+
+BusScanResult ended(BusScanResult result, BusScanResult::Ended how) {
+  result.ended = how;
+  return result;
+}
+
+}  // namespace
+
+std::chrono::milliseconds scanWindow(int baud, std::chrono::milliseconds margin) {
+  const double bits = 10.0 * static_cast<double>(addressed::kQueryLength + addressed::kVersionReplyLength);
+  const auto wire = std::chrono::milliseconds(static_cast<long long>(bits * 1000.0 / baud + 0.999));
+  return wire + margin;
+}
+
+std::string busPort(LinkContext& link) {
+  const std::string fixed = link.form().get(Field::valueCOM);
+  if (!fixed.empty()) return fixed;
+  const std::vector<std::string> ports = serial_ports(link.scan());
+  return ports.empty() ? std::string() : ports.front();
+}
+
+BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions& options,
+                      const BusScanWatch& watch) {
+  BusScanResult result;
+  if (port.empty()) port = busPort(link);
+  result.port = port;
+  if (port.empty()) {
+    link.console(std::string(kBusScanJobName) + ": нет порта для поиска");
+    return ended(result, BusScanResult::Ended::NoPort);
+  }
+  SerialPort& ser = link.port();
+  SensorSession& sensor = link.sensor();
+  const auto linkTimeout = ser.readTimeout();
+  ser.close();
+  ser.setPortName(port);
+  ser.setBaudRate(com_speed);
+  std::string error;
+  if (!ser.open(&error)) {
+    link.console("Не удалось открыть порт " + port + ": " + error);
+    return ended(result, BusScanResult::Ended::PortUnopened);
+  }
+  link.console(std::string(kBusScanJobName) + ": порт " + port + ", адреса " + std::to_string(options.from) +
+               "-" + std::to_string(options.to));
+  const auto window = scanWindow(com_speed, options.margin);
+  ser.setReadTimeout(window);
+  // Every end gives the port back closed, with the link's own timeout.
+  struct Restore {
+    SerialPort& ser;
+    std::chrono::milliseconds timeout;
+    ~Restore() {
+      ser.setReadTimeout(timeout);
+      ser.close();
+    }
+  } restore{ser, linkTimeout};
+
+  for (int a = options.from; a <= options.to; ++a) {
+    if (link.stopping()) return ended(result, BusScanResult::Ended::Closing);
+    if (link.busScanStopRequested()) {
+      link.console(std::string(kBusScanJobName) + ": остановлен на адресе " + std::to_string(a));
+      return ended(result, BusScanResult::Ended::Stopped);
+    }
+    if (watch.progress) watch.progress(a, options.from, options.to);
+    const auto address = static_cast<uint8_t>(a);
+    const Bytes query = addressed::queryFrame(address, addressed::kVersion);
+    std::optional<addressed::VersionReply> version;
+    bool answered = false;
+    // A damaged answer is asked once more.
+    for (int attempt = 0; attempt < 2 && !version; ++attempt) {
+      const auto reply = sensor.exchange(query, addressed::kVersionReplyLength);
+      if (!reply) return ended(result, link.stopping() ? BusScanResult::Ended::Closing : BusScanResult::Ended::PortFailed);
+      if (reply->empty()) break;
+      answered = true;
+      if (addressed::isVersionReplyFrom(*reply, address)) version = addressed::parseVersion(*reply);
+    }
+    if (!answered) continue;
+    if (!version || !version->firmware) {
+      link.console("шум или два датчика на адресе " + std::to_string(a));
+      result.noisy.push_back(address);
+      if (watch.noise) watch.noise(address);
+      continue;
+    }
+    FoundSensor found;
+    found.address = address;
+    found.firmware = *version->firmware;
+    // The poll's reply is longer than the version's: the link's own timeout serves it.
+    ser.setReadTimeout(linkTimeout);
+    const auto status = sensor.exchange(addressed::queryFrame(address, addressed::kStatus), addressed::kStatusReplyLength);
+    ser.setReadTimeout(window);
+    if (!status) return ended(result, link.stopping() ? BusScanResult::Ended::Closing : BusScanResult::Ended::PortFailed);
+    found.reading = readingOf(*status, address, found.firmware);
+    link.console("датчик на адресе " + std::to_string(a) + ", ПО " + std::to_string(found.firmware) +
+                 (found.reading ? ", уровень " + std::to_string(*found.reading->level) : ", опрос не удался"));
+    result.found.push_back(found);
+    if (watch.found) watch.found(found);
+  }
+
+  // A paged sensor answers at the broadcast address whatever else is on the line.
+  ser.setReadTimeout(linkTimeout);
+  const auto page0 = sensor.exchange(paged::pageReadFrame(0), paged::kPageFrameLength);
+  if (!page0) return ended(result, link.stopping() ? BusScanResult::Ended::Closing : BusScanResult::Ended::PortFailed);
+  if (paged::kindOf(*page0) != SensorKind::NONE) {
+    result.pagedSensor = true;
+    link.console(std::string(kBusScanJobName) +
+                 ": на линии датчик со страничным протоколом; он отвечает на любой запрос, второй датчик на этой линии не поместится");
+  }
+  link.console(std::string(kBusScanJobName) + ": найдено датчиков: " + std::to_string(result.found.size()));
+  return result;
+}
+
+Job busScanJob(std::string port, BusScanOptions options, BusScanWatch watch) {
+  return Job{kBusScanJobName, Job::Kind::Exclusive,
+             [port = std::move(port), options, watch = std::move(watch)](LinkContext& link) {
+               link.setFindButtonReady(false);
+               const BusScanResult result = scanBus(link, port, options, watch);
+               link.setFindButtonReady(true);
+               if (watch.ended) watch.ended(result);
+             }};
+}
+
+}  // namespace tavrin

@@ -1,0 +1,174 @@
+// The bus scan on a simulated line of Addressed sensors: what it finds on each kind of line,
+// stopping it, connecting to a sensor it found, and an address change that would give two
+// sensors one address.
+#include <QTest>
+#include <algorithm>
+
+#include "connection/bus_scan.h"
+#include "connection/discovery.h"
+#include "sim/bus_line.h"
+#include "support/link_harness.h"
+
+using namespace tavrin;
+using namespace std::chrono_literals;
+
+namespace {
+
+Bytes versionQuery(uint8_t a) { return withCrc8({0x31, a, 0xFC}); }
+Bytes statusQuery(uint8_t a) { return withCrc8({0x31, a, 0xF0}); }
+
+std::size_t count(const std::vector<Bytes>& frames, const Bytes& f) {
+  return static_cast<std::size_t>(std::count(frames.begin(), frames.end(), f));
+}
+
+// A line with sensors at `addresses`, each with a level of 1000 + its address.
+std::unique_ptr<sim::BusLine> line(const std::vector<int>& addresses) {
+  auto l = std::make_unique<sim::BusLine>();
+  for (int a : addresses) l->add(static_cast<uint8_t>(a), a == 254 ? 180 : 195, static_cast<uint16_t>(1000 + a));
+  l->start();
+  return l;
+}
+
+BusScanResult scan(test::LinkHarness& h, int from, int to) {
+  BusScanOptions options;
+  options.from = from;
+  options.to = to;
+  const auto done = h.link->call<BusScanResult>("scan", [options](LinkContext& c) { return scanBus(c, {}, options); });
+  auto result = done->waitFor(60s);
+  return result ? *result : BusScanResult{};
+}
+
+std::vector<int> addressesOf(const std::vector<FoundSensor>& found) {
+  std::vector<int> out;
+  for (const auto& f : found) out.push_back(f.address);
+  return out;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::vector<int>)
+
+class BusScanTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void findings_data() {
+    QTest::addColumn<std::vector<int>>("sensors");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<std::vector<int>>("found");
+    QTest::addColumn<std::vector<int>>("noisy");
+    QTest::newRow("none") << std::vector<int>{} << 1 << 30 << std::vector<int>{} << std::vector<int>{};
+    QTest::newRow("one at 1") << std::vector<int>{1} << 1 << 30 << std::vector<int>{1} << std::vector<int>{};
+    QTest::newRow("one at 254") << std::vector<int>{254} << 240 << 254 << std::vector<int>{254} << std::vector<int>{};
+    QTest::newRow("three, whole range") << std::vector<int>{3, 17, 200} << 1 << 254 << std::vector<int>{3, 17, 200}
+                                        << std::vector<int>{};
+    QTest::newRow("two at one address") << std::vector<int>{5, 5, 9} << 1 << 12 << std::vector<int>{9}
+                                        << std::vector<int>{5};
+  }
+  void findings() {
+    QFETCH(std::vector<int>, sensors);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(std::vector<int>, found);
+    QFETCH(std::vector<int>, noisy);
+    auto bus = line(sensors);
+    test::LinkHarness h({bus->portName()});
+    const BusScanResult r = scan(h, from, to);
+    QCOMPARE(r.ended, BusScanResult::Ended::Done);
+    QCOMPARE(addressesOf(r.found), found);
+    QCOMPARE(std::vector<int>(r.noisy.begin(), r.noisy.end()), noisy);
+    const auto frames = bus->received();
+    for (int a = from; a <= to; ++a) {
+      const bool garbled = std::find(noisy.begin(), noisy.end(), a) != noisy.end();
+      // Every address asked once; a garbled answer once more.
+      QCOMPARE(count(frames, versionQuery(static_cast<uint8_t>(a))), garbled ? std::size_t{2} : std::size_t{1});
+    }
+    for (const FoundSensor& f : r.found) {
+      QCOMPARE(int(f.firmware), f.address == 254 ? 180 : 195);
+      QVERIFY(f.reading);
+      QCOMPARE(f.reading->level, std::optional<long long>(1000 + f.address));
+      QCOMPARE(count(frames, statusQuery(f.address)), std::size_t{1});
+    }
+    for (int a : noisy) QVERIFY(h.hasLine("шум или два датчика на адресе " + std::to_string(a)));
+    QVERIFY(!h.link->isConnected());
+    QVERIFY(!r.pagedSensor);
+  }
+
+  void stopsWithinOneExchange() {
+    auto bus = line({200});
+    test::LinkHarness h({bus->portName()});
+    std::atomic<int> at{0};
+    auto ended = std::make_shared<Completion<BusScanResult>>();
+    BusScanWatch watch;
+    watch.progress = [&at](int a, int, int) { at = a; };
+    watch.ended = [ended](const BusScanResult& r) { ended->set(r); };
+    QVERIFY(h.link->post(busScanJob({}, BusScanOptions{}, watch)));
+    QVERIFY(h.waitFor([&] { return at.load() >= 40; }));
+    QVERIFY(h.link->isExclusiveBusy());
+    QVERIFY(!h.link->FindCom());
+    h.link->stopBusScan();
+    const auto r = ended->waitFor(10s);
+    QVERIFY(r);
+    QCOMPARE(r->ended, BusScanResult::Ended::Stopped);
+    QVERIFY(r->found.empty());
+    // The address asked when the stop came is the last.
+    const auto frames = bus->received();
+    QVERIFY(count(frames, versionQuery(static_cast<uint8_t>(at.load() + 2))) == 0);
+    QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
+  }
+
+  // A sensor the scan found is connected as discovery would connect it; a scan started while
+  // it is connected lets it go first.
+  void connectsToAChosenSensorAndScansAgain() {
+    auto bus = line({3, 17, 200});
+    test::LinkHarness h({bus->portName()});
+    QVERIFY(h.link->connectAt(bus->portName(), 17));
+    QVERIFY(h.waitFor([&] { return h.link->isConnected() && h.field(Field::LabelCNT) != "0"; }, 15s));
+    QVERIFY2(h.waitFor([&] { return h.field(Field::Labellevel) == "1017"; }), h.field(Field::Labellevel).c_str());
+    QCOMPARE(h.field(Field::valueIP), std::string("17"));
+    QVERIFY(h.waitFor([&] { return count(bus->received(), statusQuery(17)) >= 3; }, 15s));
+    QCOMPARE(count(bus->received(), statusQuery(3)), std::size_t{0});
+
+    auto ended = std::make_shared<Completion<BusScanResult>>();
+    BusScanWatch watch;
+    watch.ended = [ended](const BusScanResult& r) { ended->set(r); };
+    BusScanOptions options;
+    options.to = 20;
+    QVERIFY(h.link->post(busScanJob({}, options, watch)));
+    const auto r = ended->waitFor(30s);
+    QVERIFY(r);
+    QCOMPARE(addressesOf(r->found), (std::vector<int>{3, 17}));
+    QVERIFY(h.hasLine("Связь с датчиком завершена: порт нужен для другой работы"));
+    QVERIFY(!h.link->isConnected());
+  }
+
+  // An address another sensor on the line already has is refused: both stay reachable.
+  void addressChangeToATakenAddressIsRefused() {
+    auto bus = line({3, 17});
+    test::LinkHarness h({bus->portName()}, 1000ms, [](LinkOptions& o) { o.sensorPauseScale = 0.05; });
+    QVERIFY(h.link->connectAt(bus->portName(), 3));
+    QVERIFY(h.waitFor([&] { return h.link->isConnected() && h.field(Field::valueIP) == "3"; }, 15s));
+    h.model.set(Field::valueIP, "17");
+    h.link->addInstallTask();
+    QVERIFY(h.waitForLine("Адрес 17 уже занят другим датчиком на линии: адрес не изменён", 15s));
+    QVERIFY(h.waitFor([&] { return h.field(Field::valueIP) == "3"; }));
+    QCOMPARE(bus->sensor(0).address(), uint8_t{3});
+    QCOMPARE(bus->sensor(1).address(), uint8_t{17});
+    const auto frames = bus->received();
+    QVERIFY(std::none_of(frames.begin(), frames.end(), [](const Bytes& f) { return f.size() > 2 && f[2] == 0xFB; }));
+    QVERIFY(h.link->isConnected());
+  }
+
+  // Two sensors answering the probe together give an address neither has: the console names
+  // the bus scan.
+  void searchOnASharedLineNamesTheBusScan() {
+    auto bus = line({3, 17, 200});
+    test::LinkHarness h({bus->portName()});
+    QVERIFY(!h.connect());
+    QVERIFY(h.hasLine("Возможно, на линии несколько датчиков"));
+  }
+};
+
+QTEST_GUILESS_MAIN(BusScanTest)
+#include "test_bus_scan.moc"
