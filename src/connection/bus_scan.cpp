@@ -38,10 +38,15 @@ BusScanResult ended(BusScanResult result, BusScanResult::Ended how) {
 
 }  // namespace
 
-std::chrono::milliseconds scanWindow(int baud, std::chrono::milliseconds margin) {
-  const double bits = 10.0 * static_cast<double>(addressed::kQueryLength + addressed::kVersionReplyLength);
+std::chrono::milliseconds replyWindow(std::size_t requestBytes, std::size_t replyBytes, int baud,
+                                      std::chrono::milliseconds margin) {
+  const double bits = 10.0 * static_cast<double>(requestBytes + replyBytes);
   const auto wire = std::chrono::milliseconds(static_cast<long long>(bits * 1000.0 / baud + 0.999));
   return wire + margin;
+}
+
+std::chrono::milliseconds scanWindow(int baud, std::chrono::milliseconds margin) {
+  return replyWindow(addressed::kQueryLength, addressed::kVersionReplyLength, baud, margin);
 }
 
 std::string busPort(LinkContext& link) {
@@ -114,8 +119,9 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     FoundSensor found;
     found.address = address;
     found.firmware = *version->firmware;
-    // The poll's reply is longer than the version's: the link's own timeout serves it.
-    ser.setReadTimeout(linkTimeout);
+    // The poll's reply is longer than the version's, and a record below firmware 195 one
+    // byte shorter than the read asks for.
+    ser.setReadTimeout(replyWindow(addressed::kQueryLength, addressed::kStatusReplyLength, com_speed, options.margin));
     const auto status = sensor.exchange(addressed::queryFrame(address, addressed::kStatus), addressed::kStatusReplyLength);
     ser.setReadTimeout(window);
     if (!status) return ended(result, link.stopping() ? BusScanResult::Ended::Closing : BusScanResult::Ended::PortFailed);
@@ -127,7 +133,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
   }
 
   // A paged sensor answers at the broadcast address whatever else is on the line.
-  ser.setReadTimeout(linkTimeout);
+  ser.setReadTimeout(replyWindow(paged::pageReadFrame(0).size(), paged::kPageFrameLength, com_speed, options.margin));
   const auto page0 = sensor.exchange(paged::pageReadFrame(0), paged::kPageFrameLength);
   if (!page0) return ended(result, link.stopping() ? BusScanResult::Ended::Closing : BusScanResult::Ended::PortFailed);
   if (paged::kindOf(*page0) != SensorKind::NONE) {

@@ -59,8 +59,11 @@ struct BusScanWatch {
   std::function<void(const BusScanResult&)> ended;
 };
 
-// How long to wait for the 10-byte version reply: the query's and the reply's wire time at
-// `baud` (10 bits a byte) plus `margin`.
+// How long to wait for a reply of `replyBytes` to a request of `requestBytes`: both their wire
+// times at `baud` (10 bits a byte) plus `margin`.
+std::chrono::milliseconds replyWindow(std::size_t requestBytes, std::size_t replyBytes, int baud,
+                                      std::chrono::milliseconds margin);
+// The silence window of one address: the version query and its 10-byte reply.
 std::chrono::milliseconds scanWindow(int baud, std::chrono::milliseconds margin);
 
 // The line to scan: the service tab's chosen port, else the first of the scan's ports that

@@ -1,0 +1,68 @@
+// A full bus scan (addresses 1 to 254) of a simulated line with three Addressed sensors, wire
+// time emulated at 19200 baud, against its limit: each silent address's silence window, each
+// sensor's version and status exchanges on the wire, and the closing paged probe's window.
+// Prints figures; asserts nothing.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "connection/bus_scan.h"
+#include "connection/link.h"
+#include "figure.h"
+#include "protocol/addressed/frames.h"
+#include "protocol/link_defaults.h"
+#include "protocol/paged/pages.h"
+#include "sim/bus_line.h"
+#include "ui/form_model.h"
+
+using namespace tavrin;
+using namespace std::chrono_literals;
+
+namespace {
+
+double wireMs(std::size_t bytes) { return 10.0 * static_cast<double>(bytes) * 1000.0 / com_speed; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  sim::BusLine bus;
+  for (uint8_t a : {3, 17, 200}) bus.add(a, 195, static_cast<uint16_t>(1000 + a));
+  bus.setWireTime(true);
+  bus.start();
+
+  FormModel model;
+  LinkOptions options;
+  options.scan.candidates = {bus.portName()};
+  options.scan.system = false;
+  options.console = [](const std::string&) {};
+  Link link(model, options);
+  link.start();
+
+  const BusScanOptions scan;
+  QElapsedTimer clock;
+  clock.start();
+  const auto done = link.call<BusScanResult>("scan", [scan](LinkContext& c) { return scanBus(c, {}, scan); });
+  const auto result = done->waitFor(60s);
+  const double ms = clock.nsecsElapsed() / 1e6;
+  link.shutdown();
+  if (!result || result->found.size() != 3) {
+    std::printf("bus scan: %zu sensors found, 3 expected\n", result ? result->found.size() : std::size_t{0});
+    return 1;
+  }
+
+  const auto window = [&](std::size_t request, std::size_t reply) {
+    return static_cast<double>(replyWindow(request, reply, com_speed, scan.margin).count());
+  };
+  const int addresses = scan.to - scan.from + 1;
+  const int silent = addresses - 3;
+  const double present = wireMs(addressed::kQueryLength + addressed::kVersionReplyLength) +
+                         wireMs(addressed::kQueryLength + addressed::kStatusReplyLength);
+  const double limit = silent * window(addressed::kQueryLength, addressed::kVersionReplyLength) + 3 * present +
+                       window(paged::pageReadFrame(0).size(), paged::kPageFrameLength);
+  std::printf("bus scan 1-254, 3 sensors, 19200 baud: %.0f ms (limit %.0f ms: %d silence windows of %.0f ms)\n", ms,
+              limit, silent, window(addressed::kQueryLength, addressed::kVersionReplyLength));
+  bench::figure("bus scan 1-254 / limit", ms, limit, "ms", 1.05);
+  bench::figure("bus scan 1-254 / 7 s", ms, 7000, "ms", 1.0);
+  return 0;
+}
