@@ -61,7 +61,7 @@ const QString MainWindow::kAboutText = QStringLiteral(
     "совместим с датчиками уровня топлива различных производителей.");
 
 MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
-    : QMainWindow(parent), model_(model), link_(link), restoreProgram_(this, link) {
+    : QMainWindow(parent), model_(model), link_(link), restoreProgram_(this, link), profiles_(link, model, this) {
   setWindowTitle(QStringLiteral("Tavrin Monitor " TAVRIN_TITLE_VERSION));
   confirmStopRestore = [this] {
     return QMessageBox::question(this, QStringLiteral("Восстановление ПО"),
@@ -149,6 +149,14 @@ void MainWindow::interfeceFmenu() {
   auto* busScan = setup->addAction(QStringLiteral("Поиск датчиков на шине…"));
   busScan->setObjectName("busScanAction");
   connect(busScan, &QAction::triggered, this, &MainWindow::openBusScan);
+  auto* save = setup->addAction(QStringLiteral("Сохранить настройки датчика…"));
+  save->setObjectName("saveProfileAction");
+  save->setEnabled(link_.isConnected());
+  connect(&link_, &Link::connectedChanged, save, &QAction::setEnabled);
+  connect(save, &QAction::triggered, this, [this] { profiles_.save(); });
+  auto* load = setup->addAction(QStringLiteral("Загрузить настройки…"));
+  load->setObjectName("loadProfileAction");
+  connect(load, &QAction::triggered, this, [this] { profiles_.load(); });
   auto* help = menuBar()->addMenu(QStringLiteral("&Справка"));
   connect(help->addAction(QStringLiteral("&О программе")), &QAction::triggered, this,
           &MainWindow::openmessange_boxinf);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <functional>
 
+#include "app/profile_actions.h"
 #include "app/restore_program.h"
 #include "protocol/session.h"
 #include "app/link_wiring.h"
@@ -43,6 +44,7 @@ class MainWindow : public QMainWindow {
   QTabWidget* notebook() const { return nb_; }
   // The program a restore from the service tab writes.
   RestoreProgram& restoreProgram() { return restoreProgram_; }
+  ProfileActions& profiles() { return profiles_; }
   // Builds the calibration, taring and service pages if they are not built yet.
   void ensurePages();
   bool pagesBuilt() const { return pagesBuilt_; }
@@ -87,6 +89,7 @@ class MainWindow : public QMainWindow {
   bool pagesBuilt_ = false;
   bool askBeforeClosing_ = true;
   RestoreProgram restoreProgram_;
+  ProfileActions profiles_;
 };
 
 }  // namespace tavrin

@@ -20,11 +20,4 @@ void CliForm::set(Field f, const std::string& value) {
   values_[index(f)] = value;
 }
 
-std::string FormOverlay::get(Field f) const { return changed_[index(f)] ? values_[index(f)] : base_.get(f); }
-
-void FormOverlay::set(Field f, const std::string& value) {
-  changed_[index(f)] = true;
-  values_[index(f)] = value;
-}
-
 }  // namespace tavrin::cli

@@ -21,20 +21,4 @@ class CliForm final : public FormAccess {
   std::array<std::string, kFieldCount> values_;
 };
 
-// A form with some values changed, over another form that stays as it is: the values a
-// settings write would send, for checking them before anything is sent.
-class FormOverlay final : public FormAccess {
- public:
-  explicit FormOverlay(const FormAccess& base) : base_(base) {}
-  std::string get(Field f) const override;
-  void set(Field f, const std::string& value) override;
-  // Whether `f` was set on the overlay.
-  bool changed(Field f) const { return changed_[static_cast<std::size_t>(f)]; }
-
- private:
-  const FormAccess& base_;
-  std::array<bool, kFieldCount> changed_{};
-  std::array<std::string, kFieldCount> values_;
-};
-
 }  // namespace tavrin::cli

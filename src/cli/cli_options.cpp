@@ -13,13 +13,17 @@ namespace tavrin::cli {
 
 namespace {
 
-const std::vector<std::string> kCommands = {"ports", "find", "scan", "status", "settings", "calibrate", "calculate", "remote", "restore"};
+const std::vector<std::string> kCommands = {"ports", "find",      "scan",      "status", "settings",
+                                           "apply", "calibrate", "calculate", "remote", "restore"};
 
 bool commandTakes(const std::string& command, const std::string& option) {
   if (option == "--watch" || option == "--interval" || option == "--csv") return command == "status";
   if (option == "--value") return command == "calibrate";
-  if (option == "--from" || option == "--to" || option == "--window") return command == "scan";
-  if (option == "--address") return command == "status" || command == "settings" || command == "calibrate";
+  if (option == "--to" || option == "--window") return command == "scan";
+  if (option == "--from") return command == "scan" || command == "settings" || command == "apply";
+  if (option == "--with-address") return command == "settings";
+  if (option == "--address")
+    return command == "status" || command == "settings" || command == "calibrate" || command == "apply";
   if (option == "--image" || option == "--password-file") return command == "restore";
   if (option == "--port" || option == "--no-scan") return command != "calculate" && command != "remote";
   if (option == "--speed") return command != "calculate" && command != "remote" && command != "ports";
@@ -98,7 +102,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       QCommandLineOption("image", {}, "FILE"),    QCommandLineOption("password-file", {}, "F"),
       QCommandLineOption("value", {}, "N"),       QCommandLineOption("address", {}, "N"),
       QCommandLineOption("from", {}, "A"),        QCommandLineOption("to", {}, "B"),
-      QCommandLineOption("window", {}, "MS"),
+      QCommandLineOption("window", {}, "MS"),     QCommandLineOption("with-address", {}),
   };
   QStringList spellings;
   for (const auto& option : options)
@@ -114,6 +118,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
   parser.parse(handedOver(args, spellings));
 
   CliOptions o;
+  std::optional<std::string> fromValue;
   std::vector<std::string> seen;
   auto fail = [&](std::string why) {
     if (o.error.empty()) o.error = std::move(why);
@@ -163,16 +168,28 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
     } else if (name == "--value") {
       if (!v) fail("--value needs a number");
       else o.value = *v;
-    } else if (name == "--address" || name == "--from" || name == "--to") {
-      const auto n = v ? digitsValue(*v) : std::nullopt;
-      if (!n || *n < 1 || *n > 254) {
-        fail(name + " needs a network address from 1 to 254");
-      } else {
-        const int a = static_cast<int>(*n);
-        if (name == "--address") o.address = a;
-        if (name == "--from") o.from = a;
-        if (name == "--to") o.to = a;
+    } else if (name == "--address") {
+      // One address, or for apply a comma-separated list.
+      const QStringList items = v ? QString::fromStdString(*v).split(',') : QStringList{};
+      for (const QString& item : items) {
+        const auto n = digitsValue(item.toStdString());
+        if (!n || *n < 1 || *n > 254) {
+          fail("--address needs network addresses from 1 to 254");
+          break;
+        }
+        o.addresses.push_back(static_cast<int>(*n));
       }
+      if (items.isEmpty()) fail("--address needs network addresses from 1 to 254");
+    } else if (name == "--from") {
+      // An address for scan, a profile for settings set and apply: read once the command is known.
+      if (!v || v->empty()) fail("--from needs an address (scan) or a file name (settings set, apply)");
+      else fromValue = *v;
+    } else if (name == "--to") {
+      const auto n = v ? digitsValue(*v) : std::nullopt;
+      if (!n || *n < 1 || *n > 254) fail("--to needs a network address from 1 to 254");
+      else o.scanTo = static_cast<int>(*n);
+    } else if (name == "--with-address") {
+      o.withAddress = true;
     } else if (name == "--window") {
       const auto n = v ? digitsValue(*v) : std::nullopt;
       if (!n || *n > 1000) fail("--window needs a number of milliseconds from 0 to 1000");
@@ -200,7 +217,16 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       if (!commandTakes(o.command, name)) fail(name + " does not apply to " + o.command);
   }
   if (o.json && o.csv) fail("--json and --csv exclude each other");
-  if (o.from > o.to) fail("--from must not be above --to");
+  if (fromValue && o.command == "scan") {
+    const auto n = digitsValue(*fromValue);
+    if (!n || *n < 1 || *n > 254) fail("--from needs a network address from 1 to 254");
+    else o.scanFrom = static_cast<int>(*n);
+  } else if (fromValue) {
+    o.from = fromValue;
+  }
+  if (o.scanFrom > o.scanTo) fail("--from must not be above --to");
+  if (o.addresses.size() > 1 && o.command != "apply") fail("--address takes one address but for apply");
+  if (o.addresses.size() == 1 && o.command != "apply") o.address = o.addresses.front();
   return o;
 }
 
@@ -223,7 +249,10 @@ const char* cliHelpText() {
          "                                 or one every S seconds (default 1) until interrupted;\n"
          "                                 stable once 7 to 10 readings in a row (by filter level)\n"
          "                                 moved CNT by less than 100, so never on a single reading\n"
-         "  settings get [--json]          the sensor's settings as KEY=VALUE lines\n"
+         "  settings get [--json [--with-address]]\n"
+         "                                 the sensor's settings as KEY=VALUE lines; --json prints\n"
+         "                                 a profile (see README), without the network address\n"
+         "                                 unless --with-address\n"
          "  settings set KEY=VALUE...      write settings as the settings tab's \"Установить\" does;\n"
          "                                 unknown keys and unacceptable values are refused before\n"
          "                                 anything is sent. Keys by sensor kind:\n"
@@ -231,6 +260,13 @@ const char* cliHelpText() {
          "                                   PagedDigital: valueIP varMinD varMaxD varAutoGenType\n"
          "                                                 varAutoGenint varS VarComSpeed\n"
          "                                   PagedAnalog:  varTypeA varMinD varMaxD varRez varS\n"
+         "  settings set --from FILE       write a profile's settings, with the same checks\n"
+         "  apply --from FILE (--port P... | --address LIST)\n"
+         "                                 write a profile onto several sensors: each port named,\n"
+         "                                 or each address (3,17,200) of the first port's line;\n"
+         "                                 one row per sensor (where, kind, result, what differed);\n"
+         "                                 a sensor of another kind is skipped as refused; the\n"
+         "                                 exit status is the worst of them\n"
          "  calibrate full|empty [--value N]\n"
          "                                 set the full or empty point from the current reading,\n"
          "                                 or to the value N\n"

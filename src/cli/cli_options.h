@@ -9,7 +9,7 @@
 namespace tavrin::cli {
 
 struct CliOptions {
-  std::string command;             // ports, find, scan, status, settings, calibrate, calculate, remote, restore
+  std::string command;             // ports, find, scan, status, settings, apply, calibrate, calculate, remote, restore
   std::vector<std::string> words;  // what follows the command, options taken out
   std::vector<std::string> ports;  // --port NAME, repeatable: tried first
   bool noScan = false;             // --no-scan: only the ports named with --port
@@ -20,8 +20,11 @@ struct CliOptions {
   double interval = 1.0;           // --interval S, seconds between readings with --watch
   std::optional<std::string> value;  // --value N of calibrate
   std::optional<int> address;      // --address N: the sensor at N on a shared line
-  int from = 1;                    // --from A, --to B: the addresses scan asks
-  int to = 254;
+  std::vector<int> addresses;      // apply --address LIST: the sensors of a shared line
+  int scanFrom = 1;                // scan --from A --to B: the addresses asked
+  int scanTo = 254;
+  std::optional<std::string> from;  // settings set, apply --from FILE: a profile
+  bool withAddress = false;        // settings get --json --with-address: keep the address
   int window = 12;                 // --window MS: scan's silence after a reply's wire time
   std::optional<std::string> image;  // --image FILE of restore: program bytes to send instead
   std::optional<std::string> passwordFile;  // --password-file F of restore

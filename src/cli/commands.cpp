@@ -20,6 +20,8 @@
 #include "protocol/results.h"
 #include "protocol/text.h"
 #include "logic/calibration.h"
+#include "logic/profile.h"
+#include "logic/settings.h"
 
 namespace tavrin::cli {
 
@@ -158,15 +160,66 @@ void printReading(const CliOptions& o, SensorKind kind, const Reading& r, bool h
   }
 }
 
-void printSettings(const CliOptions& o, const Sensor& s) {
-  const auto fields = shownSettingsOf(s.kind);
+// The settings a poll reported: KEY=VALUE lines, or with --json a profile, which
+// `settings set --from` and `apply --from` take back.
+void printSettings(const CliOptions& o, const Sensor& s, const SensorSettings& reported) {
   if (o.json) {
-    QJsonObject j{{"kind", sensorKindName(s.kind)}};
-    for (Field f : fields) j.insert(qs(std::string(fieldName(f))), qs(s.form.get(f)));
-    outJson(j);
+    const Profile profile = profileOf(s.kind, reported, s.link->link().connection().firmware(), o.withAddress);
+    out(profileJson(profile, true).toStdString());
     return;
   }
-  for (Field f : fields) out(std::string(fieldName(f)) + "=" + s.form.get(f));
+  for (Field f : shownSettingsOf(s.kind)) out(std::string(fieldName(f)) + "=" + s.form.get(f));
+}
+
+// What a profile would change on a sensor: "KEY: now -> asked", comma-separated.
+std::string differences(const std::vector<Assignment>& asked, const FormAccess& now) {
+  std::string out;
+  for (const auto& [field, value] : asked)
+    if (now.get(field) != value)
+      out += (out.empty() ? "" : ", ") + std::string(fieldName(field)) + ": " + now.get(field) + " -> " + value;
+  return out.empty() ? "nothing" : out;
+}
+
+// Writes `asked` onto the connected sensor as the settings tab's "Установить" does: every
+// value checked before anything is sent, then read back and compared. Prints the settings
+// read back unless `quietResult`.
+int writeSettings(const CliOptions& o, Sensor& s, const std::vector<Assignment>& asked, bool quietResult = false) {
+  FormOverlay draft(s.form);
+  if (auto problem = applyAndCheck(s.kind, asked, draft)) return fail(BadInput, *problem);
+  for (Field f : settingsOf(s.kind)) s.form.set(f, draft.get(f));
+  for (Field f : {Field::textMaxD, Field::textMinD}) s.form.set(f, draft.get(f));
+
+  if (int status = s.write(Task::Install)) return status;
+  // Read back, as the worker's poll after a task does, and compare.
+  Reading readBack;
+  if (int status = s.poll(true, &readBack)) return status;
+  FormOverlay reportedBack(s.form);
+  fillForm(*readBack.settings, reportedBack);
+  for (const auto& [field, value] : asked) {
+    if (!reportedBack.changed(field)) continue;  // not reported by this kind's settings
+    const std::string reported = s.form.get(field);
+    if (!readsBack(field, draft.get(field), reported))
+      return fail(Refused, "refused by the sensor: " + std::string(fieldName(field)) + " reads " + reported +
+                               ", not " + draft.get(field));
+  }
+  if (!quietResult) printSettings(o, s, *readBack.settings);
+  return Ok;
+}
+
+// The profile named with --from; empty with the reason printed.
+std::optional<Profile> profileFrom(const CliOptions& o) {
+  const ProfileRead read = loadProfile(QString::fromStdString(*o.from));
+  for (const auto& field : read.ignored)
+    if (!o.quiet) std::fprintf(stderr, "%s: field \"%s\" of a later version ignored\n", o.from->c_str(), field.c_str());
+  if (!read.profile) fail(BadInput, *o.from + ": " + read.error);
+  return read.profile;
+}
+
+// A profile goes only onto a sensor of its own kind.
+std::optional<std::string> kindMismatch(const Profile& profile, SensorKind kind) {
+  if (profile.kind == kind) return std::nullopt;
+  return std::string("the profile is for a ") + sensorKindName(profile.kind) + " sensor, this is a " +
+         sensorKindName(kind) + " sensor";
 }
 
 }  // namespace
@@ -257,41 +310,92 @@ int runSettings(const CliOptions& o) {
   const std::string verb = o.words.empty() ? "" : o.words.front();
   if (verb == "get") {
     if (o.words.size() > 1) return fail(BadInput, "settings get takes no further words");
+    if (o.from) return fail(BadInput, "--from is for settings set");
     Sensor s(o, nullptr);
     if (int status = s.connect()) return status;
-    if (int status = s.poll(true)) return status;
-    printSettings(o, s);
+    Reading reading;
+    if (int status = s.poll(true, &reading)) return status;
+    printSettings(o, s, *reading.settings);
     return Ok;
   }
   if (verb != "set") return fail(BadInput, "settings needs get or set");
-  std::string error;
-  const auto assignments = parseAssignments({o.words.begin() + 1, o.words.end()}, &error);
-  if (!assignments) return fail(BadInput, error);
+  std::vector<Assignment> asked;
+  std::optional<Profile> profile;
+  if (o.from) {
+    if (o.words.size() > 1) return fail(BadInput, "settings set takes --from FILE or KEY=VALUE words, not both");
+    profile = profileFrom(o);
+    if (!profile) return BadInput;
+    asked = profile->settings;
+  } else {
+    std::string error;
+    const auto assignments = parseAssignments({o.words.begin() + 1, o.words.end()}, &error);
+    if (!assignments) return fail(BadInput, error);
+    asked = *assignments;
+  }
 
   Sensor s(o, nullptr);
   if (int status = s.connect()) return status;
   if (int status = s.poll(true)) return status;
-  // Every value is checked against the sensor's kind and settings before one is sent.
-  FormOverlay asked(s.form);
-  if (auto problem = applyAndCheck(s.kind, *assignments, asked)) return fail(BadInput, *problem);
-  for (Field f : settingsOf(s.kind)) s.form.set(f, asked.get(f));
-  for (Field f : {Field::textMaxD, Field::textMinD}) s.form.set(f, asked.get(f));
+  if (profile)
+    if (auto why = kindMismatch(*profile, s.kind)) return fail(Refused, *why + ": nothing was sent");
+  return writeSettings(o, s, asked);
+}
 
-  if (int status = s.write(Task::Install)) return status;
-  // Read back, as the worker's poll after a task does, and compare.
-  Reading readBack;
-  if (int status = s.poll(true, &readBack)) return status;
-  FormOverlay reportedBack(s.form);
-  fillForm(*readBack.settings, reportedBack);
-  for (const auto& [field, value] : *assignments) {
-    if (!reportedBack.changed(field)) continue;  // not reported by this kind's settings
-    const std::string reported = s.form.get(field);
-    if (!readsBack(field, asked.get(field), reported))
-      return fail(Refused, "refused by the sensor: " + std::string(fieldName(field)) + " reads " + reported +
-                               ", not " + asked.get(field));
+int runApply(const CliOptions& o) {
+  if (!o.words.empty()) return fail(BadInput, "apply takes no words");
+  if (!o.from) return fail(BadInput, "apply needs --from FILE");
+  const std::optional<Profile> profile = profileFrom(o);
+  if (!profile) return BadInput;
+  // Each sensor: a port of its own, or an address on the shared line of the first port.
+  struct Target {
+    std::string where;
+    CliOptions options;
+  };
+  std::vector<Target> targets;
+  if (!o.addresses.empty()) {
+    for (int a : o.addresses) {
+      CliOptions one = o;
+      one.address = a;
+      targets.push_back({"address " + std::to_string(a), one});
+    }
+  } else {
+    for (const auto& port : o.ports) {
+      CliOptions one = o;
+      one.ports = {port};
+      one.noScan = true;
+      targets.push_back({port, one});
+    }
   }
-  printSettings(o, s);
-  return Ok;
+  if (targets.empty()) return fail(BadInput, "apply needs the sensors: --port P (repeatable) or --address LIST");
+
+  int worst = Ok;
+  for (const Target& target : targets) {
+    Sensor s(target.options, nullptr);
+    int status = s.connect();
+    std::string differed;
+    if (status == Ok) status = s.poll(true);
+    if (status == Ok) {
+      if (auto why = kindMismatch(*profile, s.kind)) {
+        status = fail(Refused, target.where + ": " + *why + ": skipped");
+      } else {
+        differed = differences(profile->settings, s.form);
+        status = writeSettings(target.options, s, profile->settings, true);
+      }
+    }
+    const char* result = status == Ok ? "done" : status == Refused ? "refused" : status == BadInput ? "bad input"
+                         : status == NoPort ? "no port" : status == NoSensor ? "no sensor" : "exchange failed";
+    if (o.json)
+      outJson({{"where", qs(target.where)},
+               {"kind", s.kind == SensorKind::NONE ? QJsonValue() : QJsonValue(sensorKindName(s.kind))},
+               {"result", result},
+               {"status", status},
+               {"differed", qs(differed)}});
+    else
+      out(target.where + "\t" + (s.kind == SensorKind::NONE ? "-" : sensorKindName(s.kind)) + "\t" + result + "\t" +
+          (differed.empty() ? "-" : differed));
+    worst = std::max(worst, status);
+  }
+  return worst;
 }
 
 int runCalibrate(const CliOptions& o) {

@@ -14,6 +14,8 @@ int runScan(const CliOptions& o, const std::atomic<bool>& interrupted);
 // With --watch, reads until `interrupted` is set, then ends with 0.
 int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted);
 int runSettings(const CliOptions& o);
+// A profile onto several sensors.
+int runApply(const CliOptions& o);
 int runCalibrate(const CliOptions& o);
 int runCalculate(const CliOptions& o);
 int runRemote(const CliOptions& o);

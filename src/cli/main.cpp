@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     return runStatus(o, interrupted);
   }
   if (o.command == "settings") return runSettings(o);
+  if (o.command == "apply") return runApply(o);
   if (o.command == "calibrate") return runCalibrate(o);
   if (o.command == "calculate") return runCalculate(o);
   if (o.command == "restore") {

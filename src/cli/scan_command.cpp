@@ -92,8 +92,8 @@ int runScan(const CliOptions& o, const std::atomic<bool>& interrupted) {
   });
 
   BusScanOptions options;
-  options.from = o.from;
-  options.to = o.to;
+  options.from = o.scanFrom;
+  options.to = o.scanTo;
   options.margin = std::chrono::milliseconds(o.window);
   BusScanWatch watch;
   watch.progress = [progress](int address, int from, int to) { progress->at(address, from, to); };
@@ -129,7 +129,7 @@ int runScan(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (result->pagedSensor)
     std::fprintf(stderr, "a paged sensor answers on this line: it answers every request, so no other sensor fits on it\n");
   if (result->found.empty())
-    return fail(NoSensor, "no sensor answered at addresses " + std::to_string(o.from) + "-" + std::to_string(o.to) +
+    return fail(NoSensor, "no sensor answered at addresses " + std::to_string(o.scanFrom) + "-" + std::to_string(o.scanTo) +
                               " on " + result->port);
   return Ok;
 }

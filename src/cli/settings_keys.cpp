@@ -9,19 +9,6 @@
 
 namespace tavrin::cli {
 
-namespace {
-
-std::string name(Field f) { return std::string(fieldName(f)); }
-
-// The key of `f` in `family`'s settings, if it is one.
-const SettingKey* keyOf(const SensorFamily& family, Field f) {
-  for (const SettingKey& k : family.settings)
-    if (k.field == f) return &k;
-  return nullptr;
-}
-
-}  // namespace
-
 std::optional<std::vector<Assignment>> parseAssignments(const std::vector<std::string>& words, std::string* error) {
   std::vector<Assignment> out;
   for (const auto& w : words) {
@@ -60,25 +47,6 @@ std::vector<Field> shownSettingsOf(SensorKind kind) {
   out.push_back(Field::valueF);
   out.push_back(Field::valueE);
   return out;
-}
-
-std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assignment>& assignments,
-                                         FormAccess& form) {
-  const SensorFamily* family = familyOf(kind);
-  if (!family) return std::string("no sensor kind recognised");
-  for (const auto& [field, value] : assignments) {
-    const SettingKey* key = keyOf(*family, field);
-    if (!key) return name(field) + " is not a setting of a " + family->name + " sensor";
-    if (auto problem = settingValueProblem(key->check, value))
-      return name(field) + "=" + value + " refused: needs " + *problem;
-  }
-  // Choosing an output type shows its stored range; a range given with it then replaces that.
-  for (const auto& [field, value] : assignments)
-    if (field == Field::varTypeA) applyOutputType(form, value);
-  for (const auto& [field, value] : assignments) form.set(field, value);
-  return family->checkTogether(form, [&assignments](Field f) {
-    return std::any_of(assignments.begin(), assignments.end(), [f](const Assignment& a) { return a.first == f; });
-  });
 }
 
 bool readsBack(Field field, const std::string& asked, const std::string& reported) {

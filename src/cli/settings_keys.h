@@ -7,12 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "logic/settings.h"
 #include "protocol/form_fields.h"
 #include "protocol/vocabulary.h"
 
 namespace tavrin::cli {
 
-using Assignment = std::pair<Field, std::string>;
+using tavrin::Assignment;
 
 // Parses KEY=VALUE words; the key is the name of a settings value (valueIP, varS, ...).
 // Empty with `error` set for a word without '=' or a key that is no setting at all.
@@ -22,11 +23,6 @@ std::optional<std::vector<Assignment>> parseAssignments(const std::vector<std::s
 std::vector<Field> settingsOf(SensorKind kind);
 // What `settings get` shows: the settings, then the calibration points.
 std::vector<Field> shownSettingsOf(SensorKind kind);
-
-// Applies the assignments to `form` as a user would type them (an output type first, with
-// the stored range of that output) and checks the result as the settings write of `kind`
-// would. Empty when acceptable; otherwise why not.
-std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assignment>& assignments, FormAccess& form);
 
 // True when the value the sensor reports for `field` is the one asked for (a current
 // range reads back with one decimal: "4" is "4.0").

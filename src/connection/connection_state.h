@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "protocol/codec.h"
+#include "protocol/results.h"
 #include "protocol/vocabulary.h"
 
 namespace tavrin {
@@ -52,6 +53,16 @@ class ConnectionState {
     std::lock_guard lock(mutex_);
     level_ = v;
   }
+  // The settings the sensor last reported (its last refill, or what it kept of a write it
+  // did not answer).
+  std::optional<SensorSettings> reported() const {
+    std::lock_guard lock(mutex_);
+    return reported_;
+  }
+  void setReported(const SensorSettings& s) {
+    std::lock_guard lock(mutex_);
+    reported_ = s;
+  }
 
  private:
   std::atomic<bool> connect_{false};
@@ -61,6 +72,7 @@ class ConnectionState {
   Bytes message_Adr_{0x00};
   std::optional<uint8_t> firmware_;
   std::optional<long long> level_;
+  std::optional<SensorSettings> reported_;
 };
 
 }  // namespace tavrin

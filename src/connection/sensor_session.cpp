@@ -23,6 +23,7 @@ PollResult SensorSession::status() {
   if (result.outcome == Outcome::Done && result.reading) {
     Reading& r = *result.reading;
     if (r.level) link_.state().setLevel(*r.level);
+    if (r.settings) link_.state().setReported(*r.settings);
     // The threshold follows the filter the sensor reports, or the form's when it did not.
     const auto reported = r.settings ? filterOf(*r.settings) : std::nullopt;
     r.settling = stabilizer_.feed(r.cnt, reported ? *reported : form(Field::varS));
@@ -48,6 +49,7 @@ TaskResult SensorSession::perform(Task task) {
     case Task::Emptyforced: result = driver_->Emptyforced(); break;
     case Task::status: break;
   }
+  if (result.kept) link_.state().setReported(*result.kept);
   link_.presenter().showWrite(task, result);
   endedBy(result.outcome);
   return {result.outcome, std::nullopt, result};

@@ -1,6 +1,9 @@
 #include "logic/settings.h"
 
+#include <algorithm>
 #include <string>
+
+#include "protocol/sensor_family.h"
 
 namespace tavrin {
 
@@ -11,6 +14,37 @@ void applyOutputType(FormAccess& form, std::string_view chosen) {
   form.set(Field::varMinD, form.get(frequency ? Field::varMinI : Field::varMinA));
   form.set(Field::textMaxD, std::string(captions.max));
   form.set(Field::textMinD, std::string(captions.min));
+}
+
+std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assignment>& assignments,
+                                         FormAccess& form) {
+  const SensorFamily* family = familyOf(kind);
+  if (!family) return std::string("no sensor kind recognised");
+  for (const auto& [field, value] : assignments) {
+    const auto& keys = family->settings;
+    const auto key = std::find_if(keys.begin(), keys.end(), [f = field](const SettingKey& k) { return k.field == f; });
+    const std::string name(fieldName(field));
+    if (key == keys.end()) return name + " is not a setting of a " + family->name + " sensor";
+    if (auto problem = settingValueProblem(key->check, value)) return name + "=" + value + " refused: needs " + *problem;
+  }
+  // Choosing an output type shows its stored range; a range given with it then replaces that.
+  for (const auto& [field, value] : assignments)
+    if (field == Field::varTypeA) applyOutputType(form, value);
+  for (const auto& [field, value] : assignments) form.set(field, value);
+  return family->checkTogether(form, [&assignments](Field f) {
+    return std::any_of(assignments.begin(), assignments.end(), [f](const Assignment& a) { return a.first == f; });
+  });
+}
+
+std::string FormOverlay::get(Field f) const {
+  const auto i = static_cast<std::size_t>(f);
+  return changed_[i] ? values_[i] : base_.get(f);
+}
+
+void FormOverlay::set(Field f, const std::string& value) {
+  const auto i = static_cast<std::size_t>(f);
+  changed_[i] = true;
+  values_[i] = value;
 }
 
 }  // namespace tavrin

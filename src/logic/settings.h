@@ -1,9 +1,15 @@
 // What the settings tab decides apart from its widgets.
 #pragma once
 
+#include <array>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "protocol/form_fields.h"
+#include "protocol/vocabulary.h"
 
 namespace tavrin {
 
@@ -11,5 +17,29 @@ namespace tavrin {
 // fields take the stored range of that output and the captions its limits. The stored
 // ranges themselves do not change; whatever was typed into the range fields is replaced.
 void applyOutputType(FormAccess& form, std::string_view chosen);
+
+// A setting and the value asked for it.
+using Assignment = std::pair<Field, std::string>;
+
+// Applies the assignments to `form` as a user would type them (an output type first, with
+// the stored range of that output) and checks the result as the settings write of `kind`
+// would. Empty when acceptable; otherwise why not, naming the key.
+std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assignment>& assignments, FormAccess& form);
+
+// A form with some values changed, over another form that stays as it is: the values a
+// settings write would send, for checking them before anything is sent or shown.
+class FormOverlay final : public FormAccess {
+ public:
+  explicit FormOverlay(const FormAccess& base) : base_(base) {}
+  std::string get(Field f) const override;
+  void set(Field f, const std::string& value) override;
+  // Whether `f` was set on the overlay.
+  bool changed(Field f) const { return changed_[static_cast<std::size_t>(f)]; }
+
+ private:
+  const FormAccess& base_;
+  std::array<bool, kFieldCount> changed_{};
+  std::array<std::string, kFieldCount> values_;
+};
 
 }  // namespace tavrin

@@ -71,7 +71,7 @@ class CliScanTest : public QObject {
   void optionsRefused_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("why");
-    QTest::newRow("address 0") << QStringList{"status", "--address", "0"} << "--address needs a network address";
+    QTest::newRow("address 0") << QStringList{"status", "--address", "0"} << "--address needs network addresses";
     QTest::newRow("from above to") << QStringList{"scan", "--from", "9", "--to", "3"} << "--from must not be above --to";
     QTest::newRow("window on status") << QStringList{"status", "--window", "5"} << "--window does not apply to status";
   }

@@ -1,0 +1,37 @@
+// "Сохранить настройки датчика…" and "Загрузить настройки…": the connected sensor's settings
+// to a profile file, and a profile's settings into the settings tab (nothing is written to a
+// sensor until the technician presses "Установить").
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace tavrin {
+
+class FormAccess;
+class Link;
+
+class ProfileActions {
+ public:
+  ProfileActions(Link& link, FormAccess& form, QWidget* window);
+
+  // Ask for a file to save to or load from; an empty text when the technician cancels.
+  std::function<QString(bool save)> askFile;
+  // Tells the technician why something was refused.
+  std::function<void(const QString& title, const QString& text)> tell;
+
+  // Saves what the connected sensor last reported; false (with the reason told) otherwise.
+  bool save();
+  bool saveTo(const QString& path);
+  // Fills the settings tab from a profile; false (with the reason told) when refused.
+  bool load();
+  bool loadFrom(const QString& path);
+
+ private:
+  Link& link_;
+  FormAccess& form_;
+};
+
+}  // namespace tavrin

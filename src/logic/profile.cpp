@@ -1,0 +1,175 @@
+#include "logic/profile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "protocol/sensor_family.h"
+
+namespace tavrin {
+
+namespace {
+
+// A form that starts blank and records what was set on it.
+class Recorder final : public FormAccess {
+ public:
+  std::string get(Field f) const override {
+    const auto i = static_cast<std::size_t>(f);
+    return set_[i] ? values_[i] : std::string(kFieldInfo[i].initial);
+  }
+  void set(Field f, const std::string& value) override {
+    const auto i = static_cast<std::size_t>(f);
+    set_[i] = true;
+    values_[i] = value;
+  }
+  bool wasSet(Field f) const { return set_[static_cast<std::size_t>(f)]; }
+
+ private:
+  std::array<bool, kFieldCount> set_{};
+  std::array<std::string, kFieldCount> values_;
+};
+
+const QString kFields[] = {"format", "version", "kind", "firmware", "saved", "settings", "calibration"};
+
+std::optional<Field> fieldNamed(const QString& name) {
+  for (std::size_t i = 0; i < kFieldCount; ++i)
+    if (name == QString::fromUtf8(kFieldInfo[i].name.data(), static_cast<qsizetype>(kFieldInfo[i].name.size())))
+      return static_cast<Field>(i);
+  return std::nullopt;
+}
+
+std::optional<uint32_t> pointOf(const QJsonValue& v) {
+  if (!v.isDouble()) return std::nullopt;
+  const double d = v.toDouble();
+  if (d < 0 || d > 4294967295.0 || d != static_cast<double>(static_cast<uint64_t>(d))) return std::nullopt;
+  return static_cast<uint32_t>(d);
+}
+
+}  // namespace
+
+Profile profileOf(SensorKind kind, const SensorSettings& settings, std::optional<uint8_t> firmware, bool withAddress) {
+  Profile p;
+  p.kind = kind;
+  if (firmware) p.firmware = *firmware;
+  Recorder form;
+  fillForm(settings, form);
+  if (const SensorFamily* family = familyOf(kind))
+    for (const SettingKey& k : family->settings) {
+      if (k.field == Field::valueIP && !withAddress) continue;
+      // A setting the sensor did not report (a code outside its table) is not guessed at.
+      if (!form.wasSet(k.field)) continue;
+      std::string value = form.get(k.field);
+      // A current range reads back with one decimal; the settings write takes whole mA.
+      if (k.check == SettingCheck::Reading && value.size() > 2 && value.ends_with(".0")) value.resize(value.size() - 2);
+      p.settings.emplace_back(k.field, value);
+    }
+  std::visit(
+      [&p](const auto& s) {
+        p.full = s.full;
+        p.empty = s.empty;
+      },
+      settings);
+  p.saved = QDateTime::currentDateTime().toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc()).toString(Qt::ISODate);
+  return p;
+}
+
+QByteArray profileJson(const Profile& p, bool compact) {
+  QJsonObject settings;
+  for (const auto& [field, value] : p.settings)
+    settings.insert(QString::fromUtf8(fieldName(field).data(), static_cast<qsizetype>(fieldName(field).size())),
+                    QString::fromStdString(value));
+  QJsonObject o{{"format", kProfileFormat},
+                {"version", kProfileVersion},
+                {"kind", sensorKindName(p.kind)},
+                {"firmware", p.firmware ? QJsonValue(*p.firmware) : QJsonValue()},
+                {"saved", p.saved},
+                {"settings", settings}};
+  if (p.full || p.empty) {
+    QJsonObject points;
+    if (p.full) points.insert("full", static_cast<qint64>(*p.full));
+    if (p.empty) points.insert("empty", static_cast<qint64>(*p.empty));
+    o.insert("calibration", points);
+  }
+  return QJsonDocument(o).toJson(compact ? QJsonDocument::Compact : QJsonDocument::Indented);
+}
+
+ProfileRead readProfile(const QByteArray& json) {
+  ProfileRead r;
+  QJsonParseError parseError;
+  const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+  if (!doc.isObject() || doc.object().value("format").toString() != kProfileFormat) {
+    r.error = "not a settings profile";
+    return r;
+  }
+  const QJsonObject o = doc.object();
+  for (auto it = o.begin(); it != o.end(); ++it)
+    if (std::find(std::begin(kFields), std::end(kFields), it.key()) == std::end(kFields))
+      r.ignored.push_back(it.key().toStdString());
+  Profile p;
+  const QString kind = o.value("kind").toString();
+  for (const SensorFamily* family : sensorFamilies())
+    if (kind == family->name) p.kind = family->kind;
+  const SensorFamily* family = familyOf(p.kind);
+  if (!family) {
+    r.error = "the profile names no known sensor kind: \"" + kind.toStdString() + "\"";
+    return r;
+  }
+  if (o.value("firmware").isDouble()) p.firmware = o.value("firmware").toInt();
+  p.saved = o.value("saved").toString();
+  if (!o.value("settings").isObject()) {
+    r.error = "the profile holds no settings";
+    return r;
+  }
+  const QJsonObject settings = o.value("settings").toObject();
+  // In the order the settings tab shows them, whatever the file's order.
+  for (const SettingKey& k : family->settings) {
+    const QString key = QString::fromUtf8(fieldName(k.field).data(), static_cast<qsizetype>(fieldName(k.field).size()));
+    if (!settings.contains(key)) continue;
+    const QJsonValue v = settings.value(key);
+    if (!v.isString()) {
+      r.error = key.toStdString() + " is not a text in the profile";
+      return r;
+    }
+    p.settings.emplace_back(k.field, v.toString().toStdString());
+  }
+  for (auto it = settings.begin(); it != settings.end(); ++it) {
+    const auto field = fieldNamed(it.key());
+    const bool known = field && std::any_of(family->settings.begin(), family->settings.end(),
+                                            [&](const SettingKey& k) { return k.field == *field; });
+    if (!known) {
+      r.error = it.key().toStdString() + " is not a setting of a " + family->name + " sensor";
+      return r;
+    }
+  }
+  // The calibration points are a record: a profile without them is whole.
+  const QJsonObject points = o.value("calibration").toObject();
+  p.full = pointOf(points.value("full"));
+  p.empty = pointOf(points.value("empty"));
+  r.profile = std::move(p);
+  return r;
+}
+
+ProfileRead loadProfile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ProfileRead r;
+    r.error = "cannot read " + path.toStdString() + ": " + file.errorString().toStdString();
+    return r;
+  }
+  // A profile is a few hundred bytes; anything far larger is no profile.
+  return readProfile(file.read(1 << 20));
+}
+
+std::string saveProfile(const Profile& profile, const QString& path) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+  const QByteArray json = profileJson(profile);
+  if (file.write(json) != json.size() || !file.commit())
+    return "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+  return {};
+}
+
+}  // namespace tavrin
