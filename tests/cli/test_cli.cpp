@@ -150,8 +150,11 @@ class CliTest : public QObject {
         << QJsonObject{{"kind", "Addressed"}, {"level", 2048}, {"unit", "N"}, {"temperature", 23}, {"cnt", 120000}, {"stable", false}};
     QTest::newRow("status analog") << "analog" << QStringList{"status", "--json"}
                                    << QJsonObject{{"kind", "PagedAnalog"}, {"level", 54}, {"unit", "%"}, {"temperature", QJsonValue()}};
+    // A profile, which settings set --from takes back.
     QTest::newRow("settings digital") << "digital" << QStringList{"settings", "get", "--json"}
-                                      << QJsonObject{{"kind", "PagedDigital"}, {"VarComSpeed", "19200"}, {"varMaxD", "4095"}};
+                                      << QJsonObject{{"format", "tavrin-monitor-profile"}, {"version", 1}, {"kind", "PagedDigital"},
+                                                     {"settings", QJsonObject{{"VarComSpeed", "19200"}, {"varMaxD", "4095"}, {"varMinD", "0"},
+                                                                              {"varAutoGenType", "Нет"}, {"varAutoGenint", "1"}, {"varS", "Средняя"}}}};
     QTest::newRow("calculate") << "" << QStringList{"calculate", "14", "--json"}
                                << QJsonObject{{"full", 30193}, {"empty", 20427}};
   }
@@ -181,7 +184,7 @@ class CliTest : public QObject {
     QTest::newRow("analog frequency") << "analog" << QStringList{"varTypeA=Частотный", "varMinD=30", "varMaxD=1000", "varRez=1"}
                                       << QJsonObject{{"varTypeA", "Частотный"}, {"varMinD", "30"}, {"varMaxD", "1000"}, {"varRez", "1"}};
     QTest::newRow("analog current") << "analog" << QStringList{"varMinD=5", "varMaxD=15", "varS=Отключена"}
-                                    << QJsonObject{{"varMinD", "5.0"}, {"varMaxD", "15.0"}, {"varS", "Отключена"}};
+                                    << QJsonObject{{"varMinD", "5"}, {"varMaxD", "15"}, {"varS", "Отключена"}};
   }
   void settingsRoundTrip() {
     QFETCH(QString, kind);
@@ -192,9 +195,10 @@ class CliTest : public QObject {
     const QString port = sensors.port(kind);
     const Run set = cli(withPort(QStringList{"settings", "set"} + assignments, port));
     QVERIFY2(set.exitCode == 0, qPrintable(set.err));
-    const Run get = cli(withPort({"settings", "get", "--json"}, port));
+    // The address is the sensor's own: a profile holds it only when asked to.
+    const Run get = cli(withPort({"settings", "get", "--json", "--with-address"}, port));
     QCOMPARE(get.exitCode, 0);
-    const QJsonObject got = jsonLine(get.out);
+    const QJsonObject got = jsonLine(get.out).value("settings").toObject();
     for (auto it = readBack.begin(); it != readBack.end(); ++it)
       QVERIFY2(got.value(it.key()) == it.value(), qPrintable(it.key() + ": " + get.out));
   }
