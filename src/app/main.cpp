@@ -125,6 +125,12 @@ int main(int argc, char** argv) {
   tavrin::theme::set_app_style(app);
   tavrin::MainWindow window(model, link);
   if (program) window.restoreProgram().give(*program, options.firmwareImage);
+  if (!options.record.empty()) {
+    if (auto why = window.startRecording(QString::fromStdString(options.record))) {
+      std::fprintf(stderr, "--record %s: %s\n", options.record.c_str(), why->c_str());
+      return 2;
+    }
+  }
   link.start();
   window.show();
 

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 
 #include "app/banner.h"
 #include "app/bus_scan_dialog.h"
+#include "app/graph_window.h"
 #include "app/theme.h"
 #include "connection/credentials.h"
 #include "connection/link.h"
@@ -113,8 +115,57 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   });
 
   connect(&link_, &Link::bannerRequested, this, &MainWindow::infwin);
+  connect(&link_, &Link::readingAccepted, this, &MainWindow::onReading);
+  // A dropped connection leaves a gap in the graph.
+  connect(&link_, &Link::connectedChanged, this, [this](bool connected) {
+    if (!connected) history_.breakHere();
+  });
+  tellRecordingStopped = [this](const QString& why) {
+    QMessageBox::warning(this, QStringLiteral("Запись показаний"), QStringLiteral("Запись показаний остановлена: %1").arg(why));
+  };
   connect(&link_, &Link::findButtonReady, this, &MainWindow::setFindButtonReady);
   connect(&link_, &Link::sensorRecognised, this, &MainWindow::onSensorRecognised);
+}
+
+GraphWindow* MainWindow::openGraph() {
+  if (!graph_) {
+    graph_ = new GraphWindow(history_, this);
+    graph_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  graph_->show();
+  graph_->raise();
+  graph_->activateWindow();
+  return graph_;
+}
+
+std::optional<std::string> MainWindow::startRecording(const QString& path) {
+  auto why = recorder_.start(path);
+  if (recordAction_) recordAction_->setChecked(!why);
+  if (why) {
+    link_.consoleLine("Запись показаний не начата: " + *why);
+    return why;
+  }
+  link_.consoleLine("Показания записываются в " + path.toStdString());
+  return std::nullopt;
+}
+
+void MainWindow::stopRecording() {
+  if (recorder_.recording()) link_.consoleLine("Запись показаний в " + recorder_.path().toStdString() + " остановлена");
+  recorder_.stop();
+  if (recordAction_) recordAction_->setChecked(false);
+}
+
+void MainWindow::onReading(const AcceptedReading& a) {
+  history_.add(a.ms, a.reading);
+  if (recorder_.recording()) {
+    if (auto why = recorder_.append(readingCsvRow(a.ms, a.kind, a.address, a.reading))) {
+      // Once: the recording has stopped; nothing else depends on it.
+      link_.consoleLine("Запись показаний остановлена: " + *why);
+      if (recordAction_) recordAction_->setChecked(false);
+      tellRecordingStopped(QString::fromStdString(*why));
+    }
+  }
+  if (graph_ && graph_->isVisible()) graph_->redraw();
 }
 
 void MainWindow::openBusScan() {
@@ -157,6 +208,23 @@ void MainWindow::interfeceFmenu() {
   auto* load = setup->addAction(QStringLiteral("Загрузить настройки…"));
   load->setObjectName("loadProfileAction");
   connect(load, &QAction::triggered, this, [this] { profiles_.load(); });
+  auto* graph = setup->addAction(QStringLiteral("График показаний…"));
+  graph->setObjectName("graphAction");
+  connect(graph, &QAction::triggered, this, [this] { openGraph(); });
+  recordAction_ = setup->addAction(QStringLiteral("Записывать показания в файл…"));
+  recordAction_->setObjectName("recordAction");
+  recordAction_->setCheckable(true);
+  connect(recordAction_, &QAction::triggered, this, [this](bool on) {
+    if (!on) return stopRecording();
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Записывать показания в файл"),
+                                                      QStringLiteral("показания.csv"), QStringLiteral("CSV (*.csv)"),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty()) {
+      recordAction_->setChecked(false);
+      return;
+    }
+    if (auto why = startRecording(path)) tellRecordingStopped(QString::fromStdString(*why));
+  });
   auto* help = menuBar()->addMenu(QStringLiteral("&Справка"));
   connect(help->addAction(QStringLiteral("&О программе")), &QAction::triggered, this,
           &MainWindow::openmessange_boxinf);

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 #include "app/profile_actions.h"
+#include "logic/reading_history.h"
+#include "logic/reading_recorder.h"
 #include "app/restore_program.h"
 #include "protocol/session.h"
 #include "app/link_wiring.h"
@@ -23,6 +26,7 @@ class CalibrationTab;
 class ServiceTab;
 class TaringTab;
 class SettingsTab;
+class GraphWindow;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -58,6 +62,18 @@ class MainWindow : public QMainWindow {
   void closeWithoutAsking();
   // "Поиск датчиков на шине…": the bus scan in a window of its own, started at once.
   void openBusScan();
+  // "График показаний…": opens the graph, or brings it forward.
+  GraphWindow* openGraph();
+  // The session's readings, one per accepted poll.
+  const ReadingHistory& history() const { return history_; }
+  // Appends one CSV row per accepted poll to `path`; empty on success, otherwise why. A
+  // recording already running goes on across reconnections until stopped.
+  std::optional<std::string> startRecording(const QString& path);
+  void stopRecording();
+  bool recording() const { return recorder_.recording(); }
+  // Tells the technician that the recording stopped and why; a message box unless a test
+  // answers.
+  std::function<void(const QString& why)> tellRecordingStopped;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -71,6 +87,7 @@ class MainWindow : public QMainWindow {
   void setFindButtonReady(bool ready);
   void showBanner(Banner state);
   void onSensorRecognised(SensorKind kind);
+  void onReading(const AcceptedReading& reading);
   void showBar();
 
   FormModel& model_;
@@ -90,6 +107,10 @@ class MainWindow : public QMainWindow {
   bool askBeforeClosing_ = true;
   RestoreProgram restoreProgram_;
   ProfileActions profiles_;
+  ReadingHistory history_;
+  ReadingRecorder recorder_;
+  QPointer<GraphWindow> graph_;
+  QAction* recordAction_ = nullptr;
 };
 
 }  // namespace tavrin

@@ -37,7 +37,8 @@ Options parseOptions(const QStringList& args) {
   const QCommandLineOption demo("demo", {}, "KIND");
   const QCommandLineOption log("log", {}, "FILE");
   const QCommandLineOption firmwareImage("firmware-image", {}, "FILE");
-  parser.addOptions({help, version, port, noScan, demo, log, firmwareImage});
+  const QCommandLineOption record("record", {}, "FILE");
+  parser.addOptions({help, version, port, noScan, demo, log, firmwareImage, record});
   for (const char* name : kQtValueOptions) parser.addOption(QCommandLineOption(name, {}, "value"));
   for (const char* name : kQtFlagOptions) parser.addOption(QCommandLineOption(name));
 
@@ -76,6 +77,10 @@ Options parseOptions(const QStringList& args) {
     o.log = parser.value(log).toStdString();
     if (o.log.empty()) o.error = "--log needs a file name";
   }
+  if (parser.isSet(record)) {
+    o.record = parser.value(record).toStdString();
+    if (o.record.empty()) o.error = "--record needs a file name";
+  }
   if (parser.isSet(firmwareImage)) {
     o.firmwareImage = parser.value(firmwareImage).toStdString();
     if (o.firmwareImage.empty()) o.error = "--firmware-image needs a file name";
@@ -101,6 +106,9 @@ QString helpText() {
       "                 KIND bus puts three Addressed sensors on one line (addresses 3, 17\n"
       "                 and 200) and opens the bus scan\n"
       "  --log FILE     also append the console lines, time-stamped, to FILE\n"
+      "  --record FILE  append one CSV row per accepted reading to FILE (time with its\n"
+      "                 offset, kind, address, level, unit, percent, temperature, CNT,\n"
+      "                 stabilised), flushed at once\n"
       "  --firmware-image FILE\n"
       "                 the sensor program (42 x 128 bytes) that \"Восстановить ПО\" writes;\n"
       "                 without it a build that carries no program asks for the file\n"

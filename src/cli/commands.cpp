@@ -21,6 +21,7 @@
 #include "protocol/text.h"
 #include "logic/calibration.h"
 #include "logic/profile.h"
+#include "logic/reading_history.h"
 #include "logic/settings.h"
 
 namespace tavrin::cli {
@@ -138,8 +139,9 @@ std::optional<long long> cntOf(const Reading& r) {
   return r.hasCnt ? std::optional<long long>(r.cnt) : std::nullopt;
 }
 
-void printReading(const CliOptions& o, SensorKind kind, const Reading& r, bool header) {
-  const QString time = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+void printReading(const CliOptions& o, SensorKind kind, std::optional<int> address, const Reading& r, bool header) {
+  const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+  const QString time = readingTime(ms);
   if (o.json) {
     QJsonObject j{{"time", time},
                   {"kind", sensorKindName(kind)},
@@ -151,9 +153,9 @@ void printReading(const CliOptions& o, SensorKind kind, const Reading& r, bool h
                   {"stable", r.stable}};
     outJson(j);
   } else if (o.csv) {
-    if (header) out("time,kind,level,unit,temperature,cnt,percent,stable");
-    out(time.toStdString() + "," + sensorKindName(kind) + "," + textOf(r.level) + "," + r.unit + "," +
-        textOf(r.temperature) + "," + textOf(cntOf(r)) + "," + percentText(r.percent) + "," + (r.stable ? "1" : "0"));
+    // The columns of the window's recording.
+    if (header) out(readingsCsvHeader().trimmed().toStdString());
+    out(readingCsvRow(ms, kind, address, r).trimmed().toStdString());
   } else {
     out("level=" + textOf(r.level) + " unit=" + r.unit + " temperature=" + textOf(r.temperature) +
         " cnt=" + textOf(cntOf(r)) + " percent=" + percentText(r.percent) + " stable=" + (r.stable ? "yes" : "no"));
@@ -294,7 +296,10 @@ int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
     const int status = s.poll(false, &reading);
     if (status == kInterrupted) return Ok;
     if (status != Ok) return status;
-    printReading(o, s.kind, reading, first);
+    const Bytes adr = s.link->link().connection().messageAdr();
+    const std::optional<int> address =
+        s.kind != SensorKind::PagedAnalog && adr.size() == 1 ? std::optional<int>(adr[0]) : std::nullopt;
+    printReading(o, s.kind, address, reading, first);
     if (!o.watch) return Ok;
     const auto until = std::chrono::steady_clock::now() + interval;
     while (std::chrono::steady_clock::now() < until) {

@@ -66,6 +66,8 @@ class LinkContext {
   virtual void setFindButtonReady(bool ready) = 0;
   // A kind was recognised: the window lays its tabs out for it (changeintrf).
   virtual void announceKind(SensorKind kind) = 0;
+  // An accepted poll's reading, for whoever follows the readings (the graph, a recording).
+  virtual void announceReading(const Reading& reading) = 0;
   // A fresh port list for the service tab's chooser.
   virtual void announcePorts(const std::vector<std::string>& ports) = 0;
 

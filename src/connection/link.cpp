@@ -1,5 +1,6 @@
 #include "connection/link.h"
 
+#include <QDateTime>
 #include <QThread>
 #include <algorithm>
 
@@ -16,6 +17,7 @@ Link::Link(FormAccess& form, LinkOptions options, QObject* parent)
   sensor_.setPauseScale(options_.sensorPauseScale);
   qRegisterMetaType<tavrin::SensorKind>("tavrin::SensorKind");
   qRegisterMetaType<tavrin::Banner>("tavrin::Banner");
+  qRegisterMetaType<tavrin::AcceptedReading>("tavrin::AcceptedReading");
 }
 
 Link::~Link() { shutdown(); }
@@ -128,6 +130,17 @@ void Link::console(const std::string& line) {
     return;
   }
   printConsoleLine(line);
+}
+
+void Link::announceReading(const Reading& reading) {
+  AcceptedReading a;
+  a.ms = QDateTime::currentMSecsSinceEpoch();
+  a.kind = state_.kind();
+  const Bytes adr = state_.messageAdr();
+  // A PagedAnalog sensor has no network address.
+  if (a.kind != SensorKind::PagedAnalog && adr.size() == 1) a.address = adr[0];
+  a.reading = reading;
+  emit readingAccepted(a);
 }
 
 void Link::announcePorts(const std::vector<std::string>& ports) {

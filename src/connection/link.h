@@ -42,6 +42,14 @@ struct LinkOptions {
   double sensorPauseScale = 1.0;
 };
 
+// An accepted poll as the window's followers take it: when, from which sensor, what.
+struct AcceptedReading {
+  qint64 ms = 0;  // since the epoch
+  SensorKind kind = SensorKind::NONE;
+  std::optional<int> address;
+  Reading reading;
+};
+
 class Link : public QObject, private LinkContext {
   Q_OBJECT
 
@@ -119,6 +127,8 @@ class Link : public QObject, private LinkContext {
   void sensorRecognised(tavrin::SensorKind kind);
   void connectedChanged(bool connected);
   void portsListed(QStringList ports);
+  // Each accepted poll, in order, queued to whoever follows the readings.
+  void readingAccepted(tavrin::AcceptedReading reading);
 
  private:
   void run();
@@ -150,6 +160,7 @@ class Link : public QObject, private LinkContext {
   void setFindButtonReady(bool ready) override { emit findButtonReady(ready); }
   void announceKind(SensorKind kind) override { emit sensorRecognised(kind); }
   void announcePorts(const std::vector<std::string>& ports) override;
+  void announceReading(const Reading& reading) override;
   void requestPolling() override;
   bool pollAfterConnect() const override { return options_.pollAfterConnect; }
 
@@ -182,3 +193,4 @@ class Link : public QObject, private LinkContext {
 
 Q_DECLARE_METATYPE(tavrin::SensorKind)
 Q_DECLARE_METATYPE(tavrin::Banner)
+Q_DECLARE_METATYPE(tavrin::AcceptedReading)

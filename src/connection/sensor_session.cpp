@@ -29,6 +29,7 @@ PollResult SensorSession::status() {
     r.settling = stabilizer_.feed(r.cnt, reported ? *reported : form(Field::varS));
     r.stable = stabilizer_.stable();
     link_.presenter().showReading(link_.state().kind(), r);
+    link_.announceReading(r);
   }
   endedBy(result.outcome);
   return result;

@@ -154,13 +154,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(checked(), QStringList{"9600"});
     // The speed submenu keeps its place; what goes beyond comes after a separator below it.
     const auto entries = setup->actions();
-    QCOMPARE(entries.size(), 5);
+    QCOMPARE(entries.size(), 7);
     QCOMPARE(entries.at(0)->menu(), speeds);
     QVERIFY(entries.at(1)->isSeparator());
     QCOMPARE(entries.at(2)->text(), QString("Поиск датчиков на шине…"));
     QCOMPARE(entries.at(3)->text(), QString("Сохранить настройки датчика…"));
     QVERIFY(!entries.at(3)->isEnabled());  // while no sensor is connected
     QCOMPARE(entries.at(4)->text(), QString("Загрузить настройки…"));
+    QCOMPARE(entries.at(5)->text(), QString("График показаний…"));
+    QCOMPARE(entries.at(6)->text(), QString("Записывать показания в файл…"));
     // Mnemonics: Alt+Н opens "Настройка", and so on.
     QCOMPARE(w.window.menuBar()->actions().at(0)->text(), QString("&Настройка"));
     QCOMPARE(w.window.menuBar()->actions().at(1)->text(), QString("&Справка"));

@@ -1,0 +1,125 @@
+#include "logic/reading_history.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tavrin {
+
+namespace {
+
+std::optional<double> valueOf(const HistoryPoint& p, ReadingHistory::Series s) {
+  switch (s) {
+    case ReadingHistory::Series::Level: return p.hasLevel ? std::optional<double>(p.level) : std::nullopt;
+    case ReadingHistory::Series::Temperature:
+      return p.hasTemperature ? std::optional<double>(p.temperature) : std::nullopt;
+    case ReadingHistory::Series::Cnt: return static_cast<double>(p.cnt);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void ReadingHistory::add(qint64 ms, const Reading& r) {
+  HistoryPoint p;
+  p.ms = ms;
+  p.hasLevel = r.level.has_value();
+  p.level = r.level ? static_cast<float>(*r.level) : 0.0f;
+  p.hasTemperature = r.temperature.has_value();
+  p.temperature = r.temperature ? static_cast<float>(*r.temperature) : 0.0f;
+  p.cnt = r.cnt;
+  p.stable = r.stable;
+  p.gapBefore = gapPending_ && !points_.empty();
+  gapPending_ = false;
+  points_.push_back(p);
+}
+
+void ReadingHistory::clear() {
+  points_.clear();
+  gapPending_ = false;
+}
+
+std::vector<std::vector<QPointF>> ReadingHistory::reduced(Series series, qint64 fromMs, qint64 toMs, int columns) const {
+  std::vector<std::vector<QPointF>> stretches;
+  if (points_.empty() || toMs <= fromMs || columns < 1) return stretches;
+  const auto begin = std::lower_bound(points_.begin(), points_.end(), fromMs,
+                                      [](const HistoryPoint& p, qint64 t) { return p.ms < t; });
+  const double slice = static_cast<double>(toMs - fromMs) / columns;
+  bool newStretch = true;
+  // One slice at a time: its first, lowest, highest and last points, in time order.
+  int column = -1;
+  std::vector<std::pair<qint64, double>> bucket;
+  auto flush = [&] {
+    if (bucket.empty()) return;
+    if (newStretch || stretches.empty()) stretches.emplace_back();
+    newStretch = false;
+    auto& out = stretches.back();
+    const auto lo = std::min_element(bucket.begin(), bucket.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    const auto hi = std::max_element(bucket.begin(), bucket.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    std::vector<std::size_t> keep{0, static_cast<std::size_t>(lo - bucket.begin()),
+                                  static_cast<std::size_t>(hi - bucket.begin()), bucket.size() - 1};
+    std::sort(keep.begin(), keep.end());
+    keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
+    for (std::size_t i : keep) out.emplace_back(static_cast<double>(bucket[i].first), bucket[i].second);
+    bucket.clear();
+  };
+  for (auto it = begin; it != points_.end() && it->ms <= toMs; ++it) {
+    const auto v = valueOf(*it, series);
+    if (it->gapBefore || !v) {
+      flush();
+      newStretch = true;
+      if (!v) continue;
+    }
+    const int c = std::min(columns - 1, static_cast<int>((it->ms - fromMs) / slice));
+    if (c != column) {
+      flush();
+      column = c;
+    }
+    bucket.emplace_back(it->ms, *v);
+  }
+  flush();
+  return stretches;
+}
+
+std::vector<std::pair<qint64, qint64>> ReadingHistory::stableStretches(qint64 fromMs, qint64 toMs) const {
+  std::vector<std::pair<qint64, qint64>> out;
+  bool open = false;
+  for (const HistoryPoint& p : points_) {
+    if (p.ms < fromMs) continue;
+    if (p.ms > toMs) break;
+    if (p.stable && !p.gapBefore && open) {
+      out.back().second = p.ms;
+    } else if (p.stable) {
+      out.emplace_back(p.ms, p.ms);
+      open = true;
+    } else {
+      open = false;
+    }
+  }
+  return out;
+}
+
+QString readingTime(qint64 ms) {
+  const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);
+  // Local time with its offset written out, also where the offset is zero.
+  return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+QByteArray readingsCsvHeader() { return "time,kind,address,level,unit,percent,temperature,cnt,stabilised\n"; }
+
+QByteArray readingCsvRow(qint64 ms, SensorKind kind, std::optional<int> address, const Reading& r) {
+  auto number = [](const std::optional<long long>& v) { return v ? QByteArray::number(*v) : QByteArray(); };
+  QByteArray row = readingTime(ms).toUtf8();
+  row += ',' + QByteArray(sensorKindName(kind));
+  row += ',' + (address ? QByteArray::number(*address) : QByteArray());
+  row += ',' + number(r.level);
+  row += ',' + QByteArray::fromStdString(r.unit);
+  row += ',' + (r.percent ? QByteArray::number(*r.percent, 'f', 1) : QByteArray());
+  row += ',' + number(r.temperature);
+  row += ',' + (r.hasCnt ? QByteArray::number(r.cnt) : QByteArray());
+  row += ',' + QByteArray(r.stable ? "1" : "0");
+  return row + '\n';
+}
+
+}  // namespace tavrin

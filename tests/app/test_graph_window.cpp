@@ -1,0 +1,71 @@
+// The readings a window follows: the graph draws the session's polls, the recording appends a
+// row per accepted poll, and a recording that cannot be written stops once and says why while
+// the polls go on.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/graph_window.h"
+#include "app/main_window.h"
+#include "sim/addressed_sensor.h"
+#include "support/link_harness.h"
+
+using namespace tavrin;
+using namespace std::chrono_literals;
+
+class GraphWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void graphAndRecordingFollowThePolls() {
+    sim::AddressedSensor sensor(1, 195);
+    sensor.setLevel(1500);
+    QVERIFY(sensor.start());
+    test::LinkHarness h({sensor.portName()});
+    MainWindow window(h.model, *h.link);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("readings.csv");
+    QVERIFY(!window.startRecording(path));
+    QVERIFY(h.connect());
+    QVERIFY(h.waitFor([&] { return window.history().points().size() >= 3; }, 15s));
+
+    GraphWindow* graph = window.openGraph();
+    QVERIFY(graph->isVisible());
+    QVERIFY(window.history().points().back().level == 1500.0f);
+    QVERIFY(graph->describeAt(window.history().lastMs()).contains("уровень 1500"));
+
+    window.stopRecording();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QVERIFY(lines.size() >= 4);
+    QCOMPARE(lines[0], QByteArray("time,kind,address,level,unit,percent,temperature,cnt,stabilised"));
+    QVERIFY2(lines[1].contains(",Addressed,1,1500,N,"), lines[1].constData());
+
+    // The connection drops: the next reading starts a new stretch.
+    const std::size_t before = window.history().points().size();
+    sensor.hangUp();
+    QVERIFY(h.waitFor([&] { return !h.link->isConnected(); }, 15s));
+    QCOMPARE(window.history().points().size(), before);
+  }
+
+  void aFailedRecordingStopsOnceAndThePollsGoOn() {
+    if (!QFile::exists("/dev/full")) QSKIP("no /dev/full here");
+    sim::AddressedSensor sensor(1, 195);
+    QVERIFY(sensor.start());
+    test::LinkHarness h({sensor.portName()});
+    MainWindow window(h.model, *h.link);
+    QStringList told;
+    window.tellRecordingStopped = [&told](const QString& why) { told << why; };
+    QVERIFY(!window.startRecording("/dev/full"));
+    QVERIFY(h.connect());
+    QVERIFY(h.waitFor([&] { return window.history().points().size() >= 3; }, 15s));
+    QCOMPARE(told.size(), 1);
+    QVERIFY(!window.recording());
+    QVERIFY(h.hasLine("Запись показаний остановлена: "));
+    QVERIFY(h.link->isConnected());
+  }
+};
+
+QTEST_MAIN(GraphWindowTest)
+#include "test_graph_window.moc"
