@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 #include <thread>
 
 #include "app/main_window.h"
@@ -22,6 +23,9 @@
 #include "ui/settings_tab.h"
 
 using namespace tavrin;
+using B = tavrin::Banner;
+
+Q_DECLARE_METATYPE(std::optional<tavrin::Banner>)
 
 namespace {
 
@@ -67,39 +71,42 @@ class MainWindowTest : public QObject {
 
  private slots:
   void banner_data() {
-    QTest::addColumn<int>("state");  // -1: none set yet
+    QTest::addColumn<std::optional<Banner>>("state");  // none: nothing set yet
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<QColor>("background");
     const QColor white("#ffffff"), black("#000000"), green("#008000"), blue("#3c58ea"), orange("#ff6f18"),
         red("#ff3c00");
-    QTest::newRow("start") << -1 << "Нет подключения" << black << white;
-    QTest::newRow("1") << 1 << "нет подключения" << black << white;
-    QTest::newRow("2") << 2 << "Подключен" << white << green;
-    QTest::newRow("3") << 3 << "Параметры\nустановлены" << white << blue;
-    QTest::newRow("4") << 4 << "Некорректный\nпараметр" << white << blue;
-    // A Latin C leads the text of state 5.
-    QTest::newRow("5") << 5 << "C\u0442\u0430\u0431\u0438\u043b\u0438\u0437\u0430\u0446\u0438\u044f" << white
+    const auto set = [](Banner b) { return std::optional<Banner>(b); };
+    QTest::newRow("start") << std::optional<Banner>() << "Нет подключения" << black << white;
+    QTest::newRow("1") << set(B::NoConnection) << "нет подключения" << black << white;
+    QTest::newRow("2") << set(B::Connected) << "Подключен" << white << green;
+    QTest::newRow("3") << set(B::ParametersSet) << "Параметры\nустановлены" << white << blue;
+    QTest::newRow("4") << set(B::InvalidParameter) << "Некорректный\nпараметр" << white << blue;
+    // A Latin C leads the text of Stabilizing.
+    QTest::newRow("5") << set(B::Stabilizing)
+                       << "C\u0442\u0430\u0431\u0438\u043b\u0438\u0437\u0430\u0446\u0438\u044f" << white
                        << orange;
-    QTest::newRow("6") << 6 << "Стабилизирован" << white << green;
-    QTest::newRow("7") << 7 << "Переподключите\nустройство" << white << orange;
-    QTest::newRow("8") << 8 << "Ожидайте" << white << blue;
-    QTest::newRow("9") << 9 << "Ошибка" << white << red;
-    QTest::newRow("10") << 10 << "Подключите\nустройство" << white << blue;
-    QTest::newRow("11") << 11 << "Отключите\nустройство" << white << blue;
-    QTest::newRow("12") << 12 << "Некорректный\nпароль" << white << blue;
-    QTest::newRow("13") << 13 << "Нет доступных\nCOM портов" << white << red;
-    QTest::newRow("14") << 14 << "Смена сетевого\nадреса" << white << blue;
-    QTest::newRow("0 ignored") << 0 << "Нет подключения" << black << white;
-    QTest::newRow("15 ignored") << 15 << "Нет подключения" << black << white;
+    QTest::newRow("6") << set(B::Stabilized) << "Стабилизирован" << white << green;
+    QTest::newRow("7") << set(B::Reconnect) << "Переподключите\nустройство" << white << orange;
+    QTest::newRow("8") << set(B::Wait) << "Ожидайте" << white << blue;
+    QTest::newRow("9") << set(B::Error) << "Ошибка" << white << red;
+    QTest::newRow("10") << set(B::ConnectDevice) << "Подключите\nустройство" << white << blue;
+    QTest::newRow("11") << set(B::DisconnectDevice) << "Отключите\nустройство" << white << blue;
+    QTest::newRow("12") << set(B::WrongPassword) << "Некорректный\nпароль" << white << blue;
+    QTest::newRow("13") << set(B::NoPorts) << "Нет доступных\nCOM портов" << white << red;
+    QTest::newRow("14") << set(B::AddressChange) << "Смена сетевого\nадреса" << white << blue;
+    // Numbers that name no state change nothing.
+    QTest::newRow("0 ignored") << set(static_cast<Banner>(0)) << "Нет подключения" << black << white;
+    QTest::newRow("15 ignored") << set(static_cast<Banner>(15)) << "Нет подключения" << black << white;
   }
   void banner() {
-    QFETCH(int, state);
+    QFETCH(std::optional<Banner>, state);
     QFETCH(QString, text);
     QFETCH(QColor, colour);
     QFETCH(QColor, background);
     Window w;
-    if (state >= 0) w.window.infwin(static_cast<Banner>(state));
+    if (state) w.window.infwin(*state);
     QCoreApplication::processEvents();
     auto* banner = w.child<QLabel>("textConnect");
     QCOMPARE(banner->text(), text);

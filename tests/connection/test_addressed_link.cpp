@@ -10,6 +10,7 @@
 
 using namespace tavrin;
 using namespace std::chrono_literals;
+using B = tavrin::Banner;
 
 namespace {
 
@@ -44,20 +45,20 @@ struct Rig {
     const int target = statusPolls() + n;
     return h->waitFor([&] { return statusPolls() >= target; }, timeout);
   }
-  std::vector<int> bannersSince(std::size_t from) const {
+  std::vector<Banner> bannersSince(std::size_t from) const {
     const auto b = h->banners();
-    return std::vector<int>(b.begin() + static_cast<long>(std::min(from, b.size())), b.end());
+    return std::vector<Banner>(b.begin() + static_cast<long>(std::min(from, b.size())), b.end());
   }
   bool hasExactLine(const std::string& line) const {
     const auto lines = h->lines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
   // The first poll of the worker has filled the form and shown its reading: the jump from
-  // no reading to the first one ends that poll with banner 5.
+  // no reading to the first one ends that poll with Stabilizing.
   bool waitForFill() {
     return h->waitFor([&] {
       const auto b = h->banners();
-      return h->field(Field::valueIP) == "1" && std::find(b.begin(), b.end(), 5) != b.end();
+      return h->field(Field::valueIP) == "1" && std::find(b.begin(), b.end(), B::Stabilizing) != b.end();
     });
   }
 
@@ -97,13 +98,13 @@ class AddressedLinkTest : public QObject {
     QCOMPARE(connected, speed == "19200");
     if (!connected) {
       QCOMPARE(r.sensor.received(), std::vector<Bytes>{kIdentify});
-      QCOMPARE(r.h->banners(), std::vector<int>{1});
+      QCOMPARE(r.h->banners(), std::vector<Banner>{B::NoConnection});
       return;
     }
     QCOMPARE(r.sensor.received(),
              (std::vector<Bytes>{kIdentify, kProbe, statusFrame(1), *fromHex("3101FC66")}));
     QVERIFY(r.h->hasLine("firmware = 195"));
-    QCOMPARE(r.h->banners(), std::vector<int>{2});
+    QCOMPARE(r.h->banners(), std::vector<Banner>{B::Connected});
     QCOMPARE(r.h->field(Field::labelCom), r.sensor.portName());
     QCOMPARE(r.h->link->connection().messageAdr(), Bytes{0x01});
 
@@ -130,10 +131,10 @@ class AddressedLinkTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     const int before = r.statusPolls();
-    QVERIFY(r.h->waitForBanner(6, 20s));
-    // Banner 5 for the jump from nothing and the one drift step seen, banner 6 on the
+    QVERIFY(r.h->waitForBanner(B::Stabilized, 20s));
+    // Stabilizing for the jump from nothing and the one drift step seen, Stabilized on the
     // seventh small change in a row.
-    QCOMPARE(r.h->banners(), (std::vector<int>{2, 5, 5, 6}));
+    QCOMPARE(r.h->banners(), (std::vector<Banner>{B::Connected, B::Stabilizing, B::Stabilizing, B::Stabilized}));
     QCOMPARE(r.statusPolls() - before, 9);
     // Nine polls with a 1 s sleep before each: never faster than that.
     QVERIFY2(clock.elapsed() >= 8500, "polled without sleeping between polls");
@@ -181,7 +182,7 @@ class AddressedLinkTest : public QObject {
     QVERIFY(std::find(w + 3, frames.end(), statusFrame(1)) == frames.end());
     QVERIFY(r.h->hasLine("Ответ на установку параметра пришел верный"));
     QVERIFY(r.h->hasLine("9 <=Смена сетевого адреса "));
-    QCOMPARE(r.bannersSince(mark), (std::vector<int>{3, 6, 14, 6}));
+    QCOMPARE(r.bannersSince(mark), (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::AddressChange, B::Stabilized}));
     QCOMPARE(r.sensor.address(), uint8_t{9});
     QCOMPARE(r.sensor.flags(), uint8_t{0x04});
     QCOMPARE(r.sensor.mode(), uint8_t{0x8A});
@@ -217,18 +218,18 @@ class AddressedLinkTest : public QObject {
     if (staysConnected) {
       QVERIFY(r.h->waitForLine("НЕ верный Ответ! на установку параметра"));
       QVERIFY(r.waitForPolls(1, 15s));
-      // Banner 4, not 3: the sensor did not confirm what was sent. The address change
-      // still follows. (A poll still under way when the task was queued may show its own
-      // stabilisation state first.)
+      // InvalidParameter, not ParametersSet: the sensor did not confirm what was sent. The
+      // address change still follows. (A poll still under way when the task was queued may
+      // show its own stabilisation state first.)
       const auto since = r.bannersSince(mark);
-      QCOMPARE(std::count(since.begin(), since.end(), 3), 0);
-      const std::vector<int> fromWrite(std::find(since.begin(), since.end(), 4), since.end());
-      QCOMPARE(fromWrite, (std::vector<int>{4, 6, 14, 6}));
+      QCOMPARE(std::count(since.begin(), since.end(), B::ParametersSet), 0);
+      const std::vector<Banner> fromWrite(std::find(since.begin(), since.end(), B::InvalidParameter), since.end());
+      QCOMPARE(fromWrite, (std::vector<Banner>{B::InvalidParameter, B::Stabilized, B::AddressChange, B::Stabilized}));
       QCOMPARE(r.sensor.address(), uint8_t{5});
       QVERIFY(r.h->link->isConnected());
     } else {
       QVERIFY(r.h->waitFor([&] { return !r.h->link->isConnected(); }));
-      QCOMPARE(r.bannersSince(mark), std::vector<int>{1});
+      QCOMPARE(r.bannersSince(mark), std::vector<Banner>{B::NoConnection});
       QCOMPARE(r.sensor.address(), uint8_t{1});
     }
   }
@@ -262,7 +263,7 @@ class AddressedLinkTest : public QObject {
     QVERIFY(r.h->hasLine("Устанавливаю полный принудительно"));
     QVERIFY(r.h->hasLine("Устанавливаю пустой принудительно"));
     QVERIFY(r.h->hasLine("ответ: 3E01EC000003E8"));
-    QCOMPARE(r.bannersSince(mark), (std::vector<int>{3, 6, 3, 6}));
+    QCOMPARE(r.bannersSince(mark), (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::ParametersSet, B::Stabilized}));
     // The poll after the tasks shows what the sensor now holds.
     QVERIFY(r.h->waitFor([&] { return r.h->field(Field::valueF) == "1000"; }));
 
@@ -273,7 +274,7 @@ class AddressedLinkTest : public QObject {
     frames = r.sensor.received();
     QVERIFY(std::find(frames.begin(), frames.end(), guarded(1, 0xF5, {})) != frames.end());
     QVERIFY(r.h->hasLine("Устанавливаю полный текущий"));
-    QCOMPARE(r.bannersSince(mark), (std::vector<int>{8, 3, 6}));
+    QCOMPARE(r.bannersSince(mark), (std::vector<Banner>{B::Wait, B::ParametersSet, B::Stabilized}));
     QVERIFY(r.h->link->isConnected());
   }
 
@@ -328,7 +329,7 @@ class AddressedLinkTest : public QObject {
     QVERIFY(r.h->waitFor([&] { return !r.h->link->isConnected(); }));
     QVERIFY(r.h->hasLine("Len answer = 0"));
     QVERIFY(r.h->hasLine("Связь с датчиком потеряна: датчик не отвечает"));
-    QCOMPARE(r.h->banners().back(), 1);
+    QCOMPARE(r.h->banners().back(), B::NoConnection);
     QCOMPARE(r.h->field(Field::LabelCNT), std::string("0"));
     QCOMPARE(r.h->field(Field::Labellevel), std::string("0"));
     QCOMPARE(r.h->field(Field::LabelTemp), std::string("0"));
@@ -349,7 +350,7 @@ class AddressedLinkTest : public QObject {
     r.sensor.injectFault(onStatus(sim::FaultKind::HangUp));
     QVERIFY(r.h->waitFor([&] { return !r.h->link->isConnected(); }));
     QVERIFY(r.h->hasLine("Связь с датчиком потеряна: порт пропал или линия оборвалась"));
-    QCOMPARE(r.h->banners().back(), 1);
+    QCOMPARE(r.h->banners().back(), B::NoConnection);
   }
 };
 

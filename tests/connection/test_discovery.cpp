@@ -39,7 +39,7 @@ class DiscoveryTest : public QObject {
     test::LinkHarness h({});
     QVERIFY(!h.connect());
     QVERIFY(h.hasLine("Нет доступных COM портов, проверьте подключние."));
-    QCOMPARE(h.banners(), std::vector<int>{13});
+    QCOMPARE(h.banners(), std::vector<Banner>{Banner::NoPorts});
     QCOMPARE(h.findButton(), (std::vector<bool>{false, true}));
     QVERIFY(!h.hasLine("PORT"));
   }
@@ -55,7 +55,7 @@ class DiscoveryTest : public QObject {
     QVERIFY(!h.connect());
     QCOMPARE(odd.received(), std::vector<Bytes>{kIdentify});
     QVERIFY(later->received().empty());
-    QCOMPARE(h.banners(), std::vector<int>{1});
+    QCOMPARE(h.banners(), std::vector<Banner>{Banner::NoConnection});
     QCOMPARE(h.field(Field::LabelCNT), std::string("0"));
   }
 
@@ -75,7 +75,7 @@ class DiscoveryTest : public QObject {
     QCOMPARE(a->received(), (std::vector<Bytes>{kIdentify, kProbe}));
     QCOMPARE(b->received(), (std::vector<Bytes>{kIdentify, kProbe}));
     QVERIFY(h.hasLine("PORT " + a->portName()));
-    QCOMPARE(h.banners(), std::vector<int>{1});
+    QCOMPARE(h.banners(), std::vector<Banner>{Banner::NoConnection});
     QCOMPARE(h.findButton(), (std::vector<bool>{false, true}));
   }
 
@@ -130,7 +130,7 @@ class DiscoveryTest : public QObject {
     // The port the refused connection left open is searched again.
     QVERIFY(h.connect());
     QCOMPARE(h.link->connection().firmware(), std::optional<uint8_t>(195));
-    QCOMPARE(h.banners(), std::vector<int>{2});
+    QCOMPARE(h.banners(), std::vector<Banner>{Banner::Connected});
   }
 
   void portNamesInNumericOrder() {

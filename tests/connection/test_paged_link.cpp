@@ -11,6 +11,7 @@
 using namespace tavrin;
 using namespace std::chrono_literals;
 using Variant = sim::PagedSensor::Variant;
+using B = tavrin::Banner;
 
 namespace {
 
@@ -66,10 +67,11 @@ class PagedLinkTest : public QObject {
     QCOMPARE(r.sensor.writesAccepted(2), 1);
     QCOMPARE(r.sensor.u16At(2, paged::kDigital.maxReading), uint16_t(3000));
     QVERIFY(r.h->hasLine("DIGITAL"));
-    // The first poll's reading is a jump from nothing (5), then the connection is made (2).
+    // The first poll's reading is a jump from nothing (Stabilizing), then the connection is made.
     const auto banners = r.h->banners();
     QVERIFY(banners.size() >= 2);
-    QCOMPARE(std::vector<int>(banners.begin(), banners.begin() + 2), (std::vector<int>{5, 2}));
+    QCOMPARE(std::vector<Banner>(banners.begin(), banners.begin() + 2),
+             (std::vector<Banner>{B::Stabilizing, B::Connected}));
 
     // The first poll filled the form and showed the readout.
     QVERIFY(r.h->waitFor([&] { return r.h->field(Field::varMaxD) == "3000"; }));
@@ -181,11 +183,12 @@ class PagedLinkTest : public QObject {
     QCOMPARE(r.sensor.u16At(2, paged::kAnalog.freqMax), uint16_t(100));
     QCOMPARE(int(r.sensor.byteAt(2, paged::kAnalog.filter)), 10);
 
-    // Banner 3 for the last 2 s, then 6; the next poll refills the form from the sensor.
+    // ParametersSet for the closing pause, then Stabilized; the next poll refills the form
+    // from the sensor.
     QVERIFY(r.h->waitFor([&] {
       const auto b = r.h->banners();
-      const auto three = std::find(b.begin(), b.end(), 3);
-      return three != b.end() && std::find(three, b.end(), 6) != b.end();
+      const auto set = std::find(b.begin(), b.end(), B::ParametersSet);
+      return set != b.end() && std::find(set, b.end(), B::Stabilized) != b.end();
     }, 10s));
     // The refill writes valueF early and the range caption last: wait for the whole of it.
     const std::string full = std::to_string(r.sensor.u24At(2, paged::kAnalog.full));
@@ -226,7 +229,7 @@ class PagedLinkTest : public QObject {
     r.h->clearRecords();
     r.h->link->addInstallTask();
     QVERIFY(r.h->waitForLine("страница 3 не записана", 15s));
-    QVERIFY(r.h->waitForBanner(9));
+    QVERIFY(r.h->waitForBanner(B::Error));
     QCOMPARE(r.h->countLines("неверной контрольной суммой"), 1);
     // The next poll shows the sensor still there; nothing reached its memory.
     const std::size_t polled = r.sensor.received().size();
@@ -238,7 +241,7 @@ class PagedLinkTest : public QObject {
     QCOMPARE(r.sensor.page(2), pages[1]);
     QCOMPARE(r.sensor.page(3), pages[2]);
     const auto b = r.h->banners();
-    QVERIFY(std::find(b.begin(), b.end(), 3) == b.end());
+    QVERIFY(std::find(b.begin(), b.end(), B::ParametersSet) == b.end());
     QVERIFY(r.h->link->isConnected());
   }
 };

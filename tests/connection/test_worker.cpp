@@ -161,7 +161,7 @@ class WorkerTest : public QObject {
     QVERIFY(h->waitFor([&] { return !h->link->isConnected(); }));
     QVERIFY(h->waitFor([&] { return !h->banners().empty(); }));
     QTest::qWait(100);
-    QCOMPARE(h->banners(), (std::vector<int>{1}));
+    QCOMPARE(h->banners(), (std::vector<Banner>{Banner::NoConnection}));
     QCOMPARE(h->findButton(), (std::vector<bool>{true}));
     QCOMPARE(h->field(Field::LabelCNT), std::string("0"));
     QCOMPARE(h->link->sensorKind(), SensorKind::PagedAnalog);

@@ -143,7 +143,7 @@ void setCnt(sim::PtyDevice* d, uint32_t cnt) {
   if (auto* p = dynamic_cast<sim::PagedSensor*>(d)) p->setCnt(cnt);
 }
 
-QString bannerText(int state) { return bannerState(static_cast<Banner>(state))->text; }
+QString bannerText(Banner state) { return bannerState(state)->text; }
 
 int count(const std::vector<Bytes>& frames, const std::function<bool(const Bytes&)>& match) {
   return static_cast<int>(std::count_if(frames.begin(), frames.end(), match));
@@ -191,16 +191,16 @@ class FaultMatrixTest : public QObject {
     QTest::addColumn<int>("op");
     QTest::addColumn<int>("fault");
     QTest::addColumn<bool>("drops");    // the connection is lost
-    QTest::addColumn<int>("banner");    // what the window's banner shows once the fault has hit
+    QTest::addColumn<Banner>("banner");  // what the window's banner shows once the fault has hit
     QTest::addColumn<QString>("line");  // a console line the behaviour names
 
-    const auto row = [](Op op, LineFault f, bool drops, int banner, const char* line) {
+    const auto row = [](Op op, LineFault f, bool drops, Banner banner, const char* line) {
       QTest::addRow("%s, %s", opName(op), faultName(f))
           << int(op) << int(f) << drops << banner << QString::fromUtf8(line);
     };
     using F = LineFault;
-    const int lost = int(Banner::NoConnection), connected = int(Banner::Connected), error = int(Banner::Error);
-    const int stabilizing = int(Banner::Stabilizing), stabilized = int(Banner::Stabilized);
+    const Banner lost = Banner::NoConnection, connected = Banner::Connected, error = Banner::Error;
+    const Banner stabilizing = Banner::Stabilizing, stabilized = Banner::Stabilized;
     const char* gone = "Связь с датчиком потеряна: порт пропал или линия оборвалась";
     const char* quiet = "Связь с датчиком потеряна: датчик не отвечает";
 
@@ -282,7 +282,7 @@ class FaultMatrixTest : public QObject {
     row(Op::Discovery, F::Garbage, true, lost, "");
     row(Op::Discovery, F::Split, false, connected, "");
     row(Op::Discovery, F::HangUp, true, lost, "");
-    row(Op::Discovery, F::Vanish, true, int(Banner::NoPorts), "");
+    row(Op::Discovery, F::Vanish, true, Banner::NoPorts, "");
 
     // The fault at the fifth element of the image; the port vanishes during the sending.
     const char* failed = "Ошибка при прошивке! элемент 5 из 141: ";
@@ -301,7 +301,7 @@ class FaultMatrixTest : public QObject {
     QFETCH(int, op);
     QFETCH(int, fault);
     QFETCH(bool, drops);
-    QFETCH(int, banner);
+    QFETCH(Banner, banner);
     QFETCH(QString, line);
     const Op o = static_cast<Op>(op);
     const LineFault f = static_cast<LineFault>(fault);
@@ -365,8 +365,10 @@ class FaultMatrixTest : public QObject {
 
     const auto banners = h.banners();
     if (observing()) {
+      QVector<int> states;
+      for (Banner b : banners) states << int(b);
       qInfo() << "OBSERVED" << opName(o) << faultName(f) << "connected" << h.link->isConnected() << "banner"
-              << w.bannerText() << "banners" << QVector<int>(banners.begin(), banners.end());
+              << w.bannerText() << "banners" << states;
       for (const auto& l : h.lines()) qInfo() << "   " << QString::fromStdString(l);
     }
 
@@ -383,7 +385,7 @@ class FaultMatrixTest : public QObject {
     // no banner either way; the page-3 answer of AnalogSave counts by its length. The Addressed
     // calibration shows the point once its command has gone out, and any reply after the
     // settle confirms it: silence shows the error after it.)
-    const bool confirmed = std::find(banners.begin(), banners.end(), int(Banner::ParametersSet)) != banners.end();
+    const bool confirmed = std::find(banners.begin(), banners.end(), Banner::ParametersSet) != banners.end();
     const bool damagedOnly = f == LineFault::WrongCrc || f == LineFault::WrongHeader || f == LineFault::Garbage;
     if (o == Op::AddressedWrite && f != LineFault::Vanish)
       QVERIFY2(confirmed == (f == LineFault::Split), "a write shown as done that was not confirmed, or the reverse");
@@ -392,8 +394,8 @@ class FaultMatrixTest : public QObject {
                "a write shown as done that was not confirmed, or the reverse");
     if (isPoll(o)) QVERIFY2(!confirmed, "a poll showed settings as written");
     if (o == Op::AddressedCalibration && f == LineFault::Silence) {
-      const auto set = std::find(banners.begin(), banners.end(), int(Banner::ParametersSet));
-      QVERIFY2(set != banners.end() && std::find(set, banners.end(), int(Banner::Error)) != banners.end(),
+      const auto set = std::find(banners.begin(), banners.end(), Banner::ParametersSet);
+      QVERIFY2(set != banners.end() && std::find(set, banners.end(), Banner::Error) != banners.end(),
                "a calibration point the sensor did not answer is not reported");
     }
 
@@ -404,7 +406,7 @@ class FaultMatrixTest : public QObject {
         QVERIFY(slot.put(deviceFor(o)));
         h.clearRecords();
         pressRestore(w, slot.path());
-        QVERIFY(h.waitForBanner(int(Banner::Connected), 60s));
+        QVERIFY(h.waitForBanner(Banner::Connected, 60s));
         QVERIFY(h.waitFor([&] { return h.link->isConnected() && !h.link->isExclusiveBusy() && !h.link->isBusy(); }));
       }
       QCOMPARE(slot.as<sim::BootloaderDevice>().mode(), sim::BootloaderDevice::Mode::Application);
@@ -432,13 +434,13 @@ class FaultMatrixTest : public QObject {
           h.model.set(Field::valueF, "100000");
           h.model.set(Field::valueE, "0");
           opButton(w, o)->click();
-          QVERIFY(h.waitForBanner(int(Banner::ParametersSet), 20s));
+          QVERIFY(h.waitForBanner(Banner::ParametersSet, 20s));
         }
         QVERIFY(h.waitFor([&] { return count(slot.device()->received(), frames) >= 1; }));
       }
     }
     QVERIFY(h.link->isConnected());
-    QVERIFY(h.waitFor([&] { return w.bannerText() != bannerText(int(Banner::NoConnection)); }));
+    QVERIFY(h.waitFor([&] { return w.bannerText() != bannerText(Banner::NoConnection); }));
   }
 };
 

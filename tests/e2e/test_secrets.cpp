@@ -126,7 +126,7 @@ class SecretsTest : public QObject {
         rig.window->serviceTab()->showPorts({QString::fromStdString(device->portName())});
         rig.window->findChild<QLineEdit*>("e")->setText(QString::fromStdString(servicePassword()));
         button(rig.window->serviceTab(), "btnInstallFrimware")->click();
-        QVERIFY(h.waitForBanner(int(Banner::Connected), 60s));
+        QVERIFY(h.waitForBanner(Banner::Connected, 60s));
         QVERIFY(h.hasLine("Прошиваем"));
       } else {
         QVERIFY(rig.pressFind());

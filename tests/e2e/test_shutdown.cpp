@@ -146,7 +146,7 @@ class ShutdownTest : public QObject {
         QVERIFY(h.waitFor([&] { return rig->label("LabelCNT") != " "; }));
         rig->window->settingsTab()->findChild<QPushButton*>("btnInstall")->click();
         // The write is confirmed; the banner stays while the task pauses.
-        QVERIFY(h.waitForBanner(int(Banner::ParametersSet)));
+        QVERIFY(h.waitForBanner(Banner::ParametersSet));
         break;
       case State::RestoreSync:
         h.model.set(Field::comFWUP, ports[0]);

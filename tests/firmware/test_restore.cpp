@@ -32,6 +32,7 @@
 using namespace tavrin;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using B = tavrin::Banner;
 using sim::BootloaderDevice;
 
 namespace {
@@ -120,17 +121,17 @@ class BannerClock {
   explicit BannerClock(Link& link) {
     QObject::connect(&link, &Link::bannerRequested, &link, [this](Banner b) {
       std::lock_guard lock(mutex_);
-      shown_.emplace_back(static_cast<int>(b), Clock::now());
+      shown_.emplace_back(b, Clock::now());
     }, Qt::DirectConnection);
   }
-  std::vector<std::pair<int, Clock::time_point>> shown() const {
+  std::vector<std::pair<Banner, Clock::time_point>> shown() const {
     std::lock_guard lock(mutex_);
     return shown_;
   }
 
  private:
   mutable std::mutex mutex_;
-  std::vector<std::pair<int, Clock::time_point>> shown_;
+  std::vector<std::pair<Banner, Clock::time_point>> shown_;
 };
 
 int indexOfLine(const std::vector<std::string>& lines, const std::string& needle, int from = 0) {
@@ -146,12 +147,12 @@ std::size_t countFrames(const std::vector<Bytes>& frames, const Bytes& f) {
 // The restore has ended in a connection ("Подключен"); `Connect` is also 1 for the poll after
 // go, so that alone does not tell.
 bool reconnected(test::LinkHarness& h) {
-  const bool ok = h.waitForBanner(static_cast<int>(Banner::Connected), 30s) &&
+  const bool ok = h.waitForBanner(B::Connected, 30s) &&
                   h.waitFor([&] { return h.link->isConnected() && !h.link->isBusy() && !h.link->isExclusiveBusy(); });
   if (!ok) {
     // What the link went through, for the failure report.
     for (const auto& line : h.lines()) qWarning("console: %s", line.c_str());
-    for (int b : h.banners()) qWarning("banner: %d", b);
+    for (Banner b : h.banners()) qWarning("banner: %d", static_cast<int>(b));
     qWarning("connected %d busy %d exclusive %d", h.link->isConnected(), h.link->isBusy(),
              h.link->isExclusiveBusy());
   }
@@ -170,21 +171,21 @@ class RestoreTest : public QObject {
     QTest::addColumn<bool>("portListed");   // false: the chooser holds `chosen` as it stands
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("password");  // "*" the service password itself
-    QTest::addColumn<int>("banner");
+    QTest::addColumn<Banner>("banner");
     QTest::addColumn<QString>("line");
-    QTest::newRow("no port found") << false << "Non COM" << "*" << 13 << "не выбран компорт";
-    QTest::newRow("list never refreshed") << false << "" << "*" << 13 << "не выбран компорт";
-    QTest::newRow("last character wrong") << true << "" << QString::fromStdString(nearlyThePassword()) << 12 << "";
-    QTest::newRow("extra character") << true << "" << QString::fromStdString(servicePassword() + "0") << 12 << "";
-    QTest::newRow("prefix only") << true << "" << QString::fromStdString(servicePassword().substr(0, 7)) << 12 << "";
-    QTest::newRow("empty") << true << "" << "" << 12 << "";
+    QTest::newRow("no port found") << false << "Non COM" << "*" << B::NoPorts << "не выбран компорт";
+    QTest::newRow("list never refreshed") << false << "" << "*" << B::NoPorts << "не выбран компорт";
+    QTest::newRow("last character wrong") << true << "" << QString::fromStdString(nearlyThePassword()) << B::WrongPassword << "";
+    QTest::newRow("extra character") << true << "" << QString::fromStdString(servicePassword() + "0") << B::WrongPassword << "";
+    QTest::newRow("prefix only") << true << "" << QString::fromStdString(servicePassword().substr(0, 7)) << B::WrongPassword << "";
+    QTest::newRow("empty") << true << "" << "" << B::WrongPassword << "";
   }
   // A refused request shows its banner and line and sends nothing; a wrong password closes `ser`.
   void refusals() {
     QFETCH(bool, portListed);
     QFETCH(QString, chosen);
     QFETCH(QString, password);
-    QFETCH(int, banner);
+    QFETCH(Banner, banner);
     QFETCH(QString, line);
     auto device = quickBootloader();
     QVERIFY(device->start());
@@ -198,7 +199,7 @@ class RestoreTest : public QObject {
     QVERIFY(h.waitForBanner(banner));
     const auto state = portState(h);
     QVERIFY(state);
-    QCOMPARE(h.banners(), std::vector<int>{banner});
+    QCOMPARE(h.banners(), std::vector<Banner>{banner});
     QCOMPARE(h.lines().front(), port);
     if (!line.isEmpty()) QVERIFY(h.hasLine(line.toStdString()));
     // The typed text never reaches the console.
@@ -206,11 +207,11 @@ class RestoreTest : public QObject {
     QVERIFY(!hasRestoreStarted(h));
     QVERIFY(device->received().empty());
     // No port chosen leaves `ser` alone; a wrong password has closed it.
-    QCOMPARE(state->open, banner == 13);
+    QCOMPARE(state->open, banner == B::NoPorts);
     QVERIFY(!h.link->isExclusiveBusy());
   }
 
-  // Connected: banner 11, and the polling worker goes on undisturbed.
+  // Connected: DisconnectDevice, and the polling worker goes on undisturbed.
   void refusedWhileConnected() {
     sim::AddressedSensor sensor(1, 195);
     QVERIFY(sensor.start());
@@ -222,7 +223,7 @@ class RestoreTest : public QObject {
 
     QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::SensorConnected);
     QVERIFY(h.hasLine("Отключите устройство"));
-    QVERIFY(h.waitForBanner(11));
+    QVERIFY(h.waitForBanner(B::DisconnectDevice));
     QVERIFY(h.waitFor([&] { return sensor.statusReplies() >= polls + 2; }));
     QVERIFY(h.link->isConnected());
     QVERIFY(!hasRestoreStarted(h));
@@ -268,9 +269,9 @@ class RestoreTest : public QObject {
     QVERIFY(flashing > indexOfLine(lines, "sync answer = 79"));
     // Without a known firmware the poll after go ends in "нет подключения"; discovery follows.
     const auto banners = h.banners();
-    const std::vector<int> expected{7, 8, 1, 2};
+    const std::vector<Banner> expected{B::Reconnect, B::Wait, B::NoConnection, B::Connected};
     QVERIFY(banners.size() >= expected.size());
-    QCOMPARE(std::vector<int>(banners.begin(), banners.begin() + 4), expected);
+    QCOMPARE(std::vector<Banner>(banners.begin(), banners.begin() + 4), expected);
     QVERIFY(indexOfLine(lines, "PORT " + device->portName(), flashing) > flashing);
     QCOMPARE(h.field(Field::labelCom), device->portName());
   }
@@ -294,7 +295,7 @@ class RestoreTest : public QObject {
 
     QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
     QVERIFY(h.waitFor([&] { return countFrames(device->received(), kSyncFrame) >= 4; }));
-    QCOMPARE(h.banners(), std::vector<int>{7});
+    QCOMPARE(h.banners(), std::vector<Banner>{B::Reconnect});
     QVERIFY(h.hasLine("sync answer = "));
     QVERIFY(!h.hasLine("Прошиваем"));
 
@@ -307,10 +308,10 @@ class RestoreTest : public QObject {
     QVERIFY(flashing >= 0);
     QVERIFY(reading > flashing);
     QVERIFY(search > reading);
-    QCOMPARE(h.banners().back(), 2);
+    QCOMPARE(h.banners().back(), B::Connected);
   }
 
-  // A NACK to the sync byte: banner 4 for 2 s, then 7, and the sync goes on.
+  // A NACK to the sync byte: InvalidParameter for 2 s, then Reconnect, and the sync goes on.
   void nackDuringSync() {
     std::atomic<int> syncs{0};
     sim::ScriptedDevice line([&syncs](const Bytes& f) -> std::optional<Bytes> {
@@ -323,8 +324,8 @@ class RestoreTest : public QObject {
     h.model.set(Field::comFWUP, line.portName());
 
     QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
-    QVERIFY(h.waitForBanner(9, 20s));
-    const std::vector<int> expected{7, 4, 7, 8, 9};
+    QVERIFY(h.waitForBanner(B::Error, 20s));
+    const std::vector<Banner> expected{B::Reconnect, B::InvalidParameter, B::Reconnect, B::Wait, B::Error};
     QCOMPARE(h.banners(), expected);
     const auto shown = clock.shown();
     // A lower bound: the pause the refusal asks for, never a speed figure.
@@ -360,13 +361,13 @@ class RestoreTest : public QObject {
     h.model.set(Field::comFWUP, device->portName());
 
     QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
-    QVERIFY(h.waitForBanner(9, 30s));
+    QVERIFY(h.waitForBanner(B::Error, 30s));
     QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
     const auto state = portState(h);
     QVERIFY(state);
 
     QVERIFY(h.hasLine("Ошибка при прошивке! " + line.toStdString()));
-    QCOMPARE(h.banners().back(), 9);
+    QCOMPARE(h.banners().back(), B::Error);
     // Elements after k never went out.
     const std::vector<Bytes> wire = device->received();
     QCOMPARE(wire.size(), static_cast<std::size_t>(k) + 1);
@@ -409,7 +410,7 @@ class RestoreTest : public QObject {
     QVERIFY(h.hasLine("восстановление ПО: ожидание загрузчика прекращается по второму нажатию"));
     QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
     QVERIFY(h.waitForLine("восстановление ПО: ожидание загрузчика остановлено, ничего не отправлено"));
-    QCOMPARE(h.banners().back(), 1);
+    QCOMPARE(h.banners().back(), B::NoConnection);
     QCOMPARE(h.findButton().back(), true);
     const auto port = portState(h);
     QVERIFY(port && !port->open);
@@ -498,7 +499,7 @@ class RestoreTest : public QObject {
     // A wrong password is refused before any file is asked for.
     entry->setText("00000000");
     button->click();
-    QVERIFY(h.waitForBanner(12));
+    QVERIFY(h.waitForBanner(B::WrongPassword));
     QCOMPARE(asked, 0);
 
     entry->setText(QString::fromStdString(servicePassword()));
@@ -535,7 +536,7 @@ class RestoreTest : public QObject {
     test::LinkHarness h({other.portName(), device->portName()});
     h.model.set(Field::comFWUP, device->portName());
     QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
-    QVERIFY(h.waitForBanner(9, 30s));
+    QVERIFY(h.waitForBanner(B::Error, 30s));
     QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
     QCOMPARE(device->mode(), BootloaderDevice::Mode::Application);
     QVERIFY(other.received().empty());
@@ -545,7 +546,7 @@ class RestoreTest : public QObject {
     const int failed = indexOfLine(lines, "Ошибка при прошивке!");
     QVERIFY(failed > indexOfLine(lines, "PORT " + device->portName()));
     QCOMPARE(lines[static_cast<std::size_t>(failed) + 1], "После прошивки датчик не ответил на порту " + device->portName());
-    QCOMPARE(h.banners().back(), 9);
+    QCOMPARE(h.banners().back(), B::Error);
     QCOMPARE(h.findButton().back(), true);
   }
 
@@ -678,7 +679,7 @@ class RestoreTest : public QObject {
     h->model.set(Field::comFWUP, device->portName());
     QCOMPARE(firmware::passok(*h->link, h->model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
     if (stage == 2) QVERIFY(h->waitFor([&] { return bootloader->elements() >= 10; }));
-    else if (stage == 1) QVERIFY(h->waitForBanner(4));
+    else if (stage == 1) QVERIFY(h->waitForBanner(B::InvalidParameter));
     else QVERIFY(h->waitFor([&] { return device->received().size() >= 2; }));
 
     QElapsedTimer clock;

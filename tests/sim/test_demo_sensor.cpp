@@ -17,19 +17,19 @@ class DemoSensorTest : public QObject {
     QVERIFY(sensor->start());
     test::LinkHarness h({sensor->portName()});
     QVERIFY(h.connect());
-    QVERIFY2(h.waitForBanner(6, 40s), "the demo never settled");
+    QVERIFY2(h.waitForBanner(Banner::Stabilized, 40s), "the demo never settled");
     const auto settled = static_cast<long>(h.banners().size());
     // A portion at the next poll instead of the demo's half minute; then the tank is still.
     sensor->setSteps(1, 2000, 75);
     QVERIFY(h.waitFor([&] {
       const auto b = h.banners();
-      return std::find(b.begin() + settled, b.end(), 5) != b.end();
+      return std::find(b.begin() + settled, b.end(), Banner::Stabilizing) != b.end();
     }));
     sensor->setSteps(0, 0, 0);
     QVERIFY(h.waitFor([&] {
       const auto b = h.banners();
-      const auto jump = std::find(b.begin() + settled, b.end(), 5);
-      return std::find(jump, b.end(), 6) != b.end();
+      const auto jump = std::find(b.begin() + settled, b.end(), Banner::Stabilizing);
+      return std::find(jump, b.end(), Banner::Stabilized) != b.end();
     }, 40s));
   }
 };

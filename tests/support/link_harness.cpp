@@ -21,7 +21,7 @@ LinkHarness::LinkHarness(std::vector<std::string> ports, std::chrono::millisecon
   // Direct: recorded on the link thread in call order, before any queued delivery.
   QObject::connect(link.get(), &Link::bannerRequested, link.get(), [this](Banner state) {
     std::lock_guard lock(mutex_);
-    banners_.push_back(static_cast<int>(state));
+    banners_.push_back(state);
   }, Qt::DirectConnection);
   QObject::connect(link.get(), &Link::findButtonReady, link.get(), [this](bool ready) {
     std::lock_guard lock(mutex_);
@@ -42,7 +42,7 @@ std::vector<std::string> LinkHarness::lines() const {
   return lines_;
 }
 
-std::vector<int> LinkHarness::banners() const {
+std::vector<Banner> LinkHarness::banners() const {
   std::lock_guard lock(mutex_);
   return banners_;
 }
@@ -84,7 +84,7 @@ bool LinkHarness::waitForLine(const std::string& needle, std::chrono::millisecon
   return waitFor([&] { return hasLine(needle); }, timeout);
 }
 
-bool LinkHarness::waitForBanner(int state, std::chrono::milliseconds timeout) {
+bool LinkHarness::waitForBanner(Banner state, std::chrono::milliseconds timeout) {
   return waitFor([&] {
     const auto b = banners();
     return std::find(b.begin(), b.end(), state) != b.end();

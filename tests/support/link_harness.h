@@ -32,7 +32,7 @@ class LinkHarness {
   std::unique_ptr<Link> link;
 
   std::vector<std::string> lines() const;
-  std::vector<int> banners() const;
+  std::vector<Banner> banners() const;
   // Colours the find button was given, in order: true ready (blue), false grey.
   std::vector<bool> findButton() const;
   bool hasLine(const std::string& needle) const;
@@ -45,7 +45,7 @@ class LinkHarness {
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
   bool waitForLine(const std::string& needle,
                    std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
-  bool waitForBanner(int state, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+  bool waitForBanner(Banner state, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
   // Presses the find button and waits until the search has ended; true when connected.
   bool connect(std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
   std::string field(Field f) const { return model.get(f); }
@@ -53,7 +53,7 @@ class LinkHarness {
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
-  std::vector<int> banners_;
+  std::vector<Banner> banners_;
   std::vector<bool> findButton_;
 };
 
