@@ -28,11 +28,17 @@ Bytes guarded(uint8_t adr, uint8_t command, std::initializer_list<uint8_t> args)
 bool isStatus(const Bytes& f) { return f.size() == 4 && f[2] == 0xF0; }
 bool isSettingsWrite(const Bytes& f) { return f.size() == 9 && f[2] == 0xF2; }
 
+// Real: the sensor's own pauses, for a test whose outcome depends on how long they last.
+// Quick: cut short, for a test that only waits through them.
+enum class Pauses { Real, Quick };
+
 // A sensor on its own line and the link searching that line alone.
 struct Rig {
-  explicit Rig(uint8_t firmware = 195, std::chrono::milliseconds readTimeout = 300ms) : sensor(1, firmware) {
+  explicit Rig(uint8_t firmware = 195, std::chrono::milliseconds readTimeout = 300ms, Pauses pauses = Pauses::Quick)
+      : sensor(1, firmware) {
     sensor.start();
-    h = std::make_unique<test::LinkHarness>(std::vector<std::string>{sensor.portName()}, readTimeout);
+    h = std::make_unique<test::LinkHarness>(std::vector<std::string>{sensor.portName()}, readTimeout,
+                                            pauses == Pauses::Quick ? test::quickSensorPauses : nullptr);
   }
   ~Rig() { h.reset(); }
 
@@ -122,7 +128,8 @@ class AddressedLinkTest : public QObject {
   }
 
   void pollsOnceASecondUntilStable() {
-    Rig r;
+    // Times the polls: nothing cut short.
+    Rig r(195, 300ms, Pauses::Real);
     r.sensor.setMode(0x00);  // filter off: stable after seven small changes
     r.sensor.setLevel(2048);
     r.sensor.setTemperature(19);
@@ -235,7 +242,8 @@ class AddressedLinkTest : public QObject {
   }
 
   void calibrationCommands() {
-    Rig r;
+    // The slow answer below is read only because the settle outlasts its delay.
+    Rig r(195, 300ms, Pauses::Real);
     r.sensor.setCnt(777777);
     QVERIFY(r.h->connect());
     QVERIFY(r.waitForFill());

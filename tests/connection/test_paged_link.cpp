@@ -19,10 +19,12 @@ Bytes hex(const char* text) { return *fromHex(text); }
 const Bytes kPassword = {'6', '1', '8', '2', '3', '5', '4', '7'};
 
 struct Rig {
-  // A short read timeout: the writes' 68-byte reads run to it.
+  // A short read timeout: the writes' 68-byte reads run to it. No test here measures the
+  // sensor's pauses: they are cut short.
   explicit Rig(Variant v) : sensor(v) {
     sensor.start();
-    h = std::make_unique<test::LinkHarness>(std::vector<std::string>{sensor.portName()}, 300ms);
+    h = std::make_unique<test::LinkHarness>(std::vector<std::string>{sensor.portName()}, 300ms,
+                                            test::quickSensorPauses);
   }
   ~Rig() { h.reset(); }
 

@@ -89,6 +89,8 @@ class WorkerTest : public QObject {
 
   void start() {
     line = pagedLine();
+    // The recording driver's pauses are the windows the tests queue work in: they keep their
+    // length.
     h = std::make_unique<test::LinkHarness>(std::vector<std::string>{line->portName()}, 1000ms,
                                             [this](LinkOptions& o) {
                                               o.makeDriver = [this](SensorKind, Session& s) {

@@ -37,6 +37,8 @@ std::optional<Bytes> testPattern() {
   return Bytes(pattern.begin(), pattern.end());
 }
 
+void quickSensorPauses(LinkOptions& options) { options.sensorPauseScale = kQuickPauseScale; }
+
 std::vector<std::string> LinkHarness::lines() const {
   std::lock_guard lock(mutex_);
   return lines_;

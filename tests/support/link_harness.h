@@ -20,6 +20,13 @@ namespace tavrin::test {
 // The project's test pattern as a restore's program, named wherever a test restores.
 std::optional<Bytes> testPattern();
 
+// What is left of the pauses a sensor asks for (a write's settle, the waits around an
+// address change) in tests that wait through them without measuring them.
+inline constexpr double kQuickPauseScale = 0.05;
+// An `adjust` for LinkHarness: the sensors' pauses scaled by kQuickPauseScale. Read timeouts
+// and the polling worker's sleep between polls stay as they are.
+void quickSensorPauses(LinkOptions& options);
+
 class LinkHarness {
  public:
   // `ports` are the only candidates the scan tries; the machine's own ports never are.

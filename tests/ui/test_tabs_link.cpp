@@ -24,11 +24,13 @@ Bytes guarded(uint8_t command, std::initializer_list<uint8_t> args) {
   return withCrc8(std::move(f));
 }
 
-// A connected sensor and the hooks the window would give the tabs.
+// A connected sensor and the hooks the window would give the tabs. The calibration
+// commands' settles are waited through, not measured: they are cut short.
 struct Rig {
   Rig() : sensor(1, 195) {
     sensor.start();
-    h = std::make_unique<test::LinkHarness>(std::vector<std::string>{sensor.portName()});
+    h = std::make_unique<test::LinkHarness>(std::vector<std::string>{sensor.portName()}, 1000ms,
+                                            test::quickSensorPauses);
   }
   ~Rig() { h.reset(); }
 
