@@ -48,7 +48,7 @@ class BusScanDialogTest : public QObject {
     QVERIFY(h.waitFor([&] { return h.field(Field::Labellevel) == "1200"; }));
     QCOMPARE(h.field(Field::valueIP), std::string("200"));
     const auto banners = h.banners();
-    QVERIFY(std::find(banners.begin(), banners.end(), static_cast<int>(Banner::Connected)) != banners.end());
+    QVERIFY(std::find(banners.begin(), banners.end(), Banner::Connected) != banners.end());
   }
 };
 
