@@ -2,8 +2,6 @@
 // memory against 10 MB, redrawn over the whole session against a 16 ms frame, and the
 // program's CPU share with the graph open and a sensor polled against 1 % of a core. Prints
 // figures; asserts nothing.
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QChartView>
 #include <QElapsedTimer>
@@ -19,6 +17,7 @@
 #include "app/main_window.h"
 #include "connection/link.h"
 #include "figure.h"
+#include "process_clock.h"
 #include "sim/addressed_sensor.h"
 #include "ui/form_model.h"
 
@@ -28,18 +27,8 @@ namespace {
 
 constexpr int kDay = 86400;
 
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void runFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
+using bench::cpuSeconds;
+using bench::runFor;
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

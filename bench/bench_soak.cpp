@@ -19,6 +19,7 @@
 #include "app/link_wiring.h"
 #include "support/proc_self.h"
 #include "app/main_window.h"
+#include "process_clock.h"
 #include "connection/link.h"
 #include "sim/addressed_sensor.h"
 #include "ui/form_model.h"
@@ -31,19 +32,8 @@ namespace {
 using test::footprint;
 using Footprint = test::ProcessFootprint;
 
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// The event loop as the program runs it, without a polling loop of the bench's own.
-void runFor(qint64 ms) {
-  QEventLoop loop;
-  QTimer::singleShot(static_cast<int>(ms), &loop, &QEventLoop::quit);
-  loop.exec();
-}
+using bench::cpuSeconds;
+using bench::runFor;
 
 bool waitFor(const std::function<bool()>& pred, qint64 ms) {
   QElapsedTimer t;

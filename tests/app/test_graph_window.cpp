@@ -49,6 +49,24 @@ class GraphWindowTest : public QObject {
     QCOMPARE(window.history().points().size(), before);
   }
 
+  // The README's picture of the graph: a demo session's ramp, its stable stretch, a portion
+  // poured and the reading settling again. Made only when TAVRIN_GRAPH_SCREENSHOT names the
+  // file (it takes three quarters of a minute of polls).
+  void screenshotOfADemoSession() {
+    const QString file = qEnvironmentVariable("TAVRIN_GRAPH_SCREENSHOT");
+    if (file.isEmpty()) QSKIP("set TAVRIN_GRAPH_SCREENSHOT=FILE to make the README's picture");
+    auto sensor = sim::makeDemoAddressedSensor();
+    QVERIFY(sensor->start());
+    test::LinkHarness h({sensor->portName()});
+    MainWindow window(h.model, *h.link);
+    QVERIFY(h.connect());
+    GraphWindow* graph = window.openGraph();
+    graph->resize(820, 420);
+    QVERIFY(h.waitFor([&] { return window.history().points().size() >= 45; }, 90s));
+    graph->redraw();
+    QVERIFY(graph->exportPng(file));
+  }
+
   void aFailedRecordingStopsOnceAndThePollsGoOn() {
     if (!QFile::exists("/dev/full")) QSKIP("no /dev/full here");
     sim::AddressedSensor sensor(1, 195);
