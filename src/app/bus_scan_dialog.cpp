@@ -73,7 +73,7 @@ BusScanDialog::~BusScanDialog() {
   if (running_) link_.stopBusScan();
 }
 
-bool BusScanDialog::start() {
+bool BusScanDialog::start(const BusScanOptions& options) {
   if (link_.isBusy()) {
     link_.consoleLine(std::string(kBusScanJobName) + ": отказано, идёт поиск устройства");
     status_->setText(QStringLiteral("Идёт поиск устройства: поиск на шине не начат"));
@@ -107,7 +107,7 @@ bool BusScanDialog::start() {
     if (result.pagedSensor) summary += QStringLiteral("; на линии датчик со страничным протоколом");
     if (auto r = relay.lock()) emit r->ended(QString::fromStdString(result.port), summary);
   };
-  if (!link_.post(busScanJob({}, BusScanOptions{}, std::move(watch)))) {
+  if (!link_.post(busScanJob({}, options, std::move(watch)))) {
     status_->setText(QStringLiteral("Порт занят: поиск на шине не начат"));
     return false;
   }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <memory>
 
+#include "connection/bus_scan.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -34,7 +36,7 @@ class BusScanDialog : public QDialog {
   ~BusScanDialog() override;
 
   // Posts the scan; false (with the reason shown) when the port is held.
-  bool start();
+  bool start(const BusScanOptions& options = {});
 
  private:
   void onFound(int address, int firmware, const QString& level, const QString& temperature);

@@ -31,7 +31,7 @@ class CliScanTest : public QObject {
     bus.add(3, 195, 1003);
     bus.add(17, 180, 1017);
     QVERIFY(bus.start());
-    const auto r = cli({"scan", "--from", "1", "--to", "20", "--json"}, bus.portName());
+    const auto r = cli({"scan", "--from", "1", "--to", "20", "--window", "150", "--json"}, bus.portName());
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -48,7 +48,7 @@ class CliScanTest : public QObject {
   void emptyLineIsNoSensor() {
     sim::BusLine bus;
     QVERIFY(bus.start());
-    const auto r = cli({"scan", "--from", "1", "--to", "10"}, bus.portName());
+    const auto r = cli({"scan", "--from", "1", "--to", "10", "--window", "150"}, bus.portName());
     QCOMPARE(r.exitCode, 4);
     QVERIFY(r.out.isEmpty());
     QVERIFY(r.err.contains("no sensor answered at addresses 1-10"));

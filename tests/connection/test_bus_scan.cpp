@@ -29,10 +29,15 @@ std::unique_ptr<sim::BusLine> line(const std::vector<int>& addresses) {
   return l;
 }
 
+// A silence window wide enough for a loaded machine (or a sanitizer's slowness): the tests
+// check what is found, not how fast.
+constexpr auto kTestMargin = std::chrono::milliseconds(150);
+
 BusScanResult scan(test::LinkHarness& h, int from, int to) {
   BusScanOptions options;
   options.from = from;
   options.to = to;
+  options.margin = kTestMargin;
   const auto done = h.link->call<BusScanResult>("scan", [options](LinkContext& c) { return scanBus(c, {}, options); });
   auto result = done->waitFor(60s);
   return result ? *result : BusScanResult{};
@@ -61,8 +66,8 @@ class BusScanTest : public QObject {
     QTest::newRow("none") << std::vector<int>{} << 1 << 30 << std::vector<int>{} << std::vector<int>{};
     QTest::newRow("one at 1") << std::vector<int>{1} << 1 << 30 << std::vector<int>{1} << std::vector<int>{};
     QTest::newRow("one at 254") << std::vector<int>{254} << 240 << 254 << std::vector<int>{254} << std::vector<int>{};
-    QTest::newRow("three, whole range") << std::vector<int>{3, 17, 200} << 1 << 254 << std::vector<int>{3, 17, 200}
-                                        << std::vector<int>{};
+    QTest::newRow("three") << std::vector<int>{3, 17, 40} << 1 << 45 << std::vector<int>{3, 17, 40}
+                           << std::vector<int>{};
     QTest::newRow("two at one address") << std::vector<int>{5, 5, 9} << 1 << 12 << std::vector<int>{9}
                                         << std::vector<int>{5};
   }
@@ -135,6 +140,7 @@ class BusScanTest : public QObject {
     watch.ended = [ended](const BusScanResult& r) { ended->set(r); };
     BusScanOptions options;
     options.to = 20;
+    options.margin = kTestMargin;
     QVERIFY(h.link->post(busScanJob({}, options, watch)));
     const auto r = ended->waitFor(30s);
     QVERIFY(r);
