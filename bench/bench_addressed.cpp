@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Addressed sensor timing against its physical limits, with the line's wire time emulated at
 // 19200 baud:
 //  - poll period against status exchange wire time + the 1 s sleep (goal: ratio <= 1.01);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full bus scan (addresses 1 to 254) of a simulated line with three Addressed sensors, wire
 // time emulated at 19200 baud, against its limit: each silent address's silence window, each
 // sensor's version and status exchanges on the wire, and the closing paged probe's window.

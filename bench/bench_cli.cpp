@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrin-cli status against a simulated Addressed sensor with wire time emulated at 19200
 // baud: from starting the process to its printed reading, against the physical floor of
 // discovery (measured with the link in this process) plus one status poll's wire time plus

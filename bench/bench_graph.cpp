@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph of readings at scale: a whole day at one poll a second (86,400 points) held in
 // memory against 10 MB, redrawn over the whole session against a 16 ms frame, and the
 // program's CPU share with the graph open and a sensor polled against 1 % of a core. Prints

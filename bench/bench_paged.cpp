@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paged sensor timing against its physical limits, with the line's wire time emulated at
 // 19200 baud. The real drivers run over the real port against the simulated sensors:
 //  - one PagedDigital poll (data read + page-2 read) against its wire time;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firmware restore timing against its physical limit, with the line's wire time emulated at
 // 19200 baud and the bootloader's erase and programming times set to zero:
 //  - sending the image against the wire time of its 141 elements and their one-byte replies

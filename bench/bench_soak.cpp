@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long soak: polling through the window (offscreen unless a display is given) with faults
 // on the line, drops and reconnections included, for N minutes (argument, 10 by default).
 // Prints resident memory, threads and open files each minute against the first minute, and

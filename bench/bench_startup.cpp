@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up time to an exposed window and peak memory, for the program's window and for a
 // bare window of the same size: the floor a Qt Widgets program cannot go below here.
 // Prints figures and their ratio; asserts nothing. Runs under whatever QT_QPA_PLATFORM is

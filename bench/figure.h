@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One figure for the table bench/run prints: what was measured, the limit it is held
 // against (the physical limit, or the goal itself where there is none), and the goal for the
 // ratio. The human-readable lines of each benchmark stay as they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process's own CPU time, and the event loop run for a while as the program runs it,
 // for the benchmarks that hold a CPU share against its goal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Session for the driver fuzz targets: the sensor's replies, the form's values, the
 // firmware and the pauses all come from the fuzzer's input, and every frame the driver sends
 // and every console line it prints is checked against the rules of the wire. A broken rule

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The body of the three driver fuzz targets: a run of operations, chosen by the input, on one
 // driver against a checked session.
 #pragma once

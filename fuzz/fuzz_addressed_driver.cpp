@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Addressed driver's operations against a sensor and a form the fuzzer plays.
 #include "driver_fuzz.h"
 

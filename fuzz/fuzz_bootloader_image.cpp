@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware image builder: any program of any size.
 #include "checked_session.h"
 #include "protocol/bootloader/image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link codec: CRC-8 and CRC-16, integers and hex text, each against its own inverse or
 // a plain reference.
 #include <fuzzer/FuzzedDataProvider.h>

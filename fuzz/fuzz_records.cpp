@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the sensors send back: the addressed status record and version reply, the paged
 // page frames and data record, and the frames the program builds from them.
 #include "checked_session.h"

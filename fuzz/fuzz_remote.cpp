@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Remote configuration: the pasted reply decoder and the request builder.
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The taring table's row read-back: any text, and every row the table itself writes.
 #include <fuzzer/FuzzedDataProvider.h>
 

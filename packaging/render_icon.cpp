@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: renders the program's SVG icon into the PNG sizes the window uses, so
 // that the program itself never loads the SVG machinery at start-up.
 // Usage: render_icon ICON.svg OUTPUT_DIR SIZE...

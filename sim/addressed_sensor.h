@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated Addressed sensor: answers the probe, the version query, the status poll, the
 // settings write, the address change and the four calibration commands at 19200 baud, and
 // ignores any frame with a bad CRC-8, a missing write guard or another sensor's address.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated Addressed sensor that powers up in its microcontroller's serial bootloader:
 // it answers the sync byte, erase (global or by sectors), write memory and go, keeps a
 // flash memory that records what was written, and after go runs as the Addressed sensor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated RS-485 line with several addressed sensors on it, behind one pseudo-terminal.
 // Every sensor hears every request and answers it as it would alone (so a request to one
 // address is answered by the sensor there, and the probe by all of them); answers from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated sensors the demo and the tavrin-sim tool can start.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Simulated paged sensors (PagedDigital, PagedAnalog): four 64-byte pages in memory, the
 // password that unlocks page writes, CRC-8 on every frame and CRC-16 on the analog page 3.
 // A digital sensor listens only at the rate its page 3 last set (19200 from the factory).

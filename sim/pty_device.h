@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated device behind a pseudo-terminal pair. The slave path is a port name that the
 // program opens through its real serial-port code; the device serves the master side on a
 // thread of its own, one request frame at a time (a frame ends at a short silence, as on

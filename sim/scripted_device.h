@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device whose answers come from a function: for tests of the port itself.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrin-sim: runs a simulated sensor and prints its port path on the first line, so the
 // program, or any terminal program, can be pointed at it. Runs until SIGINT or SIGTERM.
 #include <csignal>
@@ -10,6 +11,7 @@
 #include "sim/bus_line.h"
 #include "sim/devices.h"
 #include "sim/paged_sensor.h"
+#include "protocol/licence.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ const char* const kUsage =
     "  --fault LIST     faults for the next requests, in order, separated by commas:\n"
     "                   silence, cut:K, wrong-crc, wrong-header, garbage, nack,\n"
     "                   hang-up, delay:MS\n"
-    "  --help           show this text\n";
+    "  --help           show this text\n"
+    "  --version        show the version and the licence\n";
 
 bool number(const std::string& text, long lo, long hi, long* out) {
   if (text.empty()) return false;
@@ -107,6 +110,9 @@ int main(int argc, char** argv) {
     const bool bus = kind == "bus";
     if (a == "--help" || a == "-h") {
       std::printf("%s", kUsage);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("tavrin-sim %s\n%s", TAVRIN_VERSION, tavrin::kLicenceNotice);
       return 0;
     } else if (a == "--address") {
       if (!value(1, 255, &address)) return fail("--address needs a number from 1 to 255");

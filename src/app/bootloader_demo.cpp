@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/bootloader_demo.h"
 
 #ifdef TAVRIN_HAVE_SIM

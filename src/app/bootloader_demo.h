@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bootloader demo: a newcomer watches a restore without hardware. The simulated sensor
 // waits in its bootloader; the restore writes the project's test pattern into it; its port
 // is chosen on the service tab, which is shown; and when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/bus_scan_dialog.h"
 
 #include <QHBoxLayout>

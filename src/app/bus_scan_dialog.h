@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window of the bus scan ("Поиск датчиков на шине…"): the scan's progress, the sensors
 // found so far, "Подключить" for the chosen one and "Стоп".
 #pragma once

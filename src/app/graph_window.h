@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "График показаний…": the readings of the session over time, in a window of its own. The
 // level (the percentage for a PagedAnalog sensor) and the temperature on a second axis, one
 // point per accepted poll, CNT on request, the stretches where the reading counted as stable

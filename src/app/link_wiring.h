@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's side of a running link: the tabs' hooks and the presenter of its results.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown order: connection state and the port object first, then the window
 // with its menu, theme, left strip and tabs, then the link defaults; the event loop runs
 // until the window closes; then the link thread stops, the port closes and the process
@@ -7,6 +8,7 @@
 #include <cstdio>
 
 #include "app/link_wiring.h"
+#include "protocol/licence.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/theme.h"
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::printf("tavrin-monitor %s\n", TAVRIN_VERSION);
+    std::printf("tavrin-monitor %s\n%s", TAVRIN_VERSION, tavrin::kLicenceNotice);
     return 0;
   }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one window: left strip with banner, find button and live readout; the notebook of
 // four tabs; the menu bar.
 #pragma once

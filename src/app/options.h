@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line options. With none the program scans the machine's ports as usual.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Сохранить настройки датчика…" and "Загрузить настройки…": the connected sensor's settings
 // to a profile file, and a profile's settings into the settings tab (nothing is written to a
 // sensor until the technician presses "Установить").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which program a restore from the window writes: the file given on the command line (or the
 // demo's test pattern), else the image the build carries for real sensors, else a file the
 // technician chooses when pressing "Восстановить ПО". A file that is no program is refused

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts (context menus, standard dialogs, the save dialog) in Russian, to match
 // the window; the program's own texts are Russian already.
 #pragma once

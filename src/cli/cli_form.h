@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form values the sensor drivers read, held for a program without a window: the command
 // fills it from what the sensor reports and from what the command line asks for.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of tavrin-cli: a command, its words, and the options shared by the
 // commands (anywhere after the program name).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of tavrin-cli. Each returns the process's exit status (exit_status.h).
 #pragma once
 

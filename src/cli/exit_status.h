@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How tavrin-cli ends: one status per kind of failure, so that scripts can tell them apart.
 #pragma once
 

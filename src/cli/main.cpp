@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrin-cli: the program's sensor work without the window. Parses the command line, then
 // runs one command against the same link thread, drivers and codecs as the window.
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "protocol/licence.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     return tavrin::cli::Ok;
   }
   if (o.version) {
-    std::printf("tavrin-cli %s\n", TAVRIN_VERSION);
+    std::printf("tavrin-cli %s\n%s", TAVRIN_VERSION, tavrin::kLicenceNotice);
     return tavrin::cli::Ok;
   }
   if (!o.error.empty()) {

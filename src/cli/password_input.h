@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service password for tavrin-cli restore: typed on the terminal without echo, or the
 // first line of a file for automation. Never taken from the command line; never printed,
 // not even in an error.

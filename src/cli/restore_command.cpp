@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrin-cli restore: the window's firmware restore (passok, restoreJob, fwrun) on the same
 // link thread, with the service password from the terminal or a file, the progress on
 // standard output, and one exit status for each way a restore can end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrin-cli scan: every Addressed sensor on a shared line, printed as each is found.
 #include <QJsonDocument>
 #include <QJsonObject>

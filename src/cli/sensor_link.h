@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link thread as tavrin-cli uses it: the same Link, discovery and drivers as the window,
 // with no polling worker after connecting; each operation is a job posted to the link
 // thread and waited for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings a command line may write, by sensor kind, and the checks that refuse a key
 // or a value before anything is sent. The value tests are the settings write's own.
 #pragma once

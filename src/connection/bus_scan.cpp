@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "connection/bus_scan.h"
 
 #include "connection/discovery.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus scan: every Addressed sensor on a shared line, found by asking each address of a
 // range for its version, one address at a time, and polling each sensor that answers once.
 // It runs as an exclusive job (find, the port-list refresh and a restore wait for it), ends a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection state the link thread keeps and the window reads: each flag a single
 // atomic value, the byte strings and the last level behind a mutex.
 #pragma once

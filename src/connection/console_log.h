@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console: one line per call on standard output, exactly as given. Lines go through two
 // logging categories, "tavrin.frames" (frames sent and replies read) and
 // "tavrin.diagnostics" (everything else), so a site can quiet either with Qt's logging

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two passwords the program sends or checks. Both are settings: a site may override
 // them in the platform's settings store (organisation "Tavrin", application
 // "TavrinMonitor", keys "devicePassword" and "servicePassword"). The program never writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Discovery: finds the sensor on the candidate ports, recognises its kind and completes the
 // connection; then the polling worker takes over.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work the link thread runs for the window, the restore or a command-line program, and
 // the narrow context it runs in. The link thread runs one job at a time and stays the only
 // code that touches the port.

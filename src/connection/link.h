@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link thread: owns the serial port `ser` for the whole run and runs the jobs posted to
 // it one at a time (discovery, the polling worker, the port-list refresh, the restore).
 // The window posts requests and reads the connection state; updates travel back as queued

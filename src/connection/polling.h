@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The polling worker: while a sensor is connected, runs one task at a time from the task
 // queue and polls the sensor once a second.
 #pragma once

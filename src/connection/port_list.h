@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service tab's port list (`LisCOM`), refreshed on the link thread.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a serial port would not open, in words a technician can act on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan of serial port names that discovery and the service tab's refresh use.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "connection/qt_serial_port.h"
 
 #include <QElapsedTimer>

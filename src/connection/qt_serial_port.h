@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port contract over QSerialPort, with blocking waits on the link thread. Waits run in
 // short slices so that a stop request ends a blocked read or write within milliseconds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stabilisation detector, as a plain value so that its counting can be checked apart
 // from the link.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the link hands the results of polls and tasks for showing, on the link thread and in
 // the order they happen. The window installs one that paints the form, the readout and the
 // banner; a program without a window (tavrin-cli) takes the values from the jobs instead.

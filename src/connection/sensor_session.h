@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session the sensor drivers talk through on the link thread: exchanges on the port,
 // the connection state, the form's values and the console. Keeps the driver of the
 // recognised kind and the stabilisation detector between jobs, and hands each result to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port contract: what the program needs of a serial port. Used on the link thread only.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The polling worker's task queue: the window appends, the worker takes one at a time.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DINPUT=file -DOUTPUT=file.cpp -DEXPECTED_SIZE=n -DFUNCTION=name -DHEADER=header -P embed_image.cmake
 # Writes a C++ source whose function FUNCTION returns the bytes of INPUT as a program image.
 file(SIZE "${INPUT}" size)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes test_image.bin: 42 blocks of 128 bytes, a synthetic image for tests and the demo.
 
 It is no program for any sensor: each block starts with a text mark and its own index, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program a restore writes: built in when the project was configured with a vendor's
 // image (CMake option TAVRIN_FIRMWARE_IMAGE, its size checked then), otherwise a file the
 // technician chooses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware restore of an Addressed sensor through its microcontroller's serial
 // bootloader. The window checks the request (passok); the restore itself (fwrun) runs as an
 // exclusive job on the link thread, so find, the port-list refresh and a second restore are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the calibration tab decides, apart from its widgets: the checks of a calibration
 // press and the calibration points computed from a probe length.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sensor's settings in a file of their own (a profile): to keep what a sensor held before a
 // service visit or a firmware restore, and to write the same settings onto other sensors of
 // its kind. JSON: the format's name and version, the kind, the firmware seen, the settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readings of a session, one per accepted poll, for the graph: kept compact (a day at one
 // poll a second is 86,400 points), with a gap wherever the connection dropped, and reduced to
 // what the pixels can show before drawing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording of readings: one CSV row per accepted poll appended to a file and flushed at
 // once, so a removed drive or a full disk loses at most the row being written. A write that
 // fails stops the recording; nothing else depends on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the settings tab decides apart from its widgets.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The taring table apart from its widgets: the row text and its read-back, the level a
 // row records for each kind of sensor, the graph's segments, and the saved file's text.
 #pragma once

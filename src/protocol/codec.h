@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Link codec: checksums, integer packing and hex text shared by every sensor exchange.
 #pragma once
 

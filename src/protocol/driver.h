@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One driver per sensor kind; the link picks the driver by the kind discovery recognised.
 // Every operation returns how it ended together with its values; none paints anything.
 #pragma once

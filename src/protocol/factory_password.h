@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The factory value of both passwords: the one sent to paged sensors before a page write,
 // and the one that unlocks the firmware restore. The program reads the passwords as
 // settings (connection/credentials.h) and falls back to this value; the simulated sensors

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The named values the window shows and the sensor operations read and write.
 #pragma once
 

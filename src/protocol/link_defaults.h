@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial link's defaults: the baud rates the program offers and the one it starts at.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a sensor operation ended. Drivers return it; the link drops the connection on the
 // outcomes that mean the line or the sensor is gone, and whoever presents the operation
 // (the window, tavrin-cli) decides what else it means.

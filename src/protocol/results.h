@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the sensor operations hand back with their outcome: a poll's reading, the sensor's
 // settings, what a write or a calibration confirmed. Whoever presents them (the window,
 // tavrin-cli) decides how they look.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program knows of each family of sensors, in one place: the name it goes by, the
 // console line discovery prints on recognising it, its driver, the settings a technician may
 // write with their checks, and what the window shows for it. Each family's folder defines its

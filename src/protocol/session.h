@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a sensor driver may reach outside itself: the port, the connection state, the
 // form's values to send, the steps of a write, the console and the clock. The link
 // implements it; tests may script it. A driver paints nothing: its results are values.

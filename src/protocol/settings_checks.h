@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tests a settings write applies to the typed form values, as plain functions: the
 // drivers use them to choose between the form's value and the sensor's own, and a
 // command-line program uses them to refuse a value before anything is sent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small text tests shared by the form checks of the sensor operations.
 #pragma once
 

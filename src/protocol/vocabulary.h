@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words the link, the drivers and the window share: banner states and task names.
 #pragma once
 

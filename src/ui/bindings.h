@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two-way bindings between widgets and form-model values. A widget always shows the
 // model's current value, so a late update from the link thread never overwrites a newer
 // edit.

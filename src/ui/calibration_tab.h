@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calibration tab: the full and empty points, set from the live measurement, typed,
 // or computed from the probe length.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form model: every named value the tabs show, shared by the window and the link
 // thread. Values are guarded; each change is announced with `changed`, which reaches
 // widgets on the window's thread in the order the changes were made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window shows for the results of polls and writes: the readout, the level bar,
 // the form's refill and the banner. Runs on the link thread, in the order the results come;
 // the form model and the banner callback carry it to the window.

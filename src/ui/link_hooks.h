@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tabs may ask of the link and the console, as plain callables, so a tab can be
 // built and tested without a link thread. The window fills them from its link
 // (app/link_wiring.h).

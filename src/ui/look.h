@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The look shared by the window and the tab pages: the colours, the action button, and
 // the labels, entries, combo boxes and lines that the tab pages are built from.
 #pragma once

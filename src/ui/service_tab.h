@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service tab. Local mode: the port chooser that fixes the port discovery uses, and
 // the firmware restore behind the service password. Remote mode: request strings for an
 // addressed sensor this program is not wired to, and the decoding of pasted replies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings tab: the sensor's settings, laid out for the kind of sensor connected.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The taring graph: two axes with arrowheads and the segments drawn so far, kept until
 // the program ends.
 #pragma once

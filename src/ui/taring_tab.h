@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The taring tab: litres against readings, recorded portion by portion while a tank is
 // filled, drawn as a graph and saved as a text file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus scan's window against a simulated line: the sensors found fill the table, and
 // "Подключить" connects to the chosen one as a search would have.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readings a window follows: the graph draws the session's polls, the recording appends a
 // row per accepted poll, and a recording that cannot be written stops once and says why while
 // the polls go on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: banner states, speed menu, About box, left strip geometry, fixed size,
 // and what a recognised sensor kind changes in the window.
 #include <QComboBox>

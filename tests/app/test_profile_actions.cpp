@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the connected sensor's settings to a profile and loading a profile into the settings
 // tab, against a simulated sensor: what the file holds, what the tab shows, and what is
 // refused with a message naming why.

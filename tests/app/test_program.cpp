@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a process: options, start-up with a demo sensor, and shutdown.
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrin-cli as a process against simulated sensors of each kind over pseudo-terminals:
 // output and exit status of each command, JSON read back, settings written and read
 // again, refused values that send nothing, a watch ended by SIGINT, and the remote strings

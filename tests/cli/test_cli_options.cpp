@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrin-cli's command line as parsed, without running anything: which word is the command,
 // which are its words, which option takes which value, and which fault is reported. The
 // oddities are deliberate and scripts may lean on them: "-5" is a word, "--" ends the options

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profiles through tavrin-cli against the simulated sensors of each kind: a sensor's settings
 // saved and written onto a second sensor send the same frames as the same settings typed by
 // hand; a profile of another kind and a damaged file are refused; apply reports per sensor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrin-cli restore as a process against the simulated bootloader over a pseudo-terminal:
 // the image in the simulated flash and the reconnection, refusals that send nothing, an
 // element not ACKed, and the service password kept off the terminal and the output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrin-cli on a simulated line of several Addressed sensors: the scan's findings and exit
 // status, and --address working with one sensor of the line.
 #include <QJsonDocument>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An Addressed sensor end to end: the real link thread and port against the simulated
 // sensor over a pseudo-terminal. Checks the bytes on the wire, the console, the banner and
 // the form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus scan on a simulated line of Addressed sensors: what it finds on each kind of line,
 // stopping it, connecting to a sensor it found, and an address change that would give two
 // sensors one address.

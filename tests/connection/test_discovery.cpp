@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Discovery on the link thread against scripted lines: what is sent, in which order, and
 // how each failure ends.
 #include <QElapsedTimer>

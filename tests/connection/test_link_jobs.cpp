@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link thread's job runner: one job at a time, stops inside a pause, exclusive jobs
 // hold off the search, the port-list refresh and each other.
 #include <QElapsedTimer>

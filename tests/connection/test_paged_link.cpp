@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paged sensors end to end: the real link thread and port against the simulated sensors
 // over a pseudo-terminal. Checks the bytes on the wire, the console, the banner and the form.
 #include <QTest>

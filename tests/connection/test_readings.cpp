@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level bar scaling and the stabilisation detector.
 #include <QTest>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input a sensor sent too late for the exchange it answered: the next search must not take it
 // for an answer of its own.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The polling worker's queue: what runs when, against a recording driver on a real line.
 #include <QTest>
 

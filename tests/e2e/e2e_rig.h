@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the end-to-end tests share: the window wired to a link as the program wires them,
 // and a port slot whose simulated device can vanish and come back under the same name.
 #pragma once

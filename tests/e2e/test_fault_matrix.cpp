@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every kind's poll and writes, discovery and the restore, each against every fault of the
 // line, in one table, through the real window on a real display. A row connects through the
 // find button, brings the fault on, runs the operation from the window, and checks what the

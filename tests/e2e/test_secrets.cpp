@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Neither password reaches the console or the log file: after the paged writes (a
 // PagedDigital settings write and calibration, a PagedAnalog save and calibration) and a
 // restore, each started from the window's buttons, the standard output and the --log file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing from every state the program can be in. The program as a process, ended by
 // SIGTERM (which closes the window as the user would), where a state can be reached from
 // outside: idle, connected to its demo sensor, the bootloader demo waiting at the restore.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two minutes of polling through the window with faults on the line, drops and
 // reconnections included: the process's resident memory, threads and open files stay
 // within a small bound of what they were once everything had run once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware restore on the real link thread against the simulated bootloader over a
 // pseudo-terminal: refusals, the sync, the image on the wire and in flash, the bar, an
 // element not ACKed, the reconnection after go, holding other requests off, and closing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session's readings for the graph, and the recording's rows: what a day of polls costs,
 // what the reduction keeps, where the gaps fall, and a recording that cannot be written.
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Addressed driver against a scripted session: what it sends, what it makes of each
 // reply, and which form values, readouts, banners and console lines follow.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bootloader frames and the firmware image as hex vectors; the image's SHA-256.
 #include <QTest>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paged sensor frames, records, fields and conversions against worked hex vectors.
 #include <QTest>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paged drivers against a scripted session: what goes on the wire, what the readout,
 // banner, console and form show.
 #include <QTest>

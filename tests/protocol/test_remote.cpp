@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Remote configuration strings: the request text built from the form, and the pasted
 // reply text decoded into the lines of its message box.
 #include <QTest>

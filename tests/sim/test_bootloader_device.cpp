@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated bootloader over its pseudo-terminal, driven the way the restore drives it:
 // one element written, one reply byte read.
 #include <QElapsedTimer>

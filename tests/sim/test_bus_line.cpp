@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several addressed sensors on one simulated line, asked through the program's port: an
 // address is answered by its own sensor alone, an address nobody has by nobody, and
 // answers from several sensors to one request arrive garbled, never as a good frame.

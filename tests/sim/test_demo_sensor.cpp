@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo's addressed sensor tells the truth about the banner: it settles after its first
 // rise, so "Стабилизирован" shows, and a later portion brings "Cтабилизация" back.
 #include <QTest>

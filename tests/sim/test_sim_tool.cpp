@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrin-sim as a process: port path on the first line, the options reach the sensor, it
 // stays up with its input closed and ends with status 0 on SIGINT or SIGTERM.
 #include <QProcess>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted Session for driver tests without a port: replies are queued per request,
 // everything the driver does is recorded, and its results are shown on the session's form
 // by the window's presenter, as the link shows them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/link_harness.h"
 
 #include "app/link_wiring.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real link thread against simulated sensors: records console lines and banner
 // states as the link emits them, and waits for conditions while the Qt event loop runs.
 #pragma once

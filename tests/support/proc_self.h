@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the process holds, read from /proc/self: resident memory, threads, open files.
 #pragma once
 

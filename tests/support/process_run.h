@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A finished child process as the command-line tests read it: exit status and both outputs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ThreadSanitizer suppressions must not hide a race in the program's own code. Each case
 // runs a child copy of this test that plants one race; under ThreadSanitizer, with the
 // project's suppression file, the child's report must name the planted code. In other builds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calibration tab: its layout in both modes, the checks of "Установить" and what each
 // press queues, and the points computed from the probe length.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service tab: its two modes and the fields of each request type, values kept across
 // mode changes, the port chooser, the restore button, and the request and reply strings
 // driven through the tab's own widgets.

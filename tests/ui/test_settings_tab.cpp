@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings tab: its four layouts, what changes with the sensor kind, the output-type
 // selector of analog sensors, and values kept while their fields are hidden.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calibration and taring tabs wired to the real link thread, against the simulated
 // Addressed sensor over a pseudo-terminal: the frames the buttons put on the wire and the
 // readings the taring table records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The taring tab: the rows for each kind of sensor, the portion rules, the buttons, the
 // graph, the analog pause that must not freeze the window, and the saved file.
 #include <QDate>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Addressed sensors: status poll, settings read, settings write and calibration commands.
 #pragma once
 

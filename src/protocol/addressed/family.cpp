@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/addressed/family.h"
 
 #include "protocol/addressed/addressed_driver.h"

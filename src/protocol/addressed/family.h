@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Addressed family: what the program knows of it, for the list of families.
 #pragma once
 

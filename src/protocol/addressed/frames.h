@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames of the addressed command set: "0x31 + address + command + [guard + args] + CRC-8".
 #pragma once
 

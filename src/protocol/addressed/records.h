@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status record of an addressed sensor and its two settings bytes, as pure data:
 // where each field sits, and the tables that turn the flags and mode bytes into form
 // values and back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Remote configuration of an addressed sensor that is not wired to this computer: the
 // request is built as hex text for the user to pass on, and the pasted hex text of the
 // sensor's status record is decoded into readable lines. No port, no connection state.

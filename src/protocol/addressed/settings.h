@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an Addressed sensor reports of its settings in a status record, as a value, and how
 // the settings tab shows it.
 #pragma once

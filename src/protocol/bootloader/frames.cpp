@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/bootloader/frames.h"
 
 namespace tavrin::bootloader {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames of the microcontroller's serial bootloader: one-byte replies, commands as a code
 // followed by its complement, address and data frames closed by an XOR check.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware image as the restore sends it: an ordered list of elements, each written
 // whole and answered by one reply byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PagedAnalog: a poll is one page-2 read (CNT, calibration points, configuration) shown as
 // a percentage; every write ends in AnalogSave.
 #include <algorithm>

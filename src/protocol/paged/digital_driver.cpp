@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PagedDigital: a poll is a data read (level, temperature, address) and a page-2 read (CNT,
 // configuration); F2 writes page 3 after the password and copies it into page 2.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paged families (PagedDigital, PagedAnalog): what the program knows of each, for the
 // list of families.
 #pragma once

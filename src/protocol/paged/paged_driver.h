@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paged sensors (PagedDigital, PagedAnalog): the two drivers, and the page writes they
 // share with discovery (PageCopy) and with each other (AnalogSave, the calibration writes).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page writes both paged kinds share: password exchange, PageCopy, AnalogSave and the
 // calibration writes up to the kind's own page 3.
 #include <algorithm>

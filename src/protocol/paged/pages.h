@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paged sensors on the wire: the exchanges' frames, the 69-byte page frame, the digital
 // data record, the page layouts of both variants and their code tables. Pure functions and
 // tables only; every position counts within the 69-byte page frame (page byte 0 is

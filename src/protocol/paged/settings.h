@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the paged sensors report of their settings in page 2, as values, and how the
 // settings tab shows them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Built into every test executable. Under ThreadSanitizer, Qt's global thread pool (which the
 // raster paint engine uses for large fills) runs one thread that never expires: two pool
 // threads hand the pool's own queues to each other under Qt's futex locks, which
