@@ -116,7 +116,9 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   });
 
   connect(&link_, &Link::bannerRequested, this, &MainWindow::infwin);
-  connect(&link_, &Link::readingAccepted, this, &MainWindow::onReading);
+  connect(&link_, &Link::readingsWaiting, this, [this] {
+    for (const AcceptedReading& r : link_.takeReadings()) onReading(r);
+  });
   // A dropped connection leaves a gap in the graph.
   connect(&link_, &Link::connectedChanged, this, [this](bool connected) {
     if (!connected) history_.breakHere();

@@ -18,7 +18,6 @@ Link::Link(FormAccess& form, LinkOptions options, QObject* parent)
   sensor_.setPauseScale(options_.sensorPauseScale);
   qRegisterMetaType<tavrin::SensorKind>("tavrin::SensorKind");
   qRegisterMetaType<tavrin::Banner>("tavrin::Banner");
-  qRegisterMetaType<tavrin::AcceptedReading>("tavrin::AcceptedReading");
 }
 
 Link::~Link() { shutdown(); }
@@ -141,7 +140,23 @@ void Link::announceReading(const Reading& reading) {
   // A PagedAnalog sensor has no network address.
   if (a.kind != SensorKind::PagedAnalog && adr.size() == 1) a.address = adr[0];
   a.reading = reading;
-  emit readingAccepted(a);
+  bool wasEmpty = false;
+  {
+    std::lock_guard lock(readingsMutex_);
+    constexpr std::size_t kMostWaiting = 600;
+    if (readings_.size() >= kMostWaiting) readings_.pop_front();
+    wasEmpty = readings_.empty();
+    readings_.push_back(std::move(a));
+  }
+  // One notice for a run of readings: the follower takes them all.
+  if (wasEmpty) emit readingsWaiting();
+}
+
+std::vector<AcceptedReading> Link::takeReadings() {
+  std::lock_guard lock(readingsMutex_);
+  std::vector<AcceptedReading> out(std::make_move_iterator(readings_.begin()), std::make_move_iterator(readings_.end()));
+  readings_.clear();
+  return out;
 }
 
 void Link::announcePorts(const std::vector<std::string>& ports) {

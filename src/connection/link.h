@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "connection/job.h"
 #include "connection/port_scan.h"
@@ -119,6 +120,8 @@ class Link : public QObject, private LinkContext {
   // Last level reading; empty while it is still "NONE".
   std::optional<long long> level() const { return state_.level(); }
   std::deque<Task> queueSnapshot() const { return tasks_.snapshot(); }
+  // The accepted polls since the last call, oldest first; from any thread.
+  std::vector<AcceptedReading> takeReadings();
 
  signals:
   void bannerRequested(tavrin::Banner state);
@@ -128,8 +131,9 @@ class Link : public QObject, private LinkContext {
   void sensorRecognised(tavrin::SensorKind kind);
   void connectedChanged(bool connected);
   void portsListed(QStringList ports);
-  // Each accepted poll, in order, queued to whoever follows the readings.
-  void readingAccepted(tavrin::AcceptedReading reading);
+  // Accepted polls wait in takeReadings(): the queue's lock hands them over, so no reading is
+  // shared between the threads unguarded.
+  void readingsWaiting();
 
  private:
   void run();
@@ -188,10 +192,14 @@ class Link : public QObject, private LinkContext {
   std::deque<Job> jobs_;
   std::string exclusiveName_;
   std::condition_variable wake_;
+
+  // Accepted polls for the readings' followers; a few hundred at most wait (a window that
+  // does not take them drops the oldest).
+  std::mutex readingsMutex_;
+  std::deque<AcceptedReading> readings_;
 };
 
 }  // namespace tavrin
 
 Q_DECLARE_METATYPE(tavrin::SensorKind)
 Q_DECLARE_METATYPE(tavrin::Banner)
-Q_DECLARE_METATYPE(tavrin::AcceptedReading)
