@@ -34,6 +34,13 @@ class GraphWindowTest : public QObject {
     QVERIFY(graph->isVisible());
     QVERIFY(window.history().points().back().level == 1500.0f);
     QVERIFY(graph->describeAt(window.history().lastMs()).contains("уровень 1500"));
+    // Opening and closing the graph sends nothing and does not hold the polls up.
+    const int polls = sensor.statusReplies();
+    QVERIFY(h.waitFor([&] { return sensor.statusReplies() >= polls + 2; }, 10s));
+    graph->close();
+    QVERIFY(h.waitFor([&] { return sensor.statusReplies() >= polls + 4; }, 10s));
+    for (const auto& f : sensor.received()) QVERIFY(f.size() < 3 || f[2] == 0xF0 || f[2] == 0xFC || f[1] == 0xFF);
+    QVERIFY(h.link->isConnected());
 
     window.stopRecording();
     QFile f(path);
@@ -43,10 +50,11 @@ class GraphWindowTest : public QObject {
     QCOMPARE(lines[0], QByteArray("time,kind,address,level,unit,percent,temperature,cnt,stabilised"));
     QVERIFY2(lines[1].contains(",Addressed,1,1500,N,"), lines[1].constData());
 
-    // The connection drops: the next reading starts a new stretch.
-    const std::size_t before = window.history().points().size();
+    // The connection drops: nothing more comes until the next connection.
     sensor.hangUp();
     QVERIFY(h.waitFor([&] { return !h.link->isConnected(); }, 15s));
+    const std::size_t before = window.history().points().size();
+    QTest::qWait(1500);
     QCOMPARE(window.history().points().size(), before);
   }
 
