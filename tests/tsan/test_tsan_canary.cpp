@@ -22,6 +22,9 @@ namespace {
 // Deliberately unsynchronised: the races ThreadSanitizer must see.
 QByteArray plantedShared;
 int plantedSlotShared = 0;
+// Relaxed on purpose: it orders nothing, so the writer can go on until the slot has run
+// without the two accesses becoming ordered.
+std::atomic<bool> plantedSlotRan{false};
 
 // A QByteArray written on one thread while another copies it, the copy's free running inside Qt.
 [[gnu::noinline]] void plantedRaceWriter() {
@@ -51,7 +54,10 @@ class PlantedReceiver : public QObject {
   Q_OBJECT
 
  public slots:
-  void plantedSlotWrite(int v) { plantedSlotShared = v; }
+  void plantedSlotWrite(int v) {
+    plantedSlotShared = v;
+    plantedSlotRan.store(true, std::memory_order_relaxed);
+  }
 };
 
 class PlantedSender : public QObject {
@@ -64,10 +70,13 @@ class PlantedSender : public QObject {
 namespace {
 
 [[gnu::noinline]] void plantedThreadWrite(PlantedSender& sender) {
-  for (int i = 0; i < 2000; ++i) {
+  // Writes go on until the slot has run at least once, so the two overlap however fast this
+  // thread is (bounded, should the slot never run).
+  for (int i = 0; i < 2000 || (!plantedSlotRan.load(std::memory_order_relaxed) && i < 20'000'000); ++i) {
     plantedSlotShared = i;
-    emit sender.value(i);
+    if (i < 200'000) emit sender.value(i);
   }
+  for (int i = 0; i < 2000; ++i) plantedSlotShared = i;
 }
 
 }  // namespace
