@@ -23,11 +23,7 @@ std::optional<Reading> readingOf(ByteView reply, uint8_t address, uint8_t firmwa
   const auto flags = addressed::decodeFlags(record->flags);
   const bool frequency = flags && flags->varFrequency;
   Reading r;
-  r.temperature = record->temperature;
-  r.level = record->level + (frequency ? addressed::kFrequencyLevelOffset : 0);
-  r.unit = frequency ? "Hz" : "N";
-  r.cnt = record->cnt;
-  r.percent = addressed::barPercent(static_cast<double>(*r.level), frequency, flags && !flags->varD ? 0 : 1);
+  addressed::fillReading(r, *record, frequency, flags && !flags->varD ? 0 : 1);
   r.settings = addressed::settingsOf(*record, address);
   return r;
 }

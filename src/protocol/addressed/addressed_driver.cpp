@@ -109,17 +109,9 @@ Reading AddressedDriver::readingOf(ByteView reply) {
   const bool frequency = refilled && refilled->flags ? refilled->flags->varFrequency : s.flag(Field::varFrequency);
   if (refilled) readingRange_ = (refilled->flags ? refilled->flags->varD : s.flag(Field::varD)) ? 1 : 0;
 
-  r.temperature = rec->temperature;
+  fillReading(r, *rec, frequency, readingRange_);
   s.console(" t = " + std::to_string(rec->temperature) + "гр");
-
-  long long level = rec->level;
-  if (frequency) level += kFrequencyLevelOffset;
-  r.level = level;
-  r.unit = frequency ? "Hz" : "N";
-  s.console("Текущий уровень = " + std::to_string(level) + " N");
-  r.percent = barPercent(static_cast<double>(level), frequency, readingRange_);
-
-  r.cnt = rec->cnt;
+  s.console("Текущий уровень = " + std::to_string(*r.level) + " N");
   s.console("CNT = " + std::to_string(rec->cnt));
   return r;
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "protocol/results.h"
+
 namespace tavrin::addressed {
 
 Settings settingsOf(const StatusRecord& record, uint64_t address) {
@@ -31,6 +33,14 @@ void fillForm(const Settings& s, FormAccess& form) {
   form.set(Field::textN, frequency ? "Hz" : "N");
   if (s.thermal) setFlag(Field::varT, *s.thermal);
   if (s.filter) form.set(Field::varS, std::string(*s.filter));
+}
+
+void fillReading(Reading& r, const StatusRecord& record, bool frequency, int readingRange) {
+  r.temperature = record.temperature;
+  r.level = record.level + (frequency ? kFrequencyLevelOffset : 0);
+  r.unit = frequency ? "Hz" : "N";
+  r.cnt = record.cnt;
+  r.percent = barPercent(static_cast<double>(*r.level), frequency, readingRange);
 }
 
 double barPercent(double level, bool frequencyMode, int readingRange) {

@@ -10,6 +10,10 @@
 #include "protocol/addressed/records.h"
 #include "protocol/form_fields.h"
 
+namespace tavrin {
+struct Reading;
+}
+
 namespace tavrin::addressed {
 
 struct Settings {
@@ -28,6 +32,11 @@ Settings settingsOf(const StatusRecord& record, uint64_t address);
 
 // The settings tab's values for them, in the order the form takes them.
 void fillForm(const Settings& settings, FormAccess& form);
+
+// The reading a status record gives, with the output (`frequency`: the level carries +300)
+// and reading range the sensor is known to have: temperature, level and its unit, CNT, the
+// bar's percentage. The same for a connected sensor's poll and a bus scan's.
+void fillReading(Reading& reading, const StatusRecord& record, bool frequency, int readingRange);
 
 // Percentage the level bar shows for a reported level: frequency mode carries +300, and the
 // reading range (1: 1..4095, 0: 1..1023) scales it. Neither rounded nor limited.
