@@ -76,7 +76,7 @@ BusScanDialog::~BusScanDialog() {
 
 bool BusScanDialog::start(const BusScanOptions& options) {
   if (link_.isBusy()) {
-    link_.consoleLine(std::string(kBusScanJobName) + ": отказано, идёт поиск устройства");
+    link_.troubleLine(std::string(kBusScanJobName) + ": отказано, идёт поиск устройства");
     status_->setText(QStringLiteral("Идёт поиск устройства: поиск на шине не начат"));
     return false;
   }

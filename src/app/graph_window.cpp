@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "ui/preferences.h"
+
 namespace tavrin {
 
 namespace {
@@ -91,7 +93,11 @@ GraphWindow::GraphWindow(const ReadingHistory& history, QWidget* parent) : QWidg
   layout->addWidget(view_, 1);
   layout->addWidget(pointer_);
 
+  if (const auto span = preferences::graphSpan(); span && *span >= 0 && *span < span_->count())
+    span_->setCurrentIndex(*span);
   connect(span_, &QComboBox::currentIndexChanged, this, [this](int i) { setSpan(static_cast<Span>(i)); });
+  // Remembered for the next run when the technician picks it, not when a caller sets it.
+  connect(span_, &QComboBox::activated, this, [](int i) { preferences::rememberGraphSpan(i); });
   connect(pause_, &QCheckBox::toggled, this, &GraphWindow::setPaused);
   connect(showCnt_, &QCheckBox::toggled, this, [this] { redraw(); });
   connect(png, &QPushButton::clicked, this, [this] { exportAsked(true); });
@@ -213,10 +219,14 @@ bool GraphWindow::exportCsv(const QString& path) const {
 }
 
 void GraphWindow::exportAsked(bool png) {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить график"),
-                                                    png ? QStringLiteral("график.png") : QStringLiteral("показания.csv"),
-                                                    png ? QStringLiteral("PNG (*.png)") : QStringLiteral("CSV (*.csv)"));
-  if (!path.isEmpty()) png ? exportPng(path) : exportCsv(path);
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Сохранить график"),
+      preferences::suggestedPath(preferences::Folder::GraphExport,
+                                 png ? QStringLiteral("график.png") : QStringLiteral("показания.csv")),
+      png ? QStringLiteral("PNG (*.png)") : QStringLiteral("CSV (*.csv)"));
+  if (path.isEmpty()) return;
+  preferences::rememberFolderOf(preferences::Folder::GraphExport, path);
+  png ? exportPng(path) : exportCsv(path);
 }
 
 }  // namespace tavrin

@@ -18,6 +18,7 @@
 #include "connection/link.h"
 #include "firmware/program_image.h"
 #include "ui/form_model.h"
+#include "ui/preferences.h"
 
 #ifdef TAVRIN_HAVE_SIM
 #include "app/bootloader_demo.h"
@@ -86,6 +87,11 @@ int main(int argc, char** argv) {
       return 2;
     }
     program = file.program;
+  }
+
+  if (options.resetSettings) {
+    tavrin::preferences::forgetAll();
+    tavrin::printConsoleLine("Запомненные настройки забыты");
   }
 
   if (!options.log.empty()) {

@@ -9,22 +9,27 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "app/banner.h"
 #include "app/bus_scan_dialog.h"
 #include "app/graph_window.h"
+#include "app/log_window.h"
 #include "app/theme.h"
 #include "connection/credentials.h"
 #include "connection/link.h"
+#include "connection/port_list.h"
 #include "firmware/restore.h"
 #include "ui/bindings.h"
 #include "ui/look.h"
+#include "ui/preferences.h"
 #include "ui/form_model.h"
 #include "ui/calibration_tab.h"
 #include "ui/service_tab.h"
@@ -88,7 +93,8 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   nb_ = new QTabWidget(central_);
   nb_->setObjectName("nb");
   nb_->setGeometry(115, 95, 420, 440);
-  nb_->setFocusPolicy(Qt::NoFocus);
+  // Tab reaches the tab bar, whose arrows then change the page.
+  nb_->setFocusPolicy(Qt::TabFocus);
   buildLeftStrip();
 
   // Each page is built inside the tab widget's page stack: a finished page moved into it
@@ -128,6 +134,53 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   };
   connect(&link_, &Link::findButtonReady, this, &MainWindow::setFindButtonReady);
   connect(&link_, &Link::sensorRecognised, this, &MainWindow::onSensorRecognised);
+  connect(&link_, &Link::reasonAdded, this, &MainWindow::showLastReason);
+  showLastReason();
+  switchTabsFromAnywhere();
+  useRememberedChoices();
+}
+
+void MainWindow::switchTabsFromAnywhere() {
+  // Whatever has the focus, even outside the notebook (the find button, the menu bar).
+  const auto step = [this](int by) { nb_->setCurrentIndex((nb_->currentIndex() + by + nb_->count()) % nb_->count()); };
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this, [step] { step(1); });
+  // Shift turns Tab into Backtab on most keyboards.
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)})
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(-1); });
+}
+
+void MainWindow::useRememberedChoices() {
+  if (const auto speed = preferences::connectingSpeed()) {
+    const std::string s = speed->toStdString();
+    if (std::find(std_speeds.begin(), std_speeds.end(), s) != std_speeds.end()) link_.changeEntrySpeedCom(s);
+  }
+  if (const auto port = preferences::fixedPort(); port && !port->isEmpty()) {
+    model_.setText(Field::comFWUP, *port);
+    changeCom(model_);
+  }
+}
+
+void MainWindow::showLastReason() {
+  const auto reason = link_.journal().lastReason();
+  const QString text = reason ? stampedLine(*reason) : QString();
+  // The banner keeps its text; the reason is one hover, or one screen-reader query, away.
+  textConnect_->setToolTip(text);
+  setAccessibleDescription(text);
+  textConnect_->setAccessibleDescription(text);
+}
+
+QString MainWindow::lastReason() const { return textConnect_->toolTip(); }
+
+LogWindow* MainWindow::openLog() {
+  if (!log_) {
+    log_ = new LogWindow(link_.journal(), this);
+    log_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  log_->show();
+  log_->raise();
+  log_->activateWindow();
+  return log_;
 }
 
 GraphWindow* MainWindow::openGraph() {
@@ -145,7 +198,7 @@ std::optional<std::string> MainWindow::startRecording(const QString& path) {
   auto why = recorder_.start(path);
   if (recordAction_) recordAction_->setChecked(!why);
   if (why) {
-    link_.consoleLine("Запись показаний не начата: " + *why);
+    link_.troubleLine("Запись показаний не начата: " + *why);
     return why;
   }
   link_.consoleLine("Показания записываются в " + path.toStdString());
@@ -163,7 +216,7 @@ void MainWindow::onReading(const AcceptedReading& a) {
   if (recorder_.recording()) {
     if (auto why = recorder_.append(readingCsvRow(a.ms, a.kind, a.address, a.reading))) {
       // Once: the recording has stopped; nothing else depends on it.
-      link_.consoleLine("Запись показаний остановлена: " + *why);
+      link_.troubleLine("Запись показаний остановлена: " + *why);
       if (recordAction_) recordAction_->setChecked(false);
       tellRecordingStopped(QString::fromStdString(*why));
     }
@@ -188,7 +241,10 @@ void MainWindow::interfeceFmenu() {
     auto* action = speeds->addAction(QString::fromLatin1(speed.data(), static_cast<qsizetype>(speed.size())));
     action->setCheckable(true);
     group->addAction(action);
-    connect(action, &QAction::triggered, this, [this, speed] { link_.changeEntrySpeedCom(std::string(speed)); });
+    connect(action, &QAction::triggered, this, [this, speed] {
+      link_.changeEntrySpeedCom(std::string(speed));
+      preferences::rememberConnectingSpeed(QString::fromLatin1(speed.data(), static_cast<qsizetype>(speed.size())));
+    });
   }
   // The mark follows the connecting speed, whoever changes it (menu, settings tab, sensor).
   const auto markSpeed = [this, group] {
@@ -219,15 +275,20 @@ void MainWindow::interfeceFmenu() {
   recordAction_->setCheckable(true);
   connect(recordAction_, &QAction::triggered, this, [this](bool on) {
     if (!on) return stopRecording();
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Записывать показания в файл"),
-                                                      QStringLiteral("показания.csv"), QStringLiteral("CSV (*.csv)"),
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Записывать показания в файл"),
+        preferences::suggestedPath(preferences::Folder::Recording, QStringLiteral("показания.csv")),
+        QStringLiteral("CSV (*.csv)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) {
       recordAction_->setChecked(false);
       return;
     }
+    preferences::rememberFolderOf(preferences::Folder::Recording, path);
     if (auto why = startRecording(path)) tellRecordingStopped(QString::fromStdString(*why));
   });
+  auto* log = setup->addAction(QStringLiteral("Журнал…"));
+  log->setObjectName("logAction");
+  connect(log, &QAction::triggered, this, [this] { openLog(); });
   auto* help = menuBar()->addMenu(QStringLiteral("&Справка"));
   connect(help->addAction(QStringLiteral("&О программе")), &QAction::triggered, this,
           &MainWindow::openmessange_boxinf);

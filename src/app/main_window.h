@@ -28,6 +28,7 @@ class ServiceTab;
 class TaringTab;
 class SettingsTab;
 class GraphWindow;
+class LogWindow;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -72,6 +73,10 @@ class MainWindow : public QMainWindow {
   std::optional<std::string> startRecording(const QString& path);
   void stopRecording();
   bool recording() const { return recorder_.recording(); }
+  // "Журнал…": opens the log of console lines, or brings it forward.
+  LogWindow* openLog();
+  // The newest reason the link gave (time-stamped), as the banner's tooltip shows it.
+  QString lastReason() const;
   // Tells the technician that the recording stopped and why; a message box unless a test
   // answers.
   std::function<void(const QString& why)> tellRecordingStopped;
@@ -90,6 +95,11 @@ class MainWindow : public QMainWindow {
   void onSensorRecognised(SensorKind kind);
   void onReading(const AcceptedReading& reading);
   void showBar();
+  void showLastReason();
+  // Ctrl+Tab and Ctrl+Shift+Tab change the tab wherever the focus is.
+  void switchTabsFromAnywhere();
+  // The connecting speed and the fixed port the technician chose in an earlier run.
+  void useRememberedChoices();
 
   FormModel& model_;
   Link& link_;
@@ -111,6 +121,7 @@ class MainWindow : public QMainWindow {
   ReadingHistory history_;
   ReadingRecorder recorder_;
   QPointer<GraphWindow> graph_;
+  QPointer<LogWindow> log_;
   QAction* recordAction_ = nullptr;
 };
 

@@ -39,7 +39,8 @@ Options parseOptions(const QStringList& args) {
   const QCommandLineOption log("log", {}, "FILE");
   const QCommandLineOption firmwareImage("firmware-image", {}, "FILE");
   const QCommandLineOption record("record", {}, "FILE");
-  parser.addOptions({help, version, port, noScan, demo, log, firmwareImage, record});
+  const QCommandLineOption resetSettings("reset-settings");
+  parser.addOptions({help, version, port, noScan, demo, log, firmwareImage, record, resetSettings});
   for (const char* name : kQtValueOptions) parser.addOption(QCommandLineOption(name, {}, "value"));
   for (const char* name : kQtFlagOptions) parser.addOption(QCommandLineOption(name));
 
@@ -59,6 +60,7 @@ Options parseOptions(const QStringList& args) {
   o.help = parser.isSet(help);
   o.version = parser.isSet(version);
   o.noScan = parser.isSet(noScan);
+  o.resetSettings = parser.isSet(resetSettings);
   for (const QString& p : parser.values(port)) {
     if (p.isEmpty()) {
       o.error = "--port needs a port name";
@@ -113,6 +115,9 @@ QString helpText() {
       "  --firmware-image FILE\n"
       "                 the sensor program (42 x 128 bytes) that \"Восстановить ПО\" writes;\n"
       "                 without it a build that carries no program asks for the file\n"
+      "  --reset-settings\n"
+      "                 forget what earlier runs remembered (connecting speed, fixed\n"
+      "                 port, graph span, folders of the file dialogs), then start\n"
       "  --help         show this text\n"
       "  --version      show the version\n"
       "\n"

@@ -15,6 +15,7 @@ struct Options {
   std::string log;                 // --log FILE: console lines also go there, time-stamped
   std::string firmwareImage;       // --firmware-image FILE: the program a restore writes
   std::string record;              // --record FILE: one CSV row per accepted reading
+  bool resetSettings = false;      // --reset-settings: forget what earlier runs remembered
   bool help = false;
   bool version = false;
   std::string error;  // set when the command line cannot be understood; names the argument

@@ -7,6 +7,7 @@
 #include "connection/link.h"
 #include "logic/profile.h"
 #include "logic/settings.h"
+#include "ui/preferences.h"
 
 namespace tavrin {
 
@@ -20,8 +21,15 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 ProfileActions::ProfileActions(Link& link, FormAccess& form, QWidget* window) : link_(link), form_(form) {
   askFile = [window](bool save) {
-    return save ? QFileDialog::getSaveFileName(window, kSaveTitle, QStringLiteral("настройки.json"), kFilter)
-                : QFileDialog::getOpenFileName(window, kLoadTitle, QString(), kFilter);
+    const QString path =
+        save ? QFileDialog::getSaveFileName(window, kSaveTitle,
+                                            preferences::suggestedPath(preferences::Folder::Profile,
+                                                                       QStringLiteral("настройки.json")),
+                                            kFilter)
+             : QFileDialog::getOpenFileName(window, kLoadTitle, preferences::lastFolder(preferences::Folder::Profile),
+                                            kFilter);
+    preferences::rememberFolderOf(preferences::Folder::Profile, path);
+    return path;
   };
   tell = [window](const QString& title, const QString& text) { QMessageBox::warning(window, title, text); };
 }
@@ -44,7 +52,7 @@ bool ProfileActions::saveTo(const QString& path) {
   }
   const Profile profile = profileOf(link_.sensorKind(), *reported, link_.connection().firmware());
   if (const std::string problem = saveProfile(profile, path); !problem.empty()) {
-    link_.consoleLine("Настройки не сохранены: " + problem);
+    link_.troubleLine("Настройки не сохранены: " + problem);
     tell(kSaveTitle, QStringLiteral("Настройки не сохранены: %1").arg(q(problem)));
     return false;
   }

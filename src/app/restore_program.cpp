@@ -7,6 +7,7 @@
 
 #include "connection/link.h"
 #include "firmware/program_image.h"
+#include "ui/preferences.h"
 
 namespace tavrin {
 
@@ -16,8 +17,11 @@ const QString kTitle = QStringLiteral("Восстановление ПО");
 
 RestoreProgram::RestoreProgram(QWidget* parent, Link& link) : link_(link) {
   askFile = [parent] {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Файл ПО датчика"), {},
-                                        QStringLiteral("Образ ПО (*.bin)"));
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QStringLiteral("Файл ПО датчика"),
+                                     preferences::lastFolder(preferences::Folder::Firmware), QStringLiteral("Образ ПО (*.bin)"));
+    preferences::rememberFolderOf(preferences::Folder::Firmware, path);
+    return path;
   };
   refuse = [parent](const QString& why) { QMessageBox::warning(parent, kTitle, why); };
 }
@@ -35,7 +39,7 @@ std::optional<Bytes> RestoreProgram::choose(const std::string& port) {
   // This build carries no program for real sensors: the technician brings the file.
   const QString path = askFile();
   if (path.isEmpty()) {
-    link_.consoleLine("Восстановление ПО: файл не выбран, ничего не отправлено");
+    link_.troubleLine("Восстановление ПО: файл не выбран, ничего не отправлено");
     return std::nullopt;
   }
   const firmware::ProgramFile file = firmware::readProgramFile(path.toStdString());
@@ -49,7 +53,7 @@ std::optional<Bytes> RestoreProgram::choose(const std::string& port) {
           : "Файл " + path.toStdString() + " не является образом ПО: нужно ровно " +
                 std::to_string(bootloader::kProgramSize) + " байт (42 x 128), в файле " +
                 (file.larger() ? std::string("больше") : std::to_string(file.size));
-  link_.consoleLine(why + "; ничего не отправлено");
+  link_.troubleLine(why + "; ничего не отправлено");
   refuse(QString::fromStdString(why));
   return std::nullopt;
 }

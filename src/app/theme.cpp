@@ -90,11 +90,13 @@ void set_app_style(QApplication& app) {
       "QTabWidget > QWidget > QWidget { background: white; }"
       "QTabBar::tab { background: %1; color: white; font: 12pt \"Arial\"; padding: 12px; border: none; }"
       "QTabBar::tab:selected { background: white; color: black; }"
+      // The keyboard's place on the tab bar: a frame inside the current tab, as on buttons.
       "QTabBar:focus { outline: none; }"
+      "QTabBar::tab:selected:focus { border: 2px solid %3; padding: 10px; }"
       "QComboBox { padding: 5px; background: white; color: black; }"
       "QProgressBar { border: 1px solid #c0c0c0; background: #e6e6e6; }"
       "QProgressBar::chunk { background: %2; }")
-                        .arg(COLOR_2, kBarColour));
+                        .arg(COLOR_2, kBarColour, kFocusMark));
 }
 
 }  // namespace tavrin::theme

@@ -59,7 +59,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
   if (port.empty()) port = busPort(link);
   result.port = port;
   if (port.empty()) {
-    link.console(std::string(kBusScanJobName) + ": нет порта для поиска");
+    link.trouble(std::string(kBusScanJobName) + ": нет порта для поиска");
     return ended(result, BusScanResult::Ended::NoPort);
   }
   SerialPort& ser = link.port();
@@ -70,7 +70,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
   ser.setBaudRate(com_speed);
   std::string error;
   if (!ser.open(&error)) {
-    link.console("Не удалось открыть порт " + port + ": " + error);
+    link.trouble("Не удалось открыть порт " + port + ": " + error);
     return ended(result, BusScanResult::Ended::PortUnopened);
   }
   link.console(std::string(kBusScanJobName) + ": порт " + port + ", адреса " + std::to_string(options.from) +

@@ -41,7 +41,7 @@ bool recognise(LinkContext& link, SensorKind kind) {
 // An Addressed sensor that answered the probe and nothing after it: two sensors answering
 // the probe at once give an address neither has.
 void sharedLineHint(LinkContext& link) {
-  link.console("Возможно, на линии несколько датчиков: найдите их поиском датчиков на шине "
+  link.trouble("Возможно, на линии несколько датчиков: найдите их поиском датчиков на шине "
                 "(Настройка → Поиск датчиков на шине…)");
 }
 
@@ -76,10 +76,10 @@ Discovered discover(LinkContext& link) {
 Discovered com(LinkContext& link) {
   std::vector<std::string> unopened;
   const std::vector<std::string> ports = serial_ports(link.scan(), &unopened);
-  for (const auto& line : unopened) link.console(line);
+  for (const auto& line : unopened) link.trouble(line);
   if (ports.empty()) {
     link.console("");
-    link.console("Нет доступных COM портов, проверьте подключние.");
+    link.trouble("Нет доступных COM портов, проверьте подключние.");
     link.console("");
     link.setFindButtonReady(true);
     link.showBanner(Banner::NoPorts);
@@ -120,7 +120,7 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
     std::string error;
     if (!ser.open(&error)) {
       // The search ends at a port that cannot be opened; nothing else changes.
-      link.console("Не удалось открыть порт " + p + ": " + error);
+      link.trouble("Не удалось открыть порт " + p + ": " + error);
       return Discovered::PortUnopened;
     }
     auto id = sensor.exchange(paged::pageReadFrame(0), paged::kPageFrameLength);
@@ -139,7 +139,7 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
       if (kind != SensorKind::NONE && !recognise(link, kind)) {
         // The port failed during the page copy: the search ends there, as at a port that
         // cannot be opened.
-        link.console("Порт " + p + " недоступен");
+        link.trouble("Порт " + p + " недоступен");
         return Discovered::LineLost;
       }
       break;
@@ -159,8 +159,8 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
   }
 
   if (reply.empty() || link.state().kind() == SensorKind::NONE) {
-    link.console("Датчик не найден. Порты:");
-    for (const auto& line : outcome) link.console("  " + line);
+    link.trouble("Датчик не найден. Порты:");
+    for (const auto& line : outcome) link.trouble("  " + line);
     sensor.endedBy(Outcome::NoReply);
     return Discovered::NoSensor;
   }
@@ -178,7 +178,7 @@ Discovered connectAt(LinkContext& link, const std::string& port, uint8_t address
   ser.setBaudRate(com_speed);
   std::string error;
   if (!ser.open(&error)) {
-    link.console("Не удалось открыть порт " + port + ": " + error);
+    link.trouble("Не удалось открыть порт " + port + ": " + error);
     link.setFindButtonReady(true);
     return Discovered::PortUnopened;
   }

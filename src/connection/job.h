@@ -64,6 +64,8 @@ class LinkContext {
   // Shows a banner state in the window (its infwin), in order with everything else shown.
   virtual void showBanner(Banner state) = 0;
   virtual void console(const std::string& line) = 0;
+  // A console line that says why something did not happen.
+  virtual void trouble(const std::string& line) { console(line); }
   virtual void setFindButtonReady(bool ready) = 0;
   // A kind was recognised: the window lays its tabs out for it (changeintrf).
   virtual void announceKind(SensorKind kind) = 0;

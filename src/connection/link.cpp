@@ -49,7 +49,7 @@ bool Link::post(Job job) {
   {
     std::lock_guard lock(jobsMutex_);
     if (exclusive_ && job.kind != Job::Kind::Normal) {
-      console(heldOffLine(job.name));
+      trouble(heldOffLine(job.name));
       return false;
     }
     if (job.kind == Job::Kind::Exclusive) {
@@ -65,7 +65,7 @@ bool Link::post(Job job) {
 bool Link::heldOff(const std::string& what) {
   std::lock_guard lock(jobsMutex_);
   if (!exclusive_) return false;
-  console(heldOffLine(what));
+  trouble(heldOffLine(what));
   return true;
 }
 
@@ -90,7 +90,7 @@ bool Link::connectAt(std::string port, uint8_t address) {
 void Link::LisCOM() {
   // Held off while a search holds the port, like the find button, and said so.
   if (busy_) {
-    console(portListJob().name + ": отказано, идёт поиск устройства");
+    trouble(portListJob().name + ": отказано, идёт поиск устройства");
     return;
   }
   post(portListJob());
@@ -125,11 +125,21 @@ void Link::setConnected(bool connected) {
 }
 
 void Link::console(const std::string& line) {
+  journal_.add(line);
   if (options_.console) {
     options_.console(line);
     return;
   }
   printConsoleLine(line);
+}
+
+void Link::trouble(const std::string& line) {
+  journal_.add(line, true);
+  if (options_.console)
+    options_.console(line);
+  else
+    printConsoleLine(line);
+  emit reasonAdded();
 }
 
 void Link::announceReading(const Reading& reading) {

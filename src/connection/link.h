@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/console_journal.h"
 #include "connection/job.h"
 #include "connection/port_scan.h"
 #include "connection/sensor_session.h"
@@ -94,6 +95,10 @@ class Link : public QObject, private LinkContext {
   void changeEntrySpeedCom(const std::string& speed);
   // Writes a console line through the link's one sink, from any thread.
   void consoleLine(const std::string& line) { console(line); }
+  // A console line that says why something did not happen; the window shows the newest.
+  void troubleLine(const std::string& line) { trouble(line); }
+  // This run's console lines and the newest reason, for the window's log.
+  const ConsoleJournal& journal() const { return journal_; }
   // Shows a banner state through the link's one path to the window, from any thread.
   void showBanner(Banner state) override { emit bannerRequested(state); }
 
@@ -134,6 +139,8 @@ class Link : public QObject, private LinkContext {
   // Accepted polls wait in takeReadings(): the queue's lock hands them over, so no reading is
   // shared between the threads unguarded.
   void readingsWaiting();
+  // A new reason is in journal().lastReason().
+  void reasonAdded();
 
  private:
   void run();
@@ -162,6 +169,7 @@ class Link : public QObject, private LinkContext {
   FormAccess& form() override { return form_; }
   const PortScanOptions& scan() const override { return options_.scan; }
   void console(const std::string& line) override;
+  void trouble(const std::string& line) override;
   void setFindButtonReady(bool ready) override { emit findButtonReady(ready); }
   void announceKind(SensorKind kind) override { emit sensorRecognised(kind); }
   void announcePorts(const std::vector<std::string>& ports) override;
@@ -197,6 +205,7 @@ class Link : public QObject, private LinkContext {
   // does not take them drops the oldest).
   std::mutex readingsMutex_;
   std::deque<AcceptedReading> readings_;
+  ConsoleJournal journal_;
 };
 
 }  // namespace tavrin

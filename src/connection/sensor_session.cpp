@@ -65,7 +65,7 @@ PointsResult SensorSession::calibrationPoints() {
 }
 
 void SensorSession::release(const std::string& why) {
-  console("Связь с датчиком завершена: " + why);
+  trouble("Связь с датчиком завершена: " + why);
   lastTrouble_.clear();
   Nondata();
 }
@@ -116,7 +116,7 @@ bool SensorSession::reopen() {
   ser.close();
   std::string error;
   if (!ser.open(&error)) {
-    console("Не удалось открыть порт " + ser.portName() + ": " + error);
+    trouble("Не удалось открыть порт " + ser.portName() + ": " + error);
     return false;
   }
   return true;
@@ -131,7 +131,7 @@ std::string SensorSession::devicePassword() const { return tavrin::devicePasswor
 
 void SensorSession::Nondata() {
   // Why, for whoever reads the console or the log; the banner says only that it dropped.
-  if (connected() && !lastTrouble_.empty()) console("Связь с датчиком потеряна: " + lastTrouble_);
+  if (connected() && !lastTrouble_.empty()) trouble("Связь с датчиком потеряна: " + lastTrouble_);
   link_.showBanner(Banner::NoConnection);
   link_.port().close();
   link_.setConnected(false);

@@ -60,6 +60,7 @@ class SensorSession final : public Session {
   std::string form(Field f) const override { return link_.form().get(f); }
   void step(Step step, const std::string& detail) override { link_.presenter().showStep(step, detail); }
   void console(const std::string& line) override { link_.console(line); }
+  void trouble(const std::string& line) override { link_.trouble(line); }
   bool pause(std::chrono::milliseconds duration) override;
   void setPauseScale(double scale) { pauseScale_ = scale; }
 

@@ -67,7 +67,7 @@ RestoreResult endBeforeSending(LinkContext& link, std::chrono::milliseconds link
 // reconnected as if restored. `ser` stays open on the bootloader's port.
 RestoreResult endWithError(LinkContext& link, std::chrono::milliseconds linkTimeout, const std::string& why,
                            std::size_t sent = 0, std::size_t total = 0) {
-  link.console("Ошибка при прошивке! " + why);
+  link.trouble("Ошибка при прошивке! " + why);
   link.showBanner(Banner::Error);
   link.port().setReadTimeout(linkTimeout);
   link.setFindButtonReady(true);
@@ -148,7 +148,7 @@ RestoreRequest passok(Link& link, FormAccess& form, const std::string& e, const 
   const std::string port = form.get(Field::comFWUP);
   link.consoleLine(port);
   if (port.empty() || port == kNoPort) {
-    link.consoleLine("не выбран компорт");
+    link.troubleLine("не выбран компорт");
     link.showBanner(Banner::NoPorts);
     return RestoreRequest::NoPortChosen;
   }
@@ -160,7 +160,7 @@ RestoreRequest passok(Link& link, FormAccess& form, const std::string& e, const 
   // A search may connect and hand the port to the polling worker, behind which the restore
   // would wait while holding every other request off.
   if (link.isBusy()) {
-    link.consoleLine(std::string(kRestoreJobName) + ": отказано, идёт поиск устройства");
+    link.troubleLine(std::string(kRestoreJobName) + ": отказано, идёт поиск устройства");
     return RestoreRequest::Searching;
   }
   // A restore already running (sending its image) refuses this one, before any file is asked for.
@@ -269,7 +269,7 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
   const Discovered found = reconnectAfterRestore(link, port);
   if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, sent, total);
   if (found == Discovered::Connected) return restoreEnded(RestoreResult::Ended::Restored, sent, total, link.state().firmware());
-  link.console("Ошибка при прошивке!");
+  link.trouble("Ошибка при прошивке!");
   link.showBanner(Banner::Error);
   link.console(reconnectFailureLine(found, port));
   link.setFindButtonReady(true);

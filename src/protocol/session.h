@@ -57,6 +57,9 @@ class Session {
   virtual void step(Step step, const std::string& detail = {}) = 0;
   // One console line.
   virtual void console(const std::string& line) = 0;
+  // A console line that says why a write or a reading did not happen; the window shows the
+  // newest of them where the banner is.
+  virtual void trouble(const std::string& line) { console(line); }
 
   // Sleeps; returns false at once when the program is closing.
   virtual bool pause(std::chrono::milliseconds duration) = 0;

@@ -97,7 +97,10 @@ QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items)
   c->setEditable(false);
   c->addItems(items);
   // A border of its own keeps the base style from painting its shaded button face.
-  c->setStyleSheet(QStringLiteral("QComboBox { background: white; color: black; border: 1px solid #a0a0a0; }"));
+  // The style sheet's border replaces the style's focus frame: draw one of our own.
+  c->setStyleSheet(QStringLiteral("QComboBox { background: white; color: black; border: 1px solid #a0a0a0; }"
+                                  "QComboBox:focus { border: 2px solid %1; padding: 4px; }")
+                       .arg(theme::kFocusMark));
   return c;
 }
 

@@ -12,6 +12,7 @@
 #include "connection/port_list.h"
 #include "ui/bindings.h"
 #include "ui/look.h"
+#include "ui/preferences.h"
 #include "protocol/sensor_family.h"
 
 namespace tavrin {
@@ -241,7 +242,12 @@ void ServiceTab::ChengeTypeZapr() {
   placeType(remoteMode() ? addressed::remoteRequestType(zapr) : std::nullopt);
 }
 
-void ServiceTab::changeCom() { tavrin::changeCom(model_); }
+void ServiceTab::changeCom() {
+  tavrin::changeCom(model_);
+  // Remembered for the next run; "Non COM" fixes nothing.
+  const QString port = model_.text(Field::comFWUP);
+  if (port != QLatin1String(kNoPort)) preferences::rememberFixedPort(port);
+}
 
 void ServiceTab::LisCOM() {
   if (hooks_.refreshPorts) hooks_.refreshPorts();

@@ -18,6 +18,7 @@
 #include "ui/bindings.h"
 #include "ui/look.h"
 #include "ui/taring_graph.h"
+#include "ui/preferences.h"
 
 namespace tavrin {
 
@@ -56,8 +57,11 @@ QString defaultSaveDialog(QWidget* parent, const TaringTab::SaveRequest& request
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(request.filters);
   dialog.setDefaultSuffix(request.defaultSuffix);
+  if (const QString folder = preferences::lastFolder(preferences::Folder::Taring); !folder.isEmpty())
+    dialog.setDirectory(folder);
   dialog.selectFile(request.initialName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  preferences::rememberFolderOf(preferences::Folder::Taring, dialog.selectedFiles().front());
   return dialog.selectedFiles().front();
 }
 

@@ -22,6 +22,9 @@
 #include "ui/form_model.h"
 #include "ui/calibration_tab.h"
 #include "ui/settings_tab.h"
+#include "ui/preferences.h"
+#include "ui/service_tab.h"
+#include "ui/look.h"
 
 using namespace tavrin;
 using B = tavrin::Banner;
@@ -162,7 +165,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(checked(), QStringList{"9600"});
     // The speed submenu keeps its place; what goes beyond comes after a separator below it.
     const auto entries = setup->actions();
-    QCOMPARE(entries.size(), 7);
+    QCOMPARE(entries.size(), 8);
     QCOMPARE(entries.at(0)->menu(), speeds);
     QVERIFY(entries.at(1)->isSeparator());
     QCOMPARE(entries.at(2)->text(), QString("Поиск датчиков на шине…"));
@@ -171,6 +174,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(entries.at(4)->text(), QString("Загрузить настройки…"));
     QCOMPARE(entries.at(5)->text(), QString("График показаний…"));
     QCOMPARE(entries.at(6)->text(), QString("Записывать показания в файл…"));
+    QCOMPARE(entries.at(7)->text(), QString("Журнал…"));
     // Mnemonics: Alt+Н opens "Настройка", and so on.
     QCOMPARE(w.window.menuBar()->actions().at(0)->text(), QString("&Настройка"));
     QCOMPARE(w.window.menuBar()->actions().at(1)->text(), QString("&Справка"));
@@ -202,6 +206,75 @@ class MainWindowTest : public QObject {
     for (auto* b : w.window.findChildren<QPushButton*>()) {
       if (b->objectName().startsWith("btn")) QCOMPARE(b->focusPolicy(), Qt::StrongFocus);
     }
+  }
+
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is; Tab reaches the tab bar;
+  // a focused combo box wears the keyboard's frame.
+  void keyboardMovesBetweenTabs() {
+    Window w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    auto* find = w.child<QPushButton>("btnFindCom");
+    find->setFocus();
+    QTabWidget* nb = w.window.notebook();
+    QCOMPARE(nb->currentIndex(), 0);
+    QTest::keyClick(find, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(nb->currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(nb->currentIndex(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(nb->currentIndex(), 3);  // round from the first to the last
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(nb->currentIndex(), 0);
+
+    bool tabBarReached = false;
+    for (int i = 0; i < 40 && !tabBarReached; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      tabBarReached = QApplication::focusWidget() == nb->tabBar();
+    }
+    QVERIFY(tabBarReached);
+    QTest::keyClick(nb->tabBar(), Qt::Key_Right);
+    QCOMPARE(nb->currentIndex(), 1);
+
+    nb->setCurrentIndex(0);
+    auto* combo = w.window.settingsTab()->findChild<QComboBox*>();
+    QVERIFY(combo);
+    const auto edge = [&] { return combo->grab().toImage().pixelColor(0, combo->height() / 2); };
+    const QColor unfocused = edge();
+    combo->setFocus(Qt::TabFocusReason);
+    QVERIFY(combo->hasFocus());
+    QCOMPARE(edge(), QColor(theme::kFocusMark));
+    QVERIFY(unfocused != QColor(theme::kFocusMark));
+  }
+
+  // The connecting speed, a fixed port and the graph's span come back in the next run when
+  // the technician chose them; --reset-settings forgets them.
+  void choicesRememberedBetweenRuns() {
+    preferences::forgetAll();
+    {
+      Window w;
+      // Set by a sensor or the settings tab: not the technician's choice of connecting speed.
+      w.model.setText(Field::VarComSpeed, "9600");
+      auto* speeds = submenu(topMenu(w.window, "Настройка"), "Скорость COM подключения");
+      speeds->actions().at(1)->trigger();  // 57600
+      w.window.serviceTab()->showPorts({"/tmp/tavrin-sim/a", "/tmp/tavrin-sim/b"});
+      auto* ports = w.child<QComboBox>("optionfw");
+      ports->setCurrentIndex(1);
+      emit ports->activated(1);
+      w.child<QPushButton>("btnInstallCOM")->click();
+      QCOMPARE(w.model.text(Field::valueCOM), QString("/tmp/tavrin-sim/b"));
+    }
+    {
+      Window next;
+      QCOMPARE(next.model.text(Field::VarComSpeed), QString("57600"));
+      QCOMPARE(next.child<QLabel>("textComSpeed")->text(), QString("57600"));
+      QCOMPARE(next.model.text(Field::valueCOM), QString("/tmp/tavrin-sim/b"));
+      QCOMPARE(next.model.text(Field::labelCom), QString("/tmp/tavrin-sim/b"));
+    }
+    preferences::forgetAll();
+    Window fresh;
+    QCOMPARE(fresh.model.text(Field::VarComSpeed), QString("19200"));
+    QCOMPARE(fresh.model.text(Field::valueCOM), QString());
   }
 
   void aboutBox() {

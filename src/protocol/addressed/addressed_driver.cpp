@@ -135,7 +135,7 @@ WriteResult AddressedDriver::F2() {
   const auto mode = encodeMode(s.flag(Field::varT), filter);
   if (!mode) {
     // The filter chooser offers only the four levels; anything else is not guessed at.
-    s.console("Неизвестный уровень фильтрации: " + filter + ", параметры не отправлены");
+    s.trouble("Неизвестный уровень фильтрации: " + filter + ", параметры не отправлены");
     return {Outcome::BadInput};
   }
 
@@ -147,8 +147,10 @@ WriteResult AddressedDriver::F2() {
   s.console(toHex(slice(*reply, kEchoFlagsByte, kSettingsEchoLength - kEchoFlagsByte)));
   const bool echoed = reply->size() > kEchoCrcByte && (*reply)[kEchoFlagsByte] == flags &&
                       (*reply)[kEchoModeByte] == *mode && crc8At(*reply, kEchoCrcByte);
-  s.console(echoed ? "Ответ на установку параметра пришел верный"
-                   : "НЕ верный Ответ! на установку параметра");
+  if (echoed)
+    s.console("Ответ на установку параметра пришел верный");
+  else
+    s.trouble("НЕ верный Ответ! на установку параметра");
   // A sensor that did not echo what was sent has not taken it: the step says so.
   s.step(echoed ? Step::Written : Step::WriteRefused);
   if (!s.pause(kWriteSettle)) return {Outcome::Interrupted};
@@ -181,7 +183,7 @@ Outcome AddressedDriver::changeAddress() {
   const auto taken = s.exchange(queryFrame(*next, kVersion), kVersionReplyLength);
   if (!taken) return Outcome::PortFailed;
   if (!taken->empty()) {
-    s.console("Адрес " + text + " уже занят другим датчиком на линии: адрес не изменён");
+    s.trouble("Адрес " + text + " уже занят другим датчиком на линии: адрес не изменён");
     s.step(Step::AddressRefused, current);
     if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
     s.step(Step::Settled);
@@ -214,15 +216,15 @@ WriteResult AddressedDriver::calibrate(const Calibration& c) {
     const std::string text = s.form(*c.forced);
     const auto value = wholeValue(text);
     if (!value) {
-      s.console(std::string(c.valueName) + " не целое число: \"" + text + "\", команда не отправлена");
+      s.trouble(std::string(c.valueName) + " не целое число: \"" + text + "\", команда не отправлена");
       return {Outcome::BadInput};
     }
     if (*value < 0) {
-      s.console(std::string(c.valueName) + " меньше 0: " + text + ", команда не отправлена");
+      s.trouble(std::string(c.valueName) + " меньше 0: " + text + ", команда не отправлена");
       return {Outcome::BadInput};
     }
     if (*value > 0xFFFFFFFFLL) {
-      s.console(std::string(c.valueName) + " больше 4294967295: " + text + ", команда не отправлена");
+      s.trouble(std::string(c.valueName) + " больше 4294967295: " + text + ", команда не отправлена");
       return {Outcome::BadInput};
     }
     point = static_cast<uint32_t>(*value);
@@ -243,7 +245,7 @@ WriteResult AddressedDriver::calibrate(const Calibration& c) {
   // The reply's content and length are not interpreted; only silence leaves the point
   // unconfirmed, and then it is not shown as set.
   if (reply->empty()) {
-    s.console("Калибровка не подтверждена датчиком: нет ответа");
+    s.trouble("Калибровка не подтверждена датчиком: нет ответа");
     s.step(Step::WriteFailed);
     if (!s.pause(kInvalidShow)) return {Outcome::Interrupted};
     s.step(Step::Settled);

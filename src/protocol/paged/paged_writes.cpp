@@ -44,7 +44,7 @@ bool PageCopy(Session& s) {
   const auto frame = pageCopyFrame(*page3);
   if (!frame) {
     // An incomplete page is never written.
-    s.console(shortPageLine(3, page3->size(), "страница 2 не записана"));
+    s.trouble(shortPageLine(3, page3->size(), "страница 2 не записана"));
     return true;
   }
   auto answer = s.exchange(*frame, kWriteAnswerLength);
@@ -56,7 +56,7 @@ bool PageCopy(Session& s) {
 Outcome AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1Reply) {
   const auto writeBack = writeBackFrame(page1Reply);
   if (!writeBack) {
-    s.console(unusablePageLine(1, page1Reply, "страница 3 не записана"));
+    s.trouble(unusablePageLine(1, page1Reply, "страница 3 не записана"));
     s.step(Step::WriteFailed);
     return Outcome::DamagedReply;
   }
@@ -76,7 +76,7 @@ Outcome AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1
     if (!password) return Outcome::PortFailed;
     // A locked sensor would take no page 1: nothing more is sent, and nothing shown as done.
     if (!isPasswordOk(*password)) {
-      s.console("Пароль не принят датчиком: страница 1 не записана");
+      s.trouble("Пароль не принят датчиком: страница 1 не записана");
       s.step(Step::WriteFailed);
       return Outcome::Refused;
     }
@@ -89,7 +89,7 @@ Outcome AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1
   s.console(toHex(*answer));
   if (!s.pause(kSavePause)) return Outcome::Interrupted;
   if (!answered) {
-    s.console("Запись страницы 3 не подтверждена датчиком: ответ " +
+    s.trouble("Запись страницы 3 не подтверждена датчиком: ответ " +
               toHex(ByteView(page3Answer).first(std::min(page3Answer.size(), kWriteAnswerLength))));
     s.step(Step::WriteFailed);
     return Outcome::Unconfirmed;
@@ -100,7 +100,7 @@ Outcome AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1
 bool PagedDriver::writablePage2(ByteView page2, const char* consequence) {
   if (isIntactPage(page2)) return true;
   // Its bytes would go into page 3 as they came.
-  s.console(unusablePageLine(2, page2, consequence));
+  s.trouble(unusablePageLine(2, page2, consequence));
   s.step(Step::WriteFailed);
   return false;
 }
@@ -132,7 +132,7 @@ std::optional<uint32_t> typedValue(Session& s, Field field) {
     why = "больше " + std::to_string(kU24Max);
   else
     return static_cast<uint32_t>(*value);
-  s.console("Значение \"" + text + "\" " + why + ": калибровка не записана");
+  s.trouble("Значение \"" + text + "\" " + why + ": калибровка не записана");
   return std::nullopt;
 }
 }  // namespace

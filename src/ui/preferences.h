@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the window remembers between runs: the connecting speed, a port fixed with the
+// service tab's chooser, the graph's span and the last folder of each kind of file dialog.
+// Each is written only when the technician changes it, and lives in a group of its own in
+// the program's settings, so forgetting them leaves a site's own settings (the passwords a
+// site may set there) alone. The passwords are never written.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tavrin::preferences {
+
+enum class Folder { Taring, Profile, Recording, GraphExport, Firmware, Log };
+
+// The folder the last file of this kind was chosen in; empty when none is remembered.
+QString lastFolder(Folder kind);
+// `fileName` in the remembered folder, or `fileName` alone (the dialog's own folder).
+QString suggestedPath(Folder kind, const QString& fileName);
+void rememberFolderOf(Folder kind, const QString& chosenPath);
+
+// One of the connecting speeds, as the speed menu names it.
+std::optional<QString> connectingSpeed();
+void rememberConnectingSpeed(const QString& speed);
+
+// The port the service tab's chooser fixed; empty when the technician chose none.
+std::optional<QString> fixedPort();
+void rememberFixedPort(const QString& port);
+
+// The graph's span, as its chooser's index.
+std::optional<int> graphSpan();
+void rememberGraphSpan(int span);
+
+// Forgets everything above (--reset-settings).
+void forgetAll();
+
+}  // namespace tavrin::preferences

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Why things did not happen, in the window: the newest reason under the banner (tooltip and
+// accessible description) and every console line, time-stamped, in "Журнал…", which copies
+// and saves them.
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/banner.h"
+#include "app/log_window.h"
+#include "app/main_window.h"
+#include "connection/console_journal.h"
+#include "sim/addressed_sensor.h"
+#include "support/link_harness.h"
+
+using namespace tavrin;
+using namespace std::chrono_literals;
+
+namespace {
+const QRegularExpression kStamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
+}  // namespace
+
+class LogWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void portThatDoesNotOpenIsExplainedInTheWindow() {
+    const std::string missing = "/tmp/tavrin-test-no-such-port";
+    test::LinkHarness h({missing});
+    MainWindow window(h.model, *h.link);
+    auto* banner = window.findChild<QLabel*>("textConnect");
+    QVERIFY(!h.connect());
+    QVERIFY(h.waitFor([&] { return !window.lastReason().isEmpty(); }));
+
+    // The port's own reason and the search's verdict make one reason, stamped.
+    const QString reason = window.lastReason();
+    QVERIFY2(reason.contains(kStamp), qPrintable(reason));
+    QVERIFY2(reason.contains(QString::fromStdString("Порт " + missing + " не открывается: такого порта нет")),
+             qPrintable(reason));
+    QVERIFY2(reason.contains("Нет доступных COM портов"), qPrintable(reason));
+    QCOMPARE(banner->toolTip(), reason);
+    QCOMPARE(window.accessibleDescription(), reason);
+    // The banner says what it always said.
+    QCOMPARE(banner->text(), bannerState(Banner::NoPorts)->text);
+
+    // "Журнал…" shows the same lines, each with its time.
+    QAction* logAction = window.findChild<QAction*>("logAction");
+    QVERIFY(logAction);
+    logAction->trigger();
+    auto* log = window.findChild<LogWindow*>();
+    QVERIFY(log && log->isVisible());
+    const QStringList lines = log->text().split('\n');
+    QVERIFY(!lines.isEmpty());
+    for (const QString& line : lines) QVERIFY2(line.contains(kStamp), qPrintable(line));
+    QVERIFY(log->text().contains(QString::fromStdString("Порт " + missing + " не открывается")));
+    // Lines written while it is open come in by themselves.
+    h.link->consoleLine("строка после открытия журнала");
+    QVERIFY(h.waitFor([&] { return log->text().endsWith("строка после открытия журнала"); }, 5s));
+    // A second "Журнал…" brings the same window forward.
+    logAction->trigger();
+    QCOMPARE(window.findChildren<LogWindow*>().size(), 1);
+
+    log->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), log->text());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("журнал.txt");
+    QCOMPARE(log->saveTo(path), QString());
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(saved.readAll()), log->text() + '\n');
+    QVERIFY(!log->saveTo(dir.filePath("нет такой папки/журнал.txt")).isEmpty());
+  }
+
+  void droppedConnectionGivesItsReason() {
+    sim::AddressedSensor sensor(1, 195);
+    QVERIFY(sensor.start());
+    test::LinkHarness h({sensor.portName()});
+    MainWindow window(h.model, *h.link);
+    QVERIFY(h.connect());
+    sensor.hangUp();
+    QVERIFY(h.waitFor([&] { return window.lastReason().contains("Связь с датчиком потеряна"); }, 15s));
+    QCOMPARE(window.findChild<QLabel*>("textConnect")->text(), bannerState(Banner::NoConnection)->text);
+  }
+
+  void journalKeepsTheNewestLinesAndTheLastReason() {
+    ConsoleJournal journal;
+    journal.add("порт не открывается", true);
+    journal.add("");  // spacing inside a reason
+    journal.add("нет доступных портов", true);
+    QCOMPARE(journal.lastReason()->text, QString("порт не открывается\nнет доступных портов"));
+    journal.add("обычная строка");
+    journal.add("связь потеряна", true);
+    QCOMPARE(journal.lastReason()->text, QString("связь потеряна"));
+
+    for (std::size_t i = 0; i < ConsoleJournal::kKept; ++i) journal.add("строка " + std::to_string(i));
+    const auto all = journal.linesAfter(0);
+    QCOMPARE(all.size(), ConsoleJournal::kKept);
+    QCOMPARE(all.back().text, QString("строка %1").arg(ConsoleJournal::kKept - 1));
+    QCOMPARE(all.front().seq + ConsoleJournal::kKept - 1, all.back().seq);
+    // The reason outlives its lines.
+    QCOMPARE(journal.lastReason()->text, QString("связь потеряна"));
+    QCOMPARE(journal.linesAfter(all.back().seq).size(), std::size_t{0});
+    QCOMPARE(journal.linesAfter(all.back().seq - 2).size(), std::size_t{2});
+  }
+};
+
+QTEST_MAIN(LogWindowTest)
+#include "test_log_window.moc"
