@@ -36,6 +36,9 @@ struct CliOptions {
 };
 
 CliOptions parseCliOptions(const std::vector<std::string>& args);
-const char* cliHelpText();
+
+// Whether `word` names a command, and whether that command takes an option ("--json").
+bool isCommand(const std::string& word);
+bool commandTakes(const std::string& command, const std::string& option);
 
 }  // namespace tavrin::cli

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cli/cli_form.h"
+#include "cli/cli_help.h"
 #include "cli/exit_status.h"
 #include "cli/sensor_link.h"
 #include "cli/settings_keys.h"
@@ -47,6 +48,18 @@ int fail(int status, const std::string& why) {
   return status;
 }
 
+// A command given the wrong words: what was wrong, and where its help is.
+int usage(const std::string& command, const std::string& why) {
+  std::fprintf(stderr, "tavrin-cli: %s\n%s\n", why.c_str(), tryHelpLine(command).c_str());
+  return BadInput;
+}
+
+// A notice on standard error that is no failure (--quiet keeps it: it says what happened).
+void notice(const std::string& line) {
+  std::fprintf(stderr, "tavrin-cli: %s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 // Lines the codecs meant for the console, kept off standard output.
 void consoleLines(const CliOptions& o, const std::vector<std::string>& lines) {
   if (o.quiet) return;
@@ -63,10 +76,11 @@ struct Sensor {
   Sensor(const CliOptions& o, const std::atomic<bool>* interrupted)
       : link(std::make_unique<SensorLink>(o, form, interrupted)) {}
 
-  int connect() {
-    std::string why;
-    const ExitStatus status = link->connect(&why);
-    if (status != Ok) return fail(status, why);
+  // With `why`, a failure is said there instead of on standard error.
+  int connect(std::string* why = nullptr) {
+    std::string reason;
+    const ExitStatus status = link->connect(&reason);
+    if (status != Ok) return why ? (*why = reason, status) : fail(status, reason);
     kind = link->link().sensorKind();
     return Ok;
   }
@@ -82,12 +96,14 @@ struct Sensor {
 
   // One poll; with `refill` the sensor's settings come with it. What they report goes into
   // the form, which the writes read as the window's form.
-  int poll(bool refill, Reading* reading = nullptr) {
+  // With `why`, a failure is said there instead of on standard error.
+  int poll(bool refill, Reading* reading = nullptr, std::string* why = nullptr) {
     const auto result = task(Task::status, refill);
     if (!result || result->outcome == Outcome::Interrupted) return kInterrupted;
-    if (endsConnection(result->outcome)) return fail(ExchangeFailed, "exchange failed: the sensor stopped answering");
+    const auto failed = [why](const std::string& reason) { return why ? (*why = reason, ExchangeFailed) : fail(ExchangeFailed, reason); };
+    if (endsConnection(result->outcome)) return failed("exchange failed: the sensor stopped answering");
     if (!result->reading || (refill && !result->reading->settings))
-      return fail(ExchangeFailed, "exchange failed: no valid reply to the poll");
+      return failed("exchange failed: no valid reply to the poll");
     if (result->reading->settings) fillForm(*result->reading->settings, form);
     if (reading) *reading = *result->reading;
     return Ok;
@@ -262,7 +278,7 @@ int runPorts(const CliOptions& o) {
 }
 
 int runFind(const CliOptions& o) {
-  if (!o.words.empty()) return fail(BadInput, "find takes no words");
+  if (!o.words.empty()) return usage("find", "find takes no words");
   Sensor s(o, nullptr);
   if (int status = s.connect()) return status;
   const ConnectionState& state = s.link->link().connection();
@@ -288,35 +304,63 @@ int runFind(const CliOptions& o) {
 }
 
 int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
-  if (!o.words.empty()) return fail(BadInput, "status takes no words");
+  if (!o.words.empty()) return usage("status", "status takes no words");
   Sensor s(o, o.watch ? &interrupted : nullptr);
   if (int status = s.connect()) return status;
   const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(o.interval));
-  for (bool first = true;; first = false) {
+  const std::string every = QString::number(o.interval).toStdString();
+  // Waits out the interval; false when interrupted meanwhile.
+  const auto pause = [&] {
+    const auto until = std::chrono::steady_clock::now() + interval;
+    while (std::chrono::steady_clock::now() < until) {
+      if (interrupted.load()) return false;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          std::chrono::milliseconds(20), until - std::chrono::steady_clock::now()));
+    }
+    return !interrupted.load();
+  };
+  bool connected = true;
+  for (bool first = true;;) {
+    if (!connected) {
+      // A watch outlives a pulled cable or a sensor switched off: it searches again, as the
+      // find button would, once an interval, until a sensor answers.
+      std::string why;
+      const int found = s.connect(&why);
+      if (interrupted.load()) return Ok;
+      if (found == Ok) {
+        connected = true;
+        notice("connected again: kind=" + std::string(sensorKindName(s.kind)) + " port=" + s.form.get(Field::labelCom));
+        continue;
+      }
+      if (!pause()) return Ok;
+      continue;
+    }
     Reading reading;
-    const int status = s.poll(false, &reading);
+    std::string why;
+    const int status = s.poll(false, &reading, o.watch ? &why : nullptr);
     if (status == kInterrupted) return Ok;
-    if (status != Ok) return status;
+    if (status != Ok) {
+      if (!o.watch) return status;
+      connected = false;
+      notice("connection lost (" + why + "): searching again every " + every + " s");
+      if (!pause()) return Ok;
+      continue;
+    }
     const Bytes adr = s.link->link().connection().messageAdr();
     const std::optional<int> address =
         s.kind != SensorKind::PagedAnalog && adr.size() == 1 ? std::optional<int>(adr[0]) : std::nullopt;
     printReading(o, s.kind, address, reading, first);
+    first = false;
     if (!o.watch) return Ok;
-    const auto until = std::chrono::steady_clock::now() + interval;
-    while (std::chrono::steady_clock::now() < until) {
-      if (interrupted.load()) return Ok;
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-          std::chrono::milliseconds(20), until - std::chrono::steady_clock::now()));
-    }
-    if (interrupted.load()) return Ok;
+    if (!pause()) return Ok;
   }
 }
 
 int runSettings(const CliOptions& o) {
   const std::string verb = o.words.empty() ? "" : o.words.front();
   if (verb == "get") {
-    if (o.words.size() > 1) return fail(BadInput, "settings get takes no further words");
-    if (o.from) return fail(BadInput, "--from is for settings set");
+    if (o.words.size() > 1) return usage("settings", "settings get takes no further words");
+    if (o.from) return usage("settings", "--from is for settings set");
     Sensor s(o, nullptr);
     if (int status = s.connect()) return status;
     Reading reading;
@@ -324,19 +368,23 @@ int runSettings(const CliOptions& o) {
     printSettings(o, s, *reading.settings);
     return Ok;
   }
-  if (verb != "set") return fail(BadInput, "settings needs get or set");
+  if (verb != "set") return usage("settings", "settings needs get or set");
   std::vector<Assignment> asked;
   std::optional<Profile> profile;
   if (o.from) {
-    if (o.words.size() > 1) return fail(BadInput, "settings set takes --from FILE or KEY=VALUE words, not both");
+    if (o.words.size() > 1) return usage("settings", "settings set takes --from FILE or KEY=VALUE words, not both");
     profile = profileFrom(o);
     if (!profile) return BadInput;
     asked = profile->settings;
   } else {
     std::string error;
     const auto assignments = parseAssignments({o.words.begin() + 1, o.words.end()}, &error);
-    if (!assignments) return fail(BadInput, error);
-    asked = *assignments;
+    if (!assignments) return usage("settings", error);
+    // What get printed but a write does not take: said once each, and the rest goes on.
+    for (const auto& key : assignments->skipped)
+      notice("skipped " + key + ": a calibration point, written by calibrate, not by settings set");
+    if (assignments->writable.empty()) return usage("settings", "settings set needs at least one setting to write");
+    asked = assignments->writable;
   }
 
   Sensor s(o, nullptr);
@@ -348,8 +396,8 @@ int runSettings(const CliOptions& o) {
 }
 
 int runApply(const CliOptions& o) {
-  if (!o.words.empty()) return fail(BadInput, "apply takes no words");
-  if (!o.from) return fail(BadInput, "apply needs --from FILE");
+  if (!o.words.empty()) return usage("apply", "apply takes no words");
+  if (!o.from) return usage("apply", "apply needs --from FILE");
   const std::optional<Profile> profile = profileFrom(o);
   if (!profile) return BadInput;
   // Each sensor: a port of its own, or an address on the shared line of the first port.
@@ -372,7 +420,7 @@ int runApply(const CliOptions& o) {
       targets.push_back({port, one});
     }
   }
-  if (targets.empty()) return fail(BadInput, "apply needs the sensors: --port P (repeatable) or --address LIST");
+  if (targets.empty()) return usage("apply", "apply needs the sensors: --port P (repeatable) or --address LIST");
 
   int worst = Ok;
   for (const Target& target : targets) {
@@ -406,7 +454,7 @@ int runApply(const CliOptions& o) {
 
 int runCalibrate(const CliOptions& o) {
   if (o.words.size() != 1 || (o.words[0] != "full" && o.words[0] != "empty"))
-    return fail(BadInput, "calibrate needs full or empty");
+    return usage("calibrate", "calibrate needs full or empty");
   const CalibrationPoint point = o.words[0] == "full" ? CalibrationPoint::Full : CalibrationPoint::Empty;
   const Field pointField = point == CalibrationPoint::Full ? Field::valueF : Field::valueE;
   if (o.value && !wholeValue(*o.value)) return fail(BadInput, "--value needs a whole number: " + *o.value);
@@ -449,7 +497,7 @@ int runCalibrate(const CliOptions& o) {
 }
 
 int runCalculate(const CliOptions& o) {
-  if (o.words.size() != 1) return fail(BadInput, "calculate needs one probe length in cm");
+  if (o.words.size() != 1) return usage("calculate", "calculate needs one probe length in cm");
   const ProbeLengthResult result = computeFromProbeLength(o.words[0]);
   if (!result.points) return fail(BadInput, std::string(result.message.value_or("no points for this length")));
   if (o.json)
@@ -466,18 +514,18 @@ namespace {
 constexpr std::string_view kRequestNames[] = {"status", "full", "empty", "settings"};
 
 int remoteRequest(const CliOptions& o) {
-  if (o.words.size() < 2) return fail(BadInput, "remote request needs a TYPE: status, full, empty or settings");
+  if (o.words.size() < 2) return usage("remote", "remote request needs a TYPE: status, full, empty or settings");
   addressed::RemoteRequestForm form;
   const std::string& type = o.words[1];
   for (std::size_t i = 0; i < std::size(kRequestNames); ++i)
     if (type == kRequestNames[i] || type == addressed::kRemoteRequestTypes[i])
       form.zapr = std::string(addressed::kRemoteRequestTypes[i]);
-  if (form.zapr.empty()) return fail(BadInput, "unknown request type: " + type);
+  if (form.zapr.empty()) return usage("remote", "unknown request type: " + type);
   for (std::size_t i = 2; i < o.words.size(); ++i) {
     const std::string& w = o.words[i];
     const auto eq = w.find('=');
     const std::string key = w.substr(0, eq), value = eq == std::string::npos ? "" : w.substr(eq + 1);
-    if (eq == std::string::npos) return fail(BadInput, "expected FIELD=VALUE, got: " + w);
+    if (eq == std::string::npos) return usage("remote", "expected FIELD=VALUE, got: " + w);
     auto flag = [&](bool& target) {
       if (value != "0" && value != "1") return false;
       target = value == "1";
@@ -489,8 +537,8 @@ int remoteRequest(const CliOptions& o) {
     else if (key == fieldName(Field::NewVarD)) ok = flag(form.newVarD);
     else if (key == fieldName(Field::NewvarT)) ok = flag(form.newvarT);
     else if (key == fieldName(Field::NewvarG)) ok = flag(form.newvarG);
-    else if (key == fieldName(Field::NewvarS)) form.newvarS = value;
-    else return fail(BadInput, "unknown field: " + key);
+    else if (key == fieldName(Field::NewvarS)) form.newvarS = namedValue(Field::varS, value);
+    else return usage("remote", "unknown field: " + key);
     if (!ok) return fail(BadInput, key + "=" + value + " refused: needs 0 or 1");
   }
   const addressed::RemoteRequest request = addressed::CreateZapr(form);
@@ -506,7 +554,7 @@ int remoteRequest(const CliOptions& o) {
 }
 
 int remoteDecode(const CliOptions& o) {
-  if (o.words.size() < 2) return fail(BadInput, "remote decode needs the reply TEXT");
+  if (o.words.size() < 2) return usage("remote", "remote decode needs the reply TEXT");
   std::string text;
   for (std::size_t i = 1; i < o.words.size(); ++i) text += (i > 1 ? " " : "") + o.words[i];
   const addressed::DecodedReply reply = addressed::Decode(text);
@@ -528,7 +576,7 @@ int runRemote(const CliOptions& o) {
   const std::string verb = o.words.empty() ? "" : o.words.front();
   if (verb == "request") return remoteRequest(o);
   if (verb == "decode") return remoteDecode(o);
-  return fail(BadInput, "remote needs request or decode");
+  return usage("remote", "remote needs request or decode");
 }
 
 }  // namespace tavrin::cli

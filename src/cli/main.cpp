@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "connection/credentials.h"
+#include "cli/cli_help.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -44,7 +45,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   const tavrin::cli::CliOptions o = tavrin::cli::parseCliOptions(args);
   if (o.help) {
-    std::printf("%s", tavrin::cli::cliHelpText());
+    const std::string help = tavrin::cli::isCommand(o.command) ? tavrin::cli::commandHelpText(o.command)
+                                                               : tavrin::cli::cliHelpText();
+    std::printf("%s", help.c_str());
     return tavrin::cli::Ok;
   }
   if (o.version) {
@@ -52,7 +55,8 @@ int main(int argc, char** argv) {
     return tavrin::cli::Ok;
   }
   if (!o.error.empty()) {
-    std::fprintf(stderr, "tavrin-cli: %s\n\n%s", o.error.c_str(), tavrin::cli::cliHelpText());
+    // One line for what was wrong and one for where help is: the whole help would bury it.
+    std::fprintf(stderr, "tavrin-cli: %s\n%s\n", o.error.c_str(), tavrin::cli::tryHelpLine(o.command).c_str());
     return tavrin::cli::BadInput;
   }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "cli/cli_help.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/password_input.h"
@@ -147,8 +148,9 @@ std::optional<Bytes> programToSend(const CliOptions& o, std::string* why) {
 }  // namespace
 
 int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
-  if (!o.words.empty()) return fail(BadInput, "restore takes no words");
-  if (o.ports.size() != 1) return fail(BadInput, "restore needs one --port P: the port of the sensor's bootloader");
+  if (!o.words.empty()) return fail(BadInput, "restore takes no words\n" + tryHelpLine("restore"));
+  if (o.ports.size() != 1)
+    return fail(BadInput, "restore needs one --port P: the port of the sensor's bootloader\n" + tryHelpLine("restore"));
   const std::string port = o.ports.front();
 
   // Everything that can be refused is refused before the port is touched.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/cli_form.h"
+#include "cli/cli_help.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/sensor_link.h"
@@ -79,7 +80,7 @@ class ScanProgress {
 
 int runScan(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (!o.words.empty()) {
-    std::fprintf(stderr, "tavrin-cli: scan takes no words\n");
+    std::fprintf(stderr, "tavrin-cli: scan takes no words\n%s\n", tryHelpLine("scan").c_str());
     return BadInput;
   }
   // Lines from the link thread and the bar share standard error.
