@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/cli_text.h"
 #include "cli/settings_keys.h"
 
 namespace tavrin::cli {
@@ -17,90 +18,103 @@ constexpr std::size_t kWidth = 92;
 struct CommandEntry {
   const char* command;
   const char* synopsis;
-  const char* text;  // lines, without the indentation
+  const char* text;  // lines, without the indentation; translated when shown
 };
 
 const std::vector<CommandEntry>& commandEntries() {
   static const std::vector<CommandEntry> entries = {
-      {"ports", "ports", "serial ports: name, description, manufacturer, USB ids"},
-      {"find", "find", "search for a sensor; prints kind, port, address, firmware"},
+      {"ports", "ports", QT_TRANSLATE_NOOP("TavrinCli", "последовательные порты: имя, описание, изготовитель, USB ids")},
+      {"find", "find", QT_TRANSLATE_NOOP("TavrinCli", "найти датчик; печатает вид, порт, адрес, прошивку")},
       {"scan", "scan [--from A] [--to B] [--window MS] [--json]",
-       "every Addressed sensor on a shared line (the first port\n"
-       "given, or the first that opens): asks addresses A to B\n"
-       "(default 1-254) for their version, one line or JSON\n"
-       "object per sensor found; MS (default 12) is the silence\n"
-       "after a reply's wire time: more for slow adapters"},
+       QT_TRANSLATE_NOOP("TavrinCli",
+                         "все датчики Addressed на общей линии (первого порта из\n"
+                         "заданных или первого, что открылся): спрашивает версию у\n"
+                         "адресов от A до B (по умолчанию 1-254), по строке или\n"
+                         "объекту JSON на каждый найденный датчик; MS (по умолчанию\n"
+                         "12) — тишина после времени ответа на линии: больше для\n"
+                         "медленных адаптеров")},
       {"status", "status [--watch] [--interval S] [--json|--csv]",
-       "one reading (temperature, level, CNT, percentage, stable),\n"
-       "or one every S seconds (default 1) until interrupted;\n"
-       "stable once 7 to 10 readings in a row (by filter level)\n"
-       "moved CNT by less than 100, so never on a single reading;\n"
-       "a watch that loses the sensor says so and searches again\n"
-       "every S seconds"},
+       QT_TRANSLATE_NOOP("TavrinCli",
+                         "одно показание (температура, уровень, CNT, процент,\n"
+                         "стабильность) или по одному каждые S секунд (по умолчанию\n"
+                         "1) до прерывания; стабильно, когда 7-10 показаний подряд\n"
+                         "(по уровню фильтрации) сдвинули CNT меньше чем на 100,\n"
+                         "поэтому никогда по одному показанию; --watch, потеряв\n"
+                         "датчик, сообщает об этом и ищет снова каждые S секунд")},
       {"settings", "settings get [--json [--with-address]]",
-       "the sensor's settings as KEY=VALUE lines; --json prints\n"
-       "a profile (see README), without the network address\n"
-       "unless --with-address"},
+       QT_TRANSLATE_NOOP("TavrinCli",
+                         "настройки датчика строками KEY=VALUE; --json печатает\n"
+                         "профиль (см. README), без сетевого адреса, если не задан\n"
+                         "--with-address")},
       {"settings", "settings set KEY=VALUE...",
-       "write settings as the settings tab's \"Установить\" does;\n"
-       "unknown keys and unacceptable values are refused before\n"
-       "anything is sent; the lines of settings get are taken\n"
-       "as they stand (valueF and valueE, which calibrate\n"
-       "writes, are skipped with a line saying so). Keys by\n"
-       "sensor kind:\n"
-       "  Addressed:    valueIP varD varT varFrequency varG varS\n"
-       "  PagedDigital: valueIP varMinD varMaxD varAutoGenType\n"
-       "                varAutoGenint varS VarComSpeed\n"
-       "  PagedAnalog:  varTypeA varMinD varMaxD varRez varS\n"
-       "Named values, by the sensor's name or an ASCII one:"},
-      {"settings", "settings set --from FILE", "write a profile's settings, with the same checks"},
+       QT_TRANSLATE_NOOP("TavrinCli",
+                         "записать настройки, как кнопка \"Установить\" вкладки\n"
+                         "настроек; неизвестные ключи и недопустимые значения\n"
+                         "отклоняются до отправки; строки settings get\n"
+                         "принимаются как есть (valueF и valueE, которые пишет\n"
+                         "calibrate, пропускаются с сообщением об этом). Ключи по\n"
+                         "виду датчика:\n"
+                         "  Addressed:    valueIP varD varT varFrequency varG varS\n"
+                         "  PagedDigital: valueIP varMinD varMaxD varAutoGenType\n"
+                         "                varAutoGenint varS VarComSpeed\n"
+                         "  PagedAnalog:  varTypeA varMinD varMaxD varRez varS\n"
+                         "Значения с именами — по имени датчика или по имени ASCII:")},
+      {"settings", "settings set --from FILE",
+       QT_TRANSLATE_NOOP("TavrinCli", "записать настройки профиля, с теми же проверками")},
       {"apply", "apply --from FILE (--port P... | --address LIST)",
-       "write a profile onto several sensors: each port named,\n"
-       "or each address (3,17,200) of the first port's line;\n"
-       "one row per sensor (where, kind, result, what differed);\n"
-       "a sensor of another kind is skipped as refused; the\n"
-       "exit status is the worst of them"},
+       QT_TRANSLATE_NOOP("TavrinCli",
+                         "записать профиль в несколько датчиков: на каждом порту\n"
+                         "из заданных или по каждому адресу (3,17,200) на линии\n"
+                         "первого порта; по строке на датчик (где, вид, итог, что\n"
+                         "отличалось); датчик другого вида пропускается как\n"
+                         "отказавший; код завершения — худший из них")},
       {"calibrate", "calibrate full|empty [--value N]",
-       "set the full or empty point from the current reading,\n"
-       "or to the value N"},
-      {"calculate", "calculate LENGTH", "calibration points of a probe LENGTH cm long (14-100)"},
+       QT_TRANSLATE_NOOP("TavrinCli",
+                         "установить точку полного или пустого по текущему\n"
+                         "показанию или в значение N")},
+      {"calculate", "calculate LENGTH",
+       QT_TRANSLATE_NOOP("TavrinCli", "точки калибровки зонда длиной LENGTH см (14-100)")},
       {"remote", "remote request TYPE [FIELD=VALUE...]",
-       "request string for a remote Addressed sensor; TYPE is\n"
-       "status, full, empty or settings; fields valueIPforGen,\n"
-       "Newlevel, NewVarD, NewvarT, NewvarG, NewvarS"},
-      {"remote", "remote decode TEXT", "decode a remote sensor's reply string"},
+       QT_TRANSLATE_NOOP("TavrinCli",
+                         "строка запроса для удалённого датчика Addressed; TYPE —\n"
+                         "status, full, empty или settings; поля valueIPforGen,\n"
+                         "Newlevel, NewVarD, NewvarT, NewvarG, NewvarS")},
+      {"remote", "remote decode TEXT", QT_TRANSLATE_NOOP("TavrinCli", "расшифровать строку ответа удалённого датчика")},
       {"restore", "restore --port P [--image FILE] [--password-file F]",
-       "restore an Addressed sensor's firmware through its\n"
-       "bootloader on port P: switch the sensor off and on when\n"
-       "asked; then it is reconnected on P alone. --image names\n"
-       "the program file of exactly 5376 bytes (42 x 128),\n"
-       "required unless this build carries a program for\n"
-       "sensors; its SHA-256 is printed. The service password is read from\n"
-       "the terminal without echo, or from the first line of F;\n"
-       "never from the command line. A progress bar on a\n"
-       "terminal, otherwise one percentage line per 5 %"},
+       QT_TRANSLATE_NOOP("TavrinCli",
+                         "восстановить прошивку датчика Addressed через его\n"
+                         "загрузчик на порту P: выключите и включите датчик, когда\n"
+                         "попросят; затем он подключается снова только на P.\n"
+                         "--image — файл программы ровно 5376 байт (42 x 128),\n"
+                         "обязателен, если в этой сборке нет программы для\n"
+                         "датчиков; печатается его SHA-256. Сервисный пароль\n"
+                         "читается с терминала без эха или из первой строки F;\n"
+                         "никогда из командной строки. Полоса хода на терминале,\n"
+                         "иначе строка с процентом на каждые 5 %")},
   };
   return entries;
 }
 
 struct OptionEntry {
   const char* option;  // as commandTakes() knows it
-  const char* text;
+  const char* text;    // translated when shown
 };
 
 const std::vector<OptionEntry>& optionEntries() {
   static const std::vector<OptionEntry> entries = {
-      {"--port", "  --port NAME    try this port first (repeatable); for virtual ports\n"},
-      {"--no-scan", "  --no-scan      use only the ports named with --port, never the machine's own\n"},
-      {"--speed", "  --speed B      connecting baud rate: 115200, 57600, 38400, 19200 (default) or 9600\n"},
+      {"--port", QT_TRANSLATE_NOOP("TavrinCli", "  --port NAME    сначала пробовать этот порт (можно несколько раз); для виртуальных портов\n")},
+      {"--no-scan", QT_TRANSLATE_NOOP("TavrinCli", "  --no-scan      только порты, заданные в --port, никогда собственные порты машины\n")},
+      {"--speed", QT_TRANSLATE_NOOP("TavrinCli", "  --speed B      скорость подключения: 115200, 57600, 38400, 19200 (по умолчанию) или 9600\n")},
       {"--address",
-       "  --address N    status, settings, calibrate: the Addressed sensor at N on a shared line\n"
-       "                 (found by scan), on the first port given or the first that opens\n"},
-      {"--json", "  --json         one JSON object per result or reading (one per line with --watch)\n"},
-      {"--csv", "  --csv          status as comma-separated rows under a header line\n"},
-      {"--quiet", "  --quiet, -q    no console lines of the link on standard error\n"},
-      {"--help", "  --help         show this text\n"},
-      {"--version", "  --version      show the version\n"},
+       QT_TRANSLATE_NOOP("TavrinCli",
+                         "  --address N    status, settings, calibrate: датчик Addressed с адресом N на общей линии\n"
+                         "                 (найденный scan), на первом заданном порту или на первом, что открылся\n")},
+      {"--json", QT_TRANSLATE_NOOP("TavrinCli", "  --json         по объекту JSON на результат или показание (по строке с --watch)\n")},
+      {"--csv", QT_TRANSLATE_NOOP("TavrinCli", "  --csv          status строками через запятую под строкой заголовка\n")},
+      {"--quiet", QT_TRANSLATE_NOOP("TavrinCli", "  --quiet, -q    без строк консоли линии в стандартном потоке ошибок\n")},
+      {"--lang", QT_TRANSLATE_NOOP("TavrinCli", "  --lang en|ru   язык текстов: английский или русский (по умолчанию — язык локали)\n")},
+      {"--help", QT_TRANSLATE_NOOP("TavrinCli", "  --help         показать этот текст\n")},
+      {"--version", QT_TRANSLATE_NOOP("TavrinCli", "  --version      показать версию\n")},
   };
   return entries;
 }
@@ -116,6 +130,13 @@ std::string indented(std::size_t column, const std::string& lines) {
   }
 }
 
+// Columns a UTF-8 text takes: Cyrillic letters take two bytes and one column.
+std::size_t columns(const std::string& s) {
+  std::size_t c = 0;
+  for (unsigned char ch : s) c += (ch & 0xC0) != 0x80;
+  return c;
+}
+
 // The enumerated settings with their ASCII names, one key a line, wrapped.
 std::string namedValuesText() {
   std::string out;
@@ -125,12 +146,6 @@ std::string namedValuesText() {
     for (std::size_t i = 0; i < n.names.size(); ++i) {
       const std::string item = std::string(n.names[i].first) + " (" + std::string(n.names[i].second) + ")" +
                                (i + 1 < n.names.size() ? "," : "");
-      // Cyrillic letters take two bytes and one column.
-      const auto columns = [](const std::string& s) {
-        std::size_t c = 0;
-        for (unsigned char ch : s) c += (ch & 0xC0) != 0x80;
-        return c;
-      };
       if (line.size() > lead.size() && columns(line) + 1 + columns(item) > kWidth) {
         out += line + "\n";
         line = std::string(lead.size(), ' ');
@@ -147,45 +162,44 @@ std::string namedValuesText() {
 std::string entryText(const CommandEntry& e) {
   const std::string synopsis = e.synopsis;
   std::string out;
-  std::string text = indented(kColumn, e.text);
+  const std::string text = indented(kColumn, say(TavrinCli::tr(e.text)));
   if (synopsis.size() + 2 < kColumn - 1) {
     out = "  " + synopsis + std::string(kColumn - 2 - synopsis.size(), ' ') + text.substr(kColumn);
   } else {
     out = "  " + synopsis + "\n" + text;
   }
-  if (std::string(e.synopsis).rfind("settings set KEY", 0) == 0) out += namedValuesText();
+  if (synopsis.rfind("settings set KEY", 0) == 0) out += namedValuesText();
   return out;
 }
 
-const char* exitStatusText() {
-  return "Exit status:\n"
-         "  0  done\n"
-         "  1  trouble inside the program\n"
-         "  2  bad input: unknown command, option or key, or an unacceptable value (nothing sent);\n"
-         "     restore: a wrong service password, no --image where it is needed, or an image\n"
-         "     file of the wrong size\n"
-         "  3  no port: no port to try opens; restore: the port failed before anything was sent\n"
-         "  4  no sensor: no sensor answered on the ports tried; restore: interrupted before the\n"
-         "     bootloader answered, or the image was sent but no sensor answered afterwards\n"
-         "  5  refused by the sensor: it did not take what was sent\n"
-         "  6  exchange failed: the line failed or no valid reply came; the connection dropped\n"
-         "     (a write whose answer was lost or garbled may have been taken: read it back);\n"
-         "     restore: sending stopped early (the firmware is incomplete: restore it again)\n";
+std::string exitStatusText() {
+  return say(TavrinCli::tr("Коды завершения:\n"
+                      "  0  сделано\n"
+                      "  1  сбой внутри программы\n"
+                      "  2  неверный ввод: неизвестная команда, параметр или ключ либо недопустимое значение\n"
+                      "     (ничего не отправлено); restore: неверный сервисный пароль, нет --image, где он\n"
+                      "     нужен, или файл образа неверного размера\n"
+                      "  3  нет порта: ни один порт не открывается; restore: порт отказал до отправки\n"
+                      "  4  нет датчика: ни один датчик не ответил на опробованных портах; restore: прервано до\n"
+                      "     ответа загрузчика, или образ отправлен, но затем ни один датчик не ответил\n"
+                      "  5  датчик отказал: он не принял отправленное\n"
+                      "  6  обмен не удался: линия отказала или не пришёл верный ответ; связь разорвана\n"
+                      "     (запись, ответ на которую потерян или искажён, могла быть принята: прочтите её);\n"
+                      "     restore: передача прервалась (прошивка неполная: восстановите её снова)\n"));
 }
 
 }  // namespace
 
 std::string cliHelpText() {
-  std::string out =
-      "Usage: tavrin-cli COMMAND [options]\n"
-      "The sensor work of TavrinMonitor without the window, for terminals and scripts.\n"
-      "Results go to standard output; the link's console lines and errors go to standard error.\n"
-      "tavrin-cli COMMAND --help shows the help of one command.\n"
-      "\n"
-      "Commands:\n";
+  std::string out = say(TavrinCli::tr("Использование: tavrin-cli COMMAND [параметры]\n"
+                                 "Работа TavrinMonitor с датчиком без окна, для терминалов и сценариев.\n"
+                                 "Результаты идут в стандартный вывод; строки консоли линии и ошибки — в поток ошибок.\n"
+                                 "tavrin-cli COMMAND --help показывает справку одной команды.\n"
+                                 "\n"
+                                 "Команды:\n"));
   for (const CommandEntry& e : commandEntries()) out += entryText(e);
-  out += "\nOptions:\n";
-  for (const OptionEntry& e : optionEntries()) out += e.text;
+  out += "\n" + say(TavrinCli::tr("Параметры:\n"));
+  for (const OptionEntry& e : optionEntries()) out += say(TavrinCli::tr(e.text));
   out += "\n";
   out += exitStatusText();
   return out;
@@ -195,18 +209,21 @@ std::string commandHelpText(const std::string& command) {
   std::string usage, entries;
   for (const CommandEntry& e : commandEntries()) {
     if (e.command != command) continue;
-    usage += (usage.empty() ? "Usage: " : "       ") + std::string("tavrin-cli ") + e.synopsis + " [options]\n";
+    const std::string call = std::string("tavrin-cli ") + e.synopsis;
+    usage += (usage.empty() ? say(TavrinCli::tr("Использование: %1 [параметры]\n"), {call})
+                            : say(TavrinCli::tr("               %1 [параметры]\n"), {call}));
     entries += entryText(e);
   }
-  std::string out = usage + "\n" + entries + "\nOptions:\n";
+  std::string out = usage + "\n" + entries + "\n" + say(TavrinCli::tr("Параметры:\n"));
   for (const OptionEntry& e : optionEntries())
-    if (commandTakes(command, e.option)) out += e.text;
-  out += "\nExit status: see tavrin-cli --help.\n";
+    if (commandTakes(command, e.option)) out += say(TavrinCli::tr(e.text));
+  out += "\n" + say(TavrinCli::tr("Коды завершения: см. tavrin-cli --help.\n"));
   return out;
 }
 
 std::string tryHelpLine(const std::string& command) {
-  return isCommand(command) ? "try 'tavrin-cli " + command + " --help'" : std::string("try 'tavrin-cli --help'");
+  return isCommand(command) ? say(TavrinCli::tr("подробнее: 'tavrin-cli %1 --help'"), {command})
+                            : say(TavrinCli::tr("подробнее: 'tavrin-cli --help'"));
 }
 
 }  // namespace tavrin::cli

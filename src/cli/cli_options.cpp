@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "cli/cli_text.h"
 #include "protocol/link_defaults.h"
 #include "protocol/text.h"
 
@@ -110,6 +111,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       QCommandLineOption("value", {}, "N"),       QCommandLineOption("address", {}, "N"),
       QCommandLineOption("from", {}, "A"),        QCommandLineOption("to", {}, "B"),
       QCommandLineOption("window", {}, "MS"),     QCommandLineOption("with-address", {}),
+      QCommandLineOption("lang", {}, "LANG"),
   };
   QStringList spellings;
   for (const auto& option : options)
@@ -137,7 +139,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
     const QStringList values = parser.values(qtName);
     const qsizetype nth = taken[qtName]++;
     if (qtName == kUnknown) {
-      fail("unknown option: " + fromQt(values[nth]));
+      fail(say(TavrinCli::tr("неизвестный параметр: %1"), {fromQt(values[nth])}));
       continue;
     }
     const std::optional<std::string> v = nth < values.size() ? std::optional(restored(values[nth])) : std::nullopt;
@@ -158,22 +160,22 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
     } else if (name == "--quiet" || name == "-q") {
       o.quiet = true;
     } else if (name == "--port") {
-      if (!v || v->empty()) fail("--port needs a port name");
+      if (!v || v->empty()) fail(say(TavrinCli::tr("для --port нужно имя порта")));
       else o.ports.push_back(*v);
     } else if (name == "--speed") {
       const auto rate = v ? digitsValue(*v) : std::nullopt;
       if (!rate || std::find(kBaudRates.begin(), kBaudRates.end(), *rate) == kBaudRates.end())
-        fail("--speed needs one of 115200, 57600, 38400, 19200, 9600");
+        fail(say(TavrinCli::tr("для --speed нужна одна из скоростей 115200, 57600, 38400, 19200, 9600")));
       else o.speed = static_cast<int>(*rate);
     } else if (name == "--interval") {
       const auto s = v ? secondsValue(*v) : std::nullopt;
-      if (!s) fail("--interval needs a number of seconds from 0.05 to 86400");
+      if (!s) fail(say(TavrinCli::tr("для --interval нужно число секунд от 0.05 до 86400")));
       else o.interval = *s;
     } else if (name == "--image" || name == "--password-file") {
-      if (!v || v->empty()) fail(name + " needs a file name");
+      if (!v || v->empty()) fail(say(TavrinCli::tr("для %1 нужно имя файла"), {name}));
       else (name == "--image" ? o.image : o.passwordFile) = *v;
     } else if (name == "--value") {
-      if (!v) fail("--value needs a number");
+      if (!v) fail(say(TavrinCli::tr("для --value нужно число")));
       else o.value = *v;
     } else if (name == "--address") {
       // One address, or for apply a comma-separated list.
@@ -181,25 +183,29 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       for (const QString& item : items) {
         const auto n = digitsValue(item.toStdString());
         if (!n || *n < 1 || *n > 254) {
-          fail("--address needs network addresses from 1 to 254");
+          fail(say(TavrinCli::tr("для --address нужны сетевые адреса от 1 до 254")));
           break;
         }
         o.addresses.push_back(static_cast<int>(*n));
       }
-      if (items.isEmpty()) fail("--address needs network addresses from 1 to 254");
+      if (items.isEmpty()) fail(say(TavrinCli::tr("для --address нужны сетевые адреса от 1 до 254")));
     } else if (name == "--from") {
       // An address for scan, a profile for settings set and apply: read once the command is known.
-      if (!v || v->empty()) fail("--from needs an address (scan) or a file name (settings set, apply)");
+      if (!v || v->empty()) fail(say(TavrinCli::tr("для --from нужен адрес (scan) или имя файла (settings set, apply)")));
       else fromValue = *v;
     } else if (name == "--to") {
       const auto n = v ? digitsValue(*v) : std::nullopt;
-      if (!n || *n < 1 || *n > 254) fail("--to needs a network address from 1 to 254");
+      if (!n || *n < 1 || *n > 254) fail(say(TavrinCli::tr("для --to нужен сетевой адрес от 1 до 254")));
       else o.scanTo = static_cast<int>(*n);
+    } else if (name == "--lang") {
+      const auto language = v ? languageNamed(QString::fromStdString(*v)) : std::nullopt;
+      if (!language) fail(say(TavrinCli::tr("для --lang нужно en или ru")));
+      else o.lang = language;
     } else if (name == "--with-address") {
       o.withAddress = true;
     } else if (name == "--window") {
       const auto n = v ? digitsValue(*v) : std::nullopt;
-      if (!n || *n > 1000) fail("--window needs a number of milliseconds from 0 to 1000");
+      if (!n || *n > 1000) fail(say(TavrinCli::tr("для --window нужно число миллисекунд от 0 до 1000")));
       else o.window = static_cast<int>(*n);
     }
   }
@@ -216,23 +222,23 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
   }
   if (o.help || o.version) return o;
   if (o.command.empty()) {
-    fail("no command given");
+    fail(say(TavrinCli::tr("не задана команда")));
   } else if (!isCommand(o.command)) {
-    fail("unknown command: " + o.command);
+    fail(say(TavrinCli::tr("неизвестная команда: %1"), {o.command}));
   } else {
     for (const auto& name : seen)
-      if (!commandTakes(o.command, name)) fail(name + " does not apply to " + o.command);
+      if (!commandTakes(o.command, name)) fail(say(TavrinCli::tr("%1 не относится к команде %2"), {name, o.command}));
   }
-  if (o.json && o.csv) fail("--json and --csv exclude each other");
+  if (o.json && o.csv) fail(say(TavrinCli::tr("--json и --csv исключают друг друга")));
   if (fromValue && o.command == "scan") {
     const auto n = digitsValue(*fromValue);
-    if (!n || *n < 1 || *n > 254) fail("--from needs a network address from 1 to 254");
+    if (!n || *n < 1 || *n > 254) fail(say(TavrinCli::tr("для --from нужен сетевой адрес от 1 до 254")));
     else o.scanFrom = static_cast<int>(*n);
   } else if (fromValue) {
     o.from = fromValue;
   }
-  if (o.scanFrom > o.scanTo) fail("--from must not be above --to");
-  if (o.addresses.size() > 1 && o.command != "apply") fail("--address takes one address but for apply");
+  if (o.scanFrom > o.scanTo) fail(say(TavrinCli::tr("--from не может быть больше --to")));
+  if (o.addresses.size() > 1 && o.command != "apply") fail(say(TavrinCli::tr("--address принимает один адрес (список — только для apply)")));
   if (o.addresses.size() == 1 && o.command != "apply") o.address = o.addresses.front();
   return o;
 }

@@ -2,6 +2,7 @@
 // tavrin-cli: the program's sensor work without the window. Parses the command line, then
 // runs one command against the same link thread, drivers and codecs as the window.
 #include <QCoreApplication>
+#include <QLocale>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "logic/language.h"
 #include "protocol/licence.h"
 
 #ifdef Q_OS_UNIX
@@ -43,6 +45,14 @@ int main(int argc, char** argv) {
   // A restore holds the service password for a while.
   tavrin::keepSecretsOutOfCoreDumps();
   std::vector<std::string> args(argv, argv + argc);
+  QCoreApplication app(argc, argv);
+  app.setApplicationName("TavrinMonitor");
+  app.setApplicationVersion(TAVRIN_VERSION);
+  // The language comes before any text: --lang, else the locale's, English where this
+  // program has no translation for it (C, POSIX, de_DE...), as scripts have always read it.
+  const std::optional<tavrin::Language> asked = tavrin::cli::parseCliOptions(args).lang;
+  tavrin::useLanguage(app, "tavrin-cli",
+                      asked.value_or(tavrin::languageOfLocale(QLocale::system(), tavrin::Language::English)));
   const tavrin::cli::CliOptions o = tavrin::cli::parseCliOptions(args);
   if (o.help) {
     const std::string help = tavrin::cli::isCommand(o.command) ? tavrin::cli::commandHelpText(o.command)
@@ -59,10 +69,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavrin-cli: %s\n%s\n", o.error.c_str(), tavrin::cli::tryHelpLine(o.command).c_str());
     return tavrin::cli::BadInput;
   }
-
-  QCoreApplication app(argc, argv);
-  app.setApplicationName("TavrinMonitor");
-  app.setApplicationVersion(TAVRIN_VERSION);
 
   using namespace tavrin::cli;
   if (o.command == "ports") return runPorts(o);
