@@ -648,5 +648,13 @@ Commands:
         <source>ни один датчик не ответил на опробованных портах</source>
         <translation>no sensor answered on the ports tried</translation>
     </message>
+    <message>
+        <source>ожидалось KEY=VALUE, получено: %1</source>
+        <translation>expected KEY=VALUE, got: %1</translation>
+    </message>
+    <message>
+        <source>неизвестная настройка: %1</source>
+        <translation>unknown setting: %1</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "cli/cli_text.h"
 #include "logic/settings.h"
 #include "protocol/sensor_family.h"
 #include "protocol/text.h"
@@ -44,7 +45,7 @@ std::optional<ParsedAssignments> parseAssignments(const std::vector<std::string>
   for (const auto& w : words) {
     const auto eq = w.find('=');
     if (eq == std::string::npos) {
-      *error = "expected KEY=VALUE, got: " + w;
+      *error = say(TavrinCli::tr("ожидалось KEY=VALUE, получено: %1"), {w});
       return std::nullopt;
     }
     const std::string key = w.substr(0, eq);
@@ -57,7 +58,7 @@ std::optional<ParsedAssignments> parseAssignments(const std::vector<std::string>
       for (const SettingKey& k : family->settings)
         if (fieldName(k.field) == key) found = k.field;
     if (!found) {
-      *error = "unknown setting: " + key;
+      *error = say(TavrinCli::tr("неизвестная настройка: %1"), {key});
       return std::nullopt;
     }
     std::string value = namedValue(*found, w.substr(eq + 1));
