@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "cli/cli_text.h"
 #include "protocol/link_defaults.h"
 #include "protocol/text.h"
 
@@ -16,6 +17,10 @@ namespace {
 
 const std::vector<std::string> kCommands = {"ports", "find",      "scan",      "status", "settings",
                                            "apply", "calibrate", "calculate", "remote", "restore"};
+
+}  // namespace
+
+bool isCommand(const std::string& word) { return std::find(kCommands.begin(), kCommands.end(), word) != kCommands.end(); }
 
 bool commandTakes(const std::string& command, const std::string& option) {
   if (option == "--watch" || option == "--interval" || option == "--csv") return command == "status";
@@ -30,6 +35,8 @@ bool commandTakes(const std::string& command, const std::string& option) {
   if (option == "--speed") return command != "calculate" && command != "remote" && command != "ports";
   return true;
 }
+
+namespace {
 
 std::optional<double> secondsValue(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -104,6 +111,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       QCommandLineOption("value", {}, "N"),       QCommandLineOption("address", {}, "N"),
       QCommandLineOption("from", {}, "A"),        QCommandLineOption("to", {}, "B"),
       QCommandLineOption("window", {}, "MS"),     QCommandLineOption("with-address", {}),
+      QCommandLineOption("lang", {}, "LANG"),
   };
   QStringList spellings;
   for (const auto& option : options)
@@ -131,7 +139,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
     const QStringList values = parser.values(qtName);
     const qsizetype nth = taken[qtName]++;
     if (qtName == kUnknown) {
-      fail("unknown option: " + fromQt(values[nth]));
+      fail(say(TavrinCli::tr("неизвестный параметр: %1"), {fromQt(values[nth])}));
       continue;
     }
     const std::optional<std::string> v = nth < values.size() ? std::optional(restored(values[nth])) : std::nullopt;
@@ -152,22 +160,22 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
     } else if (name == "--quiet" || name == "-q") {
       o.quiet = true;
     } else if (name == "--port") {
-      if (!v || v->empty()) fail("--port needs a port name");
+      if (!v || v->empty()) fail(say(TavrinCli::tr("для --port нужно имя порта")));
       else o.ports.push_back(*v);
     } else if (name == "--speed") {
       const auto rate = v ? digitsValue(*v) : std::nullopt;
       if (!rate || std::find(kBaudRates.begin(), kBaudRates.end(), *rate) == kBaudRates.end())
-        fail("--speed needs one of 115200, 57600, 38400, 19200, 9600");
+        fail(say(TavrinCli::tr("для --speed нужна одна из скоростей 115200, 57600, 38400, 19200, 9600")));
       else o.speed = static_cast<int>(*rate);
     } else if (name == "--interval") {
       const auto s = v ? secondsValue(*v) : std::nullopt;
-      if (!s) fail("--interval needs a number of seconds from 0.05 to 86400");
+      if (!s) fail(say(TavrinCli::tr("для --interval нужно число секунд от 0.05 до 86400")));
       else o.interval = *s;
     } else if (name == "--image" || name == "--password-file") {
-      if (!v || v->empty()) fail(name + " needs a file name");
+      if (!v || v->empty()) fail(say(TavrinCli::tr("для %1 нужно имя файла"), {name}));
       else (name == "--image" ? o.image : o.passwordFile) = *v;
     } else if (name == "--value") {
-      if (!v) fail("--value needs a number");
+      if (!v) fail(say(TavrinCli::tr("для --value нужно число")));
       else o.value = *v;
     } else if (name == "--address") {
       // One address, or for apply a comma-separated list.
@@ -175,25 +183,29 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       for (const QString& item : items) {
         const auto n = digitsValue(item.toStdString());
         if (!n || *n < 1 || *n > 254) {
-          fail("--address needs network addresses from 1 to 254");
+          fail(say(TavrinCli::tr("для --address нужны сетевые адреса от 1 до 254")));
           break;
         }
         o.addresses.push_back(static_cast<int>(*n));
       }
-      if (items.isEmpty()) fail("--address needs network addresses from 1 to 254");
+      if (items.isEmpty()) fail(say(TavrinCli::tr("для --address нужны сетевые адреса от 1 до 254")));
     } else if (name == "--from") {
       // An address for scan, a profile for settings set and apply: read once the command is known.
-      if (!v || v->empty()) fail("--from needs an address (scan) or a file name (settings set, apply)");
+      if (!v || v->empty()) fail(say(TavrinCli::tr("для --from нужен адрес (scan) или имя файла (settings set, apply)")));
       else fromValue = *v;
     } else if (name == "--to") {
       const auto n = v ? digitsValue(*v) : std::nullopt;
-      if (!n || *n < 1 || *n > 254) fail("--to needs a network address from 1 to 254");
+      if (!n || *n < 1 || *n > 254) fail(say(TavrinCli::tr("для --to нужен сетевой адрес от 1 до 254")));
       else o.scanTo = static_cast<int>(*n);
+    } else if (name == "--lang") {
+      const auto language = v ? languageNamed(QString::fromStdString(*v)) : std::nullopt;
+      if (!language) fail(say(TavrinCli::tr("для --lang нужно en или ru")));
+      else o.lang = language;
     } else if (name == "--with-address") {
       o.withAddress = true;
     } else if (name == "--window") {
       const auto n = v ? digitsValue(*v) : std::nullopt;
-      if (!n || *n > 1000) fail("--window needs a number of milliseconds from 0 to 1000");
+      if (!n || *n > 1000) fail(say(TavrinCli::tr("для --window нужно число миллисекунд от 0 до 1000")));
       else o.window = static_cast<int>(*n);
     }
   }
@@ -210,109 +222,25 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
   }
   if (o.help || o.version) return o;
   if (o.command.empty()) {
-    fail("no command given");
-  } else if (std::find(kCommands.begin(), kCommands.end(), o.command) == kCommands.end()) {
-    fail("unknown command: " + o.command);
+    fail(say(TavrinCli::tr("не задана команда")));
+  } else if (!isCommand(o.command)) {
+    fail(say(TavrinCli::tr("неизвестная команда: %1"), {o.command}));
   } else {
     for (const auto& name : seen)
-      if (!commandTakes(o.command, name)) fail(name + " does not apply to " + o.command);
+      if (!commandTakes(o.command, name)) fail(say(TavrinCli::tr("%1 не относится к команде %2"), {name, o.command}));
   }
-  if (o.json && o.csv) fail("--json and --csv exclude each other");
+  if (o.json && o.csv) fail(say(TavrinCli::tr("--json и --csv исключают друг друга")));
   if (fromValue && o.command == "scan") {
     const auto n = digitsValue(*fromValue);
-    if (!n || *n < 1 || *n > 254) fail("--from needs a network address from 1 to 254");
+    if (!n || *n < 1 || *n > 254) fail(say(TavrinCli::tr("для --from нужен сетевой адрес от 1 до 254")));
     else o.scanFrom = static_cast<int>(*n);
   } else if (fromValue) {
     o.from = fromValue;
   }
-  if (o.scanFrom > o.scanTo) fail("--from must not be above --to");
-  if (o.addresses.size() > 1 && o.command != "apply") fail("--address takes one address but for apply");
+  if (o.scanFrom > o.scanTo) fail(say(TavrinCli::tr("--from не может быть больше --to")));
+  if (o.addresses.size() > 1 && o.command != "apply") fail(say(TavrinCli::tr("--address принимает один адрес (список — только для apply)")));
   if (o.addresses.size() == 1 && o.command != "apply") o.address = o.addresses.front();
   return o;
-}
-
-const char* cliHelpText() {
-  return "Usage: tavrin-cli COMMAND [options]\n"
-         "The sensor work of TavrinMonitor without the window, for terminals and scripts.\n"
-         "Results go to standard output; the link's console lines and errors go to standard error.\n"
-         "\n"
-         "Commands:\n"
-         "  ports                          serial ports: name, description, manufacturer, USB ids\n"
-         "  find                           search for a sensor; prints kind, port, address, firmware\n"
-         "  scan [--from A] [--to B] [--window MS] [--json]\n"
-         "                                 every Addressed sensor on a shared line (the first port\n"
-         "                                 given, or the first that opens): asks addresses A to B\n"
-         "                                 (default 1-254) for their version, one line or JSON\n"
-         "                                 object per sensor found; MS (default 12) is the silence\n"
-         "                                 after a reply's wire time: more for slow adapters\n"
-         "  status [--watch] [--interval S] [--json|--csv]\n"
-         "                                 one reading (temperature, level, CNT, percentage, stable),\n"
-         "                                 or one every S seconds (default 1) until interrupted;\n"
-         "                                 stable once 7 to 10 readings in a row (by filter level)\n"
-         "                                 moved CNT by less than 100, so never on a single reading\n"
-         "  settings get [--json [--with-address]]\n"
-         "                                 the sensor's settings as KEY=VALUE lines; --json prints\n"
-         "                                 a profile (see README), without the network address\n"
-         "                                 unless --with-address\n"
-         "  settings set KEY=VALUE...      write settings as the settings tab's \"Установить\" does;\n"
-         "                                 unknown keys and unacceptable values are refused before\n"
-         "                                 anything is sent. Keys by sensor kind:\n"
-         "                                   Addressed:    valueIP varD varT varFrequency varG varS\n"
-         "                                   PagedDigital: valueIP varMinD varMaxD varAutoGenType\n"
-         "                                                 varAutoGenint varS VarComSpeed\n"
-         "                                   PagedAnalog:  varTypeA varMinD varMaxD varRez varS\n"
-         "  settings set --from FILE       write a profile's settings, with the same checks\n"
-         "  apply --from FILE (--port P... | --address LIST)\n"
-         "                                 write a profile onto several sensors: each port named,\n"
-         "                                 or each address (3,17,200) of the first port's line;\n"
-         "                                 one row per sensor (where, kind, result, what differed);\n"
-         "                                 a sensor of another kind is skipped as refused; the\n"
-         "                                 exit status is the worst of them\n"
-         "  calibrate full|empty [--value N]\n"
-         "                                 set the full or empty point from the current reading,\n"
-         "                                 or to the value N\n"
-         "  calculate LENGTH               calibration points of a probe LENGTH cm long (14-100)\n"
-         "  remote request TYPE [FIELD=VALUE...]\n"
-         "                                 request string for a remote Addressed sensor; TYPE is\n"
-         "                                 status, full, empty or settings; fields valueIPforGen,\n"
-         "                                 Newlevel, NewVarD, NewvarT, NewvarG, NewvarS\n"
-         "  remote decode TEXT             decode a remote sensor's reply string\n"
-         "  restore --port P [--image FILE] [--password-file F]\n"
-         "                                 restore an Addressed sensor's firmware through its\n"
-         "                                 bootloader on port P: switch the sensor off and on when\n"
-         "                                 asked; then it is reconnected on P alone. --image names\n"
-         "                                 the program file of exactly 5376 bytes (42 x 128),\n"
-         "                                 required unless this build carries a program for\n"
-         "                                 sensors; its SHA-256 is printed. The service password is read from\n"
-         "                                 the terminal without echo, or from the first line of F;\n"
-         "                                 never from the command line. A progress bar on a\n"
-         "                                 terminal, otherwise one percentage line per 5 %\n"
-         "\n"
-         "Options:\n"
-         "  --port NAME    try this port first (repeatable); for virtual ports\n"
-         "  --no-scan      use only the ports named with --port, never the machine's own\n"
-         "  --speed B      connecting baud rate: 115200, 57600, 38400, 19200 (default) or 9600\n"
-         "  --address N    status, settings, calibrate: the Addressed sensor at N on a shared line\n"
-         "                 (found by scan), on the first port given or the first that opens\n"
-         "  --json         one JSON object per result or reading (one per line with --watch)\n"
-         "  --csv          status as comma-separated rows under a header line\n"
-         "  --quiet, -q    no console lines of the link on standard error\n"
-         "  --help         show this text\n"
-         "  --version      show the version\n"
-         "\n"
-         "Exit status:\n"
-         "  0  done\n"
-         "  1  trouble inside the program\n"
-         "  2  bad input: unknown command, option or key, or an unacceptable value (nothing sent);\n"
-         "     restore: a wrong service password, no --image where it is needed, or an image\n"
-         "     file of the wrong size\n"
-         "  3  no port: no port to try opens; restore: the port failed before anything was sent\n"
-         "  4  no sensor: no sensor answered on the ports tried; restore: interrupted before the\n"
-         "     bootloader answered, or the image was sent but no sensor answered afterwards\n"
-         "  5  refused by the sensor: it did not take what was sent\n"
-         "  6  exchange failed: the line failed or no valid reply came; the connection dropped\n"
-         "     (a write whose answer was lost or garbled may have been taken: read it back);\n"
-         "     restore: sending stopped early (the firmware is incomplete: restore it again)\n";
 }
 
 }  // namespace tavrin::cli

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "logic/language.h"
+
 namespace tavrin::cli {
 
 struct CliOptions {
@@ -30,12 +32,16 @@ struct CliOptions {
   std::optional<std::string> image;  // --image FILE of restore: program bytes to send instead
   std::optional<std::string> passwordFile;  // --password-file F of restore
   bool quiet = false;              // --quiet: no console lines of the link on standard error
+  std::optional<Language> lang;    // --lang en|ru: the language of the texts, over the locale's
   bool help = false;
   bool version = false;
   std::string error;               // set when the command line cannot be understood
 };
 
 CliOptions parseCliOptions(const std::vector<std::string>& args);
-const char* cliHelpText();
+
+// Whether `word` names a command, and whether that command takes an option ("--json").
+bool isCommand(const std::string& word);
+bool commandTakes(const std::string& command, const std::string& option);
 
 }  // namespace tavrin::cli

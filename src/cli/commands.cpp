@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "cli/cli_form.h"
+#include "cli/cli_help.h"
+#include "cli/cli_text.h"
 #include "cli/exit_status.h"
 #include "cli/sensor_link.h"
 #include "cli/settings_keys.h"
@@ -47,6 +49,18 @@ int fail(int status, const std::string& why) {
   return status;
 }
 
+// A command given the wrong words: what was wrong, and where its help is.
+int usage(const std::string& command, const std::string& why) {
+  std::fprintf(stderr, "tavrin-cli: %s\n%s\n", why.c_str(), tryHelpLine(command).c_str());
+  return BadInput;
+}
+
+// A notice on standard error that is no failure (--quiet keeps it: it says what happened).
+void notice(const std::string& line) {
+  std::fprintf(stderr, "tavrin-cli: %s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 // Lines the codecs meant for the console, kept off standard output.
 void consoleLines(const CliOptions& o, const std::vector<std::string>& lines) {
   if (o.quiet) return;
@@ -63,10 +77,11 @@ struct Sensor {
   Sensor(const CliOptions& o, const std::atomic<bool>* interrupted)
       : link(std::make_unique<SensorLink>(o, form, interrupted)) {}
 
-  int connect() {
-    std::string why;
-    const ExitStatus status = link->connect(&why);
-    if (status != Ok) return fail(status, why);
+  // With `why`, a failure is said there instead of on standard error.
+  int connect(std::string* why = nullptr) {
+    std::string reason;
+    const ExitStatus status = link->connect(&reason);
+    if (status != Ok) return why ? (*why = reason, status) : fail(status, reason);
     kind = link->link().sensorKind();
     return Ok;
   }
@@ -82,12 +97,14 @@ struct Sensor {
 
   // One poll; with `refill` the sensor's settings come with it. What they report goes into
   // the form, which the writes read as the window's form.
-  int poll(bool refill, Reading* reading = nullptr) {
+  // With `why`, a failure is said there instead of on standard error.
+  int poll(bool refill, Reading* reading = nullptr, std::string* why = nullptr) {
     const auto result = task(Task::status, refill);
     if (!result || result->outcome == Outcome::Interrupted) return kInterrupted;
-    if (endsConnection(result->outcome)) return fail(ExchangeFailed, "exchange failed: the sensor stopped answering");
+    const auto failed = [why](const std::string& reason) { return why ? (*why = reason, ExchangeFailed) : fail(ExchangeFailed, reason); };
+    if (endsConnection(result->outcome)) return failed(say(TavrinCli::tr("обмен не удался: датчик перестал отвечать")));
     if (!result->reading || (refill && !result->reading->settings))
-      return fail(ExchangeFailed, "exchange failed: no valid reply to the poll");
+      return failed(say(TavrinCli::tr("обмен не удался: на опрос нет верного ответа")));
     if (result->reading->settings) fillForm(*result->reading->settings, form);
     if (reading) *reading = *result->reading;
     return Ok;
@@ -109,20 +126,21 @@ struct Sensor {
       case Outcome::Done: return Ok;
       case Outcome::NoReply:
       case Outcome::PortFailed:
-        return fail(ExchangeFailed, "exchange failed during " + what);
+        return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался во время %1"), {what}));
       case Outcome::Interrupted:
         return kInterrupted;
       case Outcome::Unconfirmed:
         // The write went out; only the answer was lost or garbled.
-        return fail(ExchangeFailed, "no valid answer to " + what +
-                                        ": the sensor may have taken the write; read the settings back (settings get)");
+        return fail(ExchangeFailed,
+                    say(TavrinCli::tr("нет верного ответа на %1: датчик мог принять запись; прочтите настройки (settings get)"),
+                        {what}));
       case Outcome::DamagedReply:
-        return fail(ExchangeFailed, "a reply came damaged during " + what + ": nothing was written");
+        return fail(ExchangeFailed, say(TavrinCli::tr("во время %1 пришёл повреждённый ответ: ничего не записано"), {what}));
       case Outcome::Refused:
       case Outcome::BadInput:
         break;
     }
-    return fail(Refused, "refused by the sensor (" + what + ")");
+    return fail(Refused, say(TavrinCli::tr("датчик отказал (%1)"), {what}));
   }
 };
 
@@ -202,8 +220,8 @@ int writeSettings(const CliOptions& o, Sensor& s, const std::vector<Assignment>&
     if (!reportedBack.changed(field)) continue;  // not reported by this kind's settings
     const std::string reported = s.form.get(field);
     if (!readsBack(field, draft.get(field), reported))
-      return fail(Refused, "refused by the sensor: " + std::string(fieldName(field)) + " reads " + reported +
-                               ", not " + draft.get(field));
+      return fail(Refused, say(TavrinCli::tr("датчик отказал: %1 читается как %2, а не %3"),
+                               {std::string(fieldName(field)), reported, draft.get(field)}));
   }
   if (!quietResult) printSettings(o, s, *readBack.settings);
   return Ok;
@@ -213,7 +231,8 @@ int writeSettings(const CliOptions& o, Sensor& s, const std::vector<Assignment>&
 std::optional<Profile> profileFrom(const CliOptions& o) {
   const ProfileRead read = loadProfile(QString::fromStdString(*o.from));
   for (const auto& field : read.ignored)
-    if (!o.quiet) std::fprintf(stderr, "%s: field \"%s\" of a later version ignored\n", o.from->c_str(), field.c_str());
+    if (!o.quiet)
+      std::fprintf(stderr, "%s\n", say(TavrinCli::tr("%1: поле \"%2\" более поздней версии пропущено"), {*o.from, field}).c_str());
   if (!read.profile) fail(BadInput, *o.from + ": " + read.error);
   return read.profile;
 }
@@ -221,8 +240,7 @@ std::optional<Profile> profileFrom(const CliOptions& o) {
 // A profile goes only onto a sensor of its own kind.
 std::optional<std::string> kindMismatch(const Profile& profile, SensorKind kind) {
   if (profile.kind == kind) return std::nullopt;
-  return std::string("the profile is for a ") + sensorKindName(profile.kind) + " sensor, this is a " +
-         sensorKindName(kind) + " sensor";
+  return say(TavrinCli::tr("профиль для датчика %1, а это датчик %2"), {sensorKindName(profile.kind), sensorKindName(kind)});
 }
 
 }  // namespace
@@ -241,7 +259,7 @@ int runPorts(const CliOptions& o) {
     for (const auto& info : QSerialPortInfo::availablePorts())
       if (std::none_of(ports.begin(), ports.end(), [&](const QSerialPortInfo& p) { return p.portName() == info.portName(); }))
         ports.push_back(info);
-  if (ports.empty()) return fail(NoPort, "no serial port found");
+  if (ports.empty()) return fail(NoPort, say(TavrinCli::tr("последовательный порт не найден")));
   for (std::size_t i = 0; i < ports.size(); ++i) {
     const QSerialPortInfo& p = ports[i];
     // A named port is shown as it was given.
@@ -262,7 +280,7 @@ int runPorts(const CliOptions& o) {
 }
 
 int runFind(const CliOptions& o) {
-  if (!o.words.empty()) return fail(BadInput, "find takes no words");
+  if (!o.words.empty()) return usage("find", say(TavrinCli::tr("find не принимает слов")));
   Sensor s(o, nullptr);
   if (int status = s.connect()) return status;
   const ConnectionState& state = s.link->link().connection();
@@ -288,35 +306,63 @@ int runFind(const CliOptions& o) {
 }
 
 int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
-  if (!o.words.empty()) return fail(BadInput, "status takes no words");
+  if (!o.words.empty()) return usage("status", say(TavrinCli::tr("status не принимает слов")));
   Sensor s(o, o.watch ? &interrupted : nullptr);
   if (int status = s.connect()) return status;
   const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(o.interval));
-  for (bool first = true;; first = false) {
+  const std::string every = QString::number(o.interval).toStdString();
+  // Waits out the interval; false when interrupted meanwhile.
+  const auto pause = [&] {
+    const auto until = std::chrono::steady_clock::now() + interval;
+    while (std::chrono::steady_clock::now() < until) {
+      if (interrupted.load()) return false;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          std::chrono::milliseconds(20), until - std::chrono::steady_clock::now()));
+    }
+    return !interrupted.load();
+  };
+  bool connected = true;
+  for (bool first = true;;) {
+    if (!connected) {
+      // A watch outlives a pulled cable or a sensor switched off: it searches again, as the
+      // find button would, once an interval, until a sensor answers.
+      std::string why;
+      const int found = s.connect(&why);
+      if (interrupted.load()) return Ok;
+      if (found == Ok) {
+        connected = true;
+        notice(say(TavrinCli::tr("снова подключен: kind=%1 port=%2"), {sensorKindName(s.kind), s.form.get(Field::labelCom)}));
+        continue;
+      }
+      if (!pause()) return Ok;
+      continue;
+    }
     Reading reading;
-    const int status = s.poll(false, &reading);
+    std::string why;
+    const int status = s.poll(false, &reading, o.watch ? &why : nullptr);
     if (status == kInterrupted) return Ok;
-    if (status != Ok) return status;
+    if (status != Ok) {
+      if (!o.watch) return status;
+      connected = false;
+      notice(say(TavrinCli::tr("связь потеряна (%1): новый поиск каждые %2 с"), {why, every}));
+      if (!pause()) return Ok;
+      continue;
+    }
     const Bytes adr = s.link->link().connection().messageAdr();
     const std::optional<int> address =
         s.kind != SensorKind::PagedAnalog && adr.size() == 1 ? std::optional<int>(adr[0]) : std::nullopt;
     printReading(o, s.kind, address, reading, first);
+    first = false;
     if (!o.watch) return Ok;
-    const auto until = std::chrono::steady_clock::now() + interval;
-    while (std::chrono::steady_clock::now() < until) {
-      if (interrupted.load()) return Ok;
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-          std::chrono::milliseconds(20), until - std::chrono::steady_clock::now()));
-    }
-    if (interrupted.load()) return Ok;
+    if (!pause()) return Ok;
   }
 }
 
 int runSettings(const CliOptions& o) {
   const std::string verb = o.words.empty() ? "" : o.words.front();
   if (verb == "get") {
-    if (o.words.size() > 1) return fail(BadInput, "settings get takes no further words");
-    if (o.from) return fail(BadInput, "--from is for settings set");
+    if (o.words.size() > 1) return usage("settings", say(TavrinCli::tr("settings get не принимает других слов")));
+    if (o.from) return usage("settings", say(TavrinCli::tr("--from — для settings set")));
     Sensor s(o, nullptr);
     if (int status = s.connect()) return status;
     Reading reading;
@@ -324,32 +370,36 @@ int runSettings(const CliOptions& o) {
     printSettings(o, s, *reading.settings);
     return Ok;
   }
-  if (verb != "set") return fail(BadInput, "settings needs get or set");
+  if (verb != "set") return usage("settings", say(TavrinCli::tr("для settings нужно get или set")));
   std::vector<Assignment> asked;
   std::optional<Profile> profile;
   if (o.from) {
-    if (o.words.size() > 1) return fail(BadInput, "settings set takes --from FILE or KEY=VALUE words, not both");
+    if (o.words.size() > 1) return usage("settings", say(TavrinCli::tr("settings set принимает --from FILE или слова KEY=VALUE, но не то и другое")));
     profile = profileFrom(o);
     if (!profile) return BadInput;
     asked = profile->settings;
   } else {
     std::string error;
     const auto assignments = parseAssignments({o.words.begin() + 1, o.words.end()}, &error);
-    if (!assignments) return fail(BadInput, error);
-    asked = *assignments;
+    if (!assignments) return usage("settings", error);
+    // What get printed but a write does not take: said once each, and the rest goes on.
+    for (const auto& key : assignments->skipped)
+      notice(say(TavrinCli::tr("%1 пропущен: это точка калибровки, её записывает calibrate, а не settings set"), {key}));
+    if (assignments->writable.empty()) return usage("settings", say(TavrinCli::tr("для settings set нужна хотя бы одна настройка для записи")));
+    asked = assignments->writable;
   }
 
   Sensor s(o, nullptr);
   if (int status = s.connect()) return status;
   if (int status = s.poll(true)) return status;
   if (profile)
-    if (auto why = kindMismatch(*profile, s.kind)) return fail(Refused, *why + ": nothing was sent");
+    if (auto why = kindMismatch(*profile, s.kind)) return fail(Refused, say(TavrinCli::tr("%1: ничего не отправлено"), {*why}));
   return writeSettings(o, s, asked);
 }
 
 int runApply(const CliOptions& o) {
-  if (!o.words.empty()) return fail(BadInput, "apply takes no words");
-  if (!o.from) return fail(BadInput, "apply needs --from FILE");
+  if (!o.words.empty()) return usage("apply", say(TavrinCli::tr("apply не принимает слов")));
+  if (!o.from) return usage("apply", say(TavrinCli::tr("для apply нужен --from FILE")));
   const std::optional<Profile> profile = profileFrom(o);
   if (!profile) return BadInput;
   // Each sensor: a port of its own, or an address on the shared line of the first port.
@@ -372,7 +422,7 @@ int runApply(const CliOptions& o) {
       targets.push_back({port, one});
     }
   }
-  if (targets.empty()) return fail(BadInput, "apply needs the sensors: --port P (repeatable) or --address LIST");
+  if (targets.empty()) return usage("apply", say(TavrinCli::tr("для apply нужны датчики: --port P (можно несколько) или --address LIST")));
 
   int worst = Ok;
   for (const Target& target : targets) {
@@ -382,7 +432,7 @@ int runApply(const CliOptions& o) {
     if (status == Ok) status = s.poll(true);
     if (status == Ok) {
       if (auto why = kindMismatch(*profile, s.kind)) {
-        status = fail(Refused, target.where + ": " + *why + ": skipped");
+        status = fail(Refused, say(TavrinCli::tr("%1: %2: пропущен"), {target.where, *why}));
       } else {
         differed = differences(profile->settings, s.form);
         status = writeSettings(target.options, s, profile->settings, true);
@@ -406,10 +456,10 @@ int runApply(const CliOptions& o) {
 
 int runCalibrate(const CliOptions& o) {
   if (o.words.size() != 1 || (o.words[0] != "full" && o.words[0] != "empty"))
-    return fail(BadInput, "calibrate needs full or empty");
+    return usage("calibrate", say(TavrinCli::tr("для calibrate нужно full или empty")));
   const CalibrationPoint point = o.words[0] == "full" ? CalibrationPoint::Full : CalibrationPoint::Empty;
   const Field pointField = point == CalibrationPoint::Full ? Field::valueF : Field::valueE;
-  if (o.value && !wholeValue(*o.value)) return fail(BadInput, "--value needs a whole number: " + *o.value);
+  if (o.value && !wholeValue(*o.value)) return fail(BadInput, say(TavrinCli::tr("для --value нужно целое число: %1"), {*o.value}));
 
   Sensor s(o, nullptr);
   if (int status = s.connect()) return status;
@@ -420,8 +470,8 @@ int runCalibrate(const CliOptions& o) {
       calibrationRequest(point, o.value.has_value(), s.form.get(Field::valueE), s.form.get(Field::valueF));
   if (request.message) return fail(BadInput, std::string(*request.message));
   if (request.tasks.empty())
-    return fail(BadInput, "calibration points are not whole numbers: empty " + s.form.get(Field::valueE) + ", full " +
-                              s.form.get(Field::valueF));
+    return fail(BadInput, say(TavrinCli::tr("точки калибровки — не целые числа: empty %1, full %2"),
+                              {s.form.get(Field::valueE), s.form.get(Field::valueF)}));
   // Edit mode writes both typed points; here only the one asked for is written.
   const Task task = o.value ? (point == CalibrationPoint::Full ? Task::Fullforced : Task::Emptyforced) : request.tasks.front();
   const std::string asked = s.form.get(pointField);
@@ -429,10 +479,10 @@ int runCalibrate(const CliOptions& o) {
   // The points as the sensor holds them now, read where it keeps them.
   const auto points = s.link->call<PointsResult>([](LinkContext& c) { return c.sensor().calibrationPoints(); });
   if (!points || points->outcome == Outcome::Interrupted) return kInterrupted;
-  if (endsConnection(points->outcome)) return fail(ExchangeFailed, "exchange failed: the sensor stopped answering");
+  if (endsConnection(points->outcome)) return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался: датчик перестал отвечать")));
   if (points->outcome != Outcome::Done)
-    return fail(ExchangeFailed, std::string("exchange failed: the calibration points did not read back (") +
-                                    outcomeReason(points->outcome) + ")");
+    return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался: точки калибровки не прочитаны (%1)"),
+                                    {std::string(outcomeReason(points->outcome))}));
   const auto number = [](const std::optional<uint32_t>& v) {
     return v ? std::optional<long long>(*v) : std::nullopt;
   };
@@ -440,7 +490,7 @@ int runCalibrate(const CliOptions& o) {
   const auto empty = number(points->empty);
   const auto reported = point == CalibrationPoint::Full ? full : empty;
   if (o.value && reported != wholeValue(asked))
-    return fail(Refused, "refused by the sensor: the point reads " + textOf(reported) + ", not " + asked);
+    return fail(Refused, say(TavrinCli::tr("датчик отказал: точка читается как %1, а не %2"), {textOf(reported), asked}));
   if (o.json)
     outJson({{"kind", sensorKindName(s.kind)}, {"point", qs(o.words[0])}, {"full", jsonOf(full)}, {"empty", jsonOf(empty)}});
   else
@@ -449,9 +499,9 @@ int runCalibrate(const CliOptions& o) {
 }
 
 int runCalculate(const CliOptions& o) {
-  if (o.words.size() != 1) return fail(BadInput, "calculate needs one probe length in cm");
+  if (o.words.size() != 1) return usage("calculate", say(TavrinCli::tr("для calculate нужна одна длина зонда в см")));
   const ProbeLengthResult result = computeFromProbeLength(o.words[0]);
-  if (!result.points) return fail(BadInput, std::string(result.message.value_or("no points for this length")));
+  if (!result.points) return fail(BadInput, std::string(result.message.value_or(say(TavrinCli::tr("для этой длины точек нет")))));
   if (o.json)
     outJson({{"length", qs(o.words[0])}, {"full", static_cast<qint64>(result.points->full)},
              {"empty", static_cast<qint64>(result.points->empty)}});
@@ -466,18 +516,18 @@ namespace {
 constexpr std::string_view kRequestNames[] = {"status", "full", "empty", "settings"};
 
 int remoteRequest(const CliOptions& o) {
-  if (o.words.size() < 2) return fail(BadInput, "remote request needs a TYPE: status, full, empty or settings");
+  if (o.words.size() < 2) return usage("remote", say(TavrinCli::tr("для remote request нужен TYPE: status, full, empty или settings")));
   addressed::RemoteRequestForm form;
   const std::string& type = o.words[1];
   for (std::size_t i = 0; i < std::size(kRequestNames); ++i)
     if (type == kRequestNames[i] || type == addressed::kRemoteRequestTypes[i])
       form.zapr = std::string(addressed::kRemoteRequestTypes[i]);
-  if (form.zapr.empty()) return fail(BadInput, "unknown request type: " + type);
+  if (form.zapr.empty()) return usage("remote", say(TavrinCli::tr("неизвестный тип запроса: %1"), {type}));
   for (std::size_t i = 2; i < o.words.size(); ++i) {
     const std::string& w = o.words[i];
     const auto eq = w.find('=');
     const std::string key = w.substr(0, eq), value = eq == std::string::npos ? "" : w.substr(eq + 1);
-    if (eq == std::string::npos) return fail(BadInput, "expected FIELD=VALUE, got: " + w);
+    if (eq == std::string::npos) return usage("remote", say(TavrinCli::tr("ожидалось FIELD=VALUE, получено: %1"), {w}));
     auto flag = [&](bool& target) {
       if (value != "0" && value != "1") return false;
       target = value == "1";
@@ -489,24 +539,24 @@ int remoteRequest(const CliOptions& o) {
     else if (key == fieldName(Field::NewVarD)) ok = flag(form.newVarD);
     else if (key == fieldName(Field::NewvarT)) ok = flag(form.newvarT);
     else if (key == fieldName(Field::NewvarG)) ok = flag(form.newvarG);
-    else if (key == fieldName(Field::NewvarS)) form.newvarS = value;
-    else return fail(BadInput, "unknown field: " + key);
-    if (!ok) return fail(BadInput, key + "=" + value + " refused: needs 0 or 1");
+    else if (key == fieldName(Field::NewvarS)) form.newvarS = namedValue(Field::varS, value);
+    else return usage("remote", say(TavrinCli::tr("неизвестное поле: %1"), {key}));
+    if (!ok) return fail(BadInput, say(TavrinCli::tr("%1=%2 отклонено: нужно 0 или 1"), {key, value}));
   }
   const addressed::RemoteRequest request = addressed::CreateZapr(form);
   consoleLines(o, request.console);
   if (!request.text)
-    return fail(BadInput, "no request built: valueIPforGen needs 1-255, Newlevel a whole number");
+    return fail(BadInput, say(TavrinCli::tr("запрос не составлен: для valueIPforGen нужно 1-255, для Newlevel целое число")));
   // The window's field shows "00" then; a script gets no frame to send and is told why.
   if (!request.framed)
-    return fail(BadInput, "no request built: " + type + " needs Newlevel, a whole number from 0 to 4294967295");
+    return fail(BadInput, say(TavrinCli::tr("запрос не составлен: для %1 нужен Newlevel, целое число от 0 до 4294967295"), {type}));
   if (o.json) outJson({{"type", qs(form.zapr)}, {"request", qs(*request.text)}});
   else out(*request.text);
   return Ok;
 }
 
 int remoteDecode(const CliOptions& o) {
-  if (o.words.size() < 2) return fail(BadInput, "remote decode needs the reply TEXT");
+  if (o.words.size() < 2) return usage("remote", say(TavrinCli::tr("для remote decode нужен TEXT ответа")));
   std::string text;
   for (std::size_t i = 1; i < o.words.size(); ++i) text += (i > 1 ? " " : "") + o.words[i];
   const addressed::DecodedReply reply = addressed::Decode(text);
@@ -528,7 +578,7 @@ int runRemote(const CliOptions& o) {
   const std::string verb = o.words.empty() ? "" : o.words.front();
   if (verb == "request") return remoteRequest(o);
   if (verb == "decode") return remoteDecode(o);
-  return fail(BadInput, "remote needs request or decode");
+  return usage("remote", say(TavrinCli::tr("для remote нужно request или decode")));
 }
 
 }  // namespace tavrin::cli

@@ -2,15 +2,18 @@
 // tavrin-cli: the program's sensor work without the window. Parses the command line, then
 // runs one command against the same link thread, drivers and codecs as the window.
 #include <QCoreApplication>
+#include <QLocale>
 #include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "connection/credentials.h"
+#include "cli/cli_help.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "logic/language.h"
 #include "protocol/licence.h"
 
 #ifdef Q_OS_UNIX
@@ -42,9 +45,19 @@ int main(int argc, char** argv) {
   // A restore holds the service password for a while.
   tavrin::keepSecretsOutOfCoreDumps();
   std::vector<std::string> args(argv, argv + argc);
+  QCoreApplication app(argc, argv);
+  app.setApplicationName("TavrinMonitor");
+  app.setApplicationVersion(TAVRIN_VERSION);
+  // The language comes before any text: --lang, else the locale's, English where this
+  // program has no translation for it (C, POSIX, de_DE...), as scripts have always read it.
+  const std::optional<tavrin::Language> asked = tavrin::cli::parseCliOptions(args).lang;
+  tavrin::useLanguage(app, "tavrin-cli",
+                      asked.value_or(tavrin::languageOfLocale(QLocale::system(), tavrin::Language::English)));
   const tavrin::cli::CliOptions o = tavrin::cli::parseCliOptions(args);
   if (o.help) {
-    std::printf("%s", tavrin::cli::cliHelpText());
+    const std::string help = tavrin::cli::isCommand(o.command) ? tavrin::cli::commandHelpText(o.command)
+                                                               : tavrin::cli::cliHelpText();
+    std::printf("%s", help.c_str());
     return tavrin::cli::Ok;
   }
   if (o.version) {
@@ -52,13 +65,10 @@ int main(int argc, char** argv) {
     return tavrin::cli::Ok;
   }
   if (!o.error.empty()) {
-    std::fprintf(stderr, "tavrin-cli: %s\n\n%s", o.error.c_str(), tavrin::cli::cliHelpText());
+    // One line for what was wrong and one for where help is: the whole help would bury it.
+    std::fprintf(stderr, "tavrin-cli: %s\n%s\n", o.error.c_str(), tavrin::cli::tryHelpLine(o.command).c_str());
     return tavrin::cli::BadInput;
   }
-
-  QCoreApplication app(argc, argv);
-  app.setApplicationName("TavrinMonitor");
-  app.setApplicationVersion(TAVRIN_VERSION);
 
   using namespace tavrin::cli;
   if (o.command == "ports") return runPorts(o);

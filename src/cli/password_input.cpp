@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/password_input.h"
 
+#include "cli/cli_text.h"
+
 #include "connection/credentials.h"
 
 #include <QFile>
@@ -30,20 +32,20 @@ std::optional<std::string> passwordFromFile(const std::string& path, std::string
   if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    *why = "the password file " + path + " may be read by others (mode " + mode +
-           "): make it private with chmod 600 " + path;
+    *why = say(TavrinCli::tr("файл пароля %1 могут читать другие (режим %2): закройте его командой chmod 600 %1"),
+               {path, mode});
     return std::nullopt;
   }
 #endif
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) {
-    *why = "cannot read the password file " + path + ": " + file.errorString().toStdString();
+    *why = say(TavrinCli::tr("не удаётся прочесть файл пароля %1: %2"), {path, file.errorString().toStdString()});
     return std::nullopt;
   }
   QByteArray content = file.read(kMaxPasswordFile + 1);
   if (content.size() > kMaxPasswordFile) {
     content.fill('\0');
-    *why = "the password file " + path + " is too large to be a password file";
+    *why = say(TavrinCli::tr("файл пароля %1 слишком велик для файла пароля"), {path});
     return std::nullopt;
   }
   std::string line(content.constData(), static_cast<std::size_t>(content.size()));
@@ -58,7 +60,7 @@ std::optional<std::string> passwordFromTerminal(const std::atomic<bool>& interru
 #ifdef Q_OS_UNIX
   termios saved{};
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved) != 0) {
-    *why = "no terminal to read the service password from: use --password-file F";
+    *why = say(TavrinCli::tr("нет терминала, с которого прочесть сервисный пароль: используйте --password-file F"));
     return std::nullopt;
   }
   termios quiet = saved;
@@ -66,10 +68,10 @@ std::optional<std::string> passwordFromTerminal(const std::atomic<bool>& interru
   quiet.c_lflag |= ECHONL;  // the Enter key still ends the prompt's line
   // Echo goes off before the prompt shows: nothing typed after the prompt is echoed.
   if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) {
-    *why = "cannot turn the terminal's echo off: use --password-file F";
+    *why = say(TavrinCli::tr("не удаётся отключить эхо терминала: используйте --password-file F"));
     return std::nullopt;
   }
-  std::fputs("Service password: ", stderr);
+  std::fputs(say(TavrinCli::tr("Сервисный пароль: ")).c_str(), stderr);
   std::fflush(stderr);
   std::string line;
   line.reserve(kMaxTypedPassword);  // no reallocation leaves copies behind
@@ -93,14 +95,14 @@ std::optional<std::string> passwordFromTerminal(const std::atomic<bool>& interru
   if (!complete) {
     std::fputc('\n', stderr);
     forgetSecret(line);
-    *why = interrupted.load() ? "interrupted: no service password given" : "no service password given";
+    *why = interrupted.load() ? say(TavrinCli::tr("прервано: сервисный пароль не введён")) : say(TavrinCli::tr("сервисный пароль не введён"));
     return std::nullopt;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 #else
   (void)interrupted;
-  *why = "the service password is read only from a file here: use --password-file F";
+  *why = say(TavrinCli::tr("здесь сервисный пароль читается только из файла: используйте --password-file F"));
   return std::nullopt;
 #endif
 }

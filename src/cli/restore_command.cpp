@@ -10,6 +10,8 @@
 #include <mutex>
 #include <utility>
 
+#include "cli/cli_help.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/password_input.h"
@@ -42,8 +44,10 @@ bool isTerminal(std::FILE* f) {
 #endif
 }
 
-constexpr const char* kPowerCycleLine =
-    "Переподключите устройство: switch the sensor off and on again; the restore starts when its bootloader answers.";
+std::string powerCycleLine() {
+  return say(TavrinCli::tr("Переподключите устройство: выключите и снова включите датчик; восстановление начнётся, когда "
+                      "ответит его загрузчик."));
+}
 
 // Standard output while a restore runs: on a terminal a bar redrawn in place, otherwise a
 // line at each 5 % step (a JSON object with --json). Console lines and prompts reach
@@ -135,20 +139,22 @@ class RestoreOutput {
 std::optional<Bytes> programToSend(const CliOptions& o, std::string* why) {
   if (!o.image) {
     if (const auto builtIn = firmware::builtInProgram()) return Bytes(builtIn->begin(), builtIn->end());
-    *why = "this build carries no program for sensors: name the program file with --image FILE";
+    *why = say(TavrinCli::tr("в этой сборке нет программы для датчиков: укажите файл программы в --image FILE"));
     return std::nullopt;
   }
   const firmware::ProgramFile file = firmware::readProgramFile(*o.image);
   if (file.program) return file.program;
-  *why = "the image " + *o.image + ": " + file.problem();
+  *why = say(TavrinCli::tr("образ %1: %2"), {*o.image, file.problem()});
   return std::nullopt;
 }
 
 }  // namespace
 
 int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
-  if (!o.words.empty()) return fail(BadInput, "restore takes no words");
-  if (o.ports.size() != 1) return fail(BadInput, "restore needs one --port P: the port of the sensor's bootloader");
+  if (!o.words.empty()) return fail(BadInput, say(TavrinCli::tr("restore не принимает слов")) + "\n" + tryHelpLine("restore"));
+  if (o.ports.size() != 1)
+    return fail(BadInput,
+                say(TavrinCli::tr("для restore нужен один --port P: порт загрузчика датчика")) + "\n" + tryHelpLine("restore"));
   const std::string port = o.ports.front();
 
   // Everything that can be refused is refused before the port is touched.
@@ -158,7 +164,7 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
   const std::string sha = firmware::sha256Hex(*program);
 
   RestoreOutput output(isTerminal(stdout) && !o.json, o.json);
-  output.message("Program image " + (o.image ? *o.image : std::string("(built in)")) + ", SHA-256: " + sha);
+  output.message(say(TavrinCli::tr("Образ программы %1, SHA-256: %2"), {o.image ? *o.image : say(TavrinCli::tr("(встроенный)")), sha}));
 
   std::optional<std::string> password =
       o.passwordFile ? passwordFromFile(*o.passwordFile, &why) : passwordFromTerminal(interrupted, &why);
@@ -169,7 +175,7 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
   auto ended = std::make_shared<Completion<firmware::RestoreResult>>();
   firmware::RestoreWatch watch;
   watch.waiting = [&output, prompted = false]() mutable {
-    if (!std::exchange(prompted, true)) output.message(kPowerCycleLine);
+    if (!std::exchange(prompted, true)) output.message(powerCycleLine());
   };
   watch.progress = [&output, &started](std::size_t sent, std::size_t total) {
     started = true;
@@ -191,28 +197,28 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
     case firmware::RestoreRequest::Posted:
     case firmware::RestoreRequest::WrongPassword: break;
     case firmware::RestoreRequest::SensorConnected:
-      return fail(Refused, "a sensor is connected on the link: disconnect it first");
+      return fail(Refused, say(TavrinCli::tr("на линии подключен датчик: сначала отключите его")));
     default:
-      return fail(Internal, "the restore did not start (see the console lines)");
+      return fail(Internal, say(TavrinCli::tr("восстановление не началось (см. строки консоли)")));
   }
   using Ended = firmware::RestoreResult::Ended;
   const auto restore = ended->waitFor(std::chrono::milliseconds(0));
   const Ended how = finished && restore ? restore->ended : Ended::Closing;
   switch (how) {
-    case Ended::WrongPassword: return fail(BadInput, "wrong service password: nothing was sent");
+    case Ended::WrongPassword: return fail(BadInput, say(TavrinCli::tr("неверный сервисный пароль: ничего не отправлено")));
     case Ended::Closing:
-      return started ? fail(ExchangeFailed, "interrupted while sending: the sensor's firmware is incomplete; restore it again")
-                     : fail(NoSensor, "interrupted before the bootloader answered: nothing was sent");
+      return started ? fail(ExchangeFailed, say(TavrinCli::tr("прервано во время передачи: прошивка датчика неполная; восстановите её снова")))
+                     : fail(NoSensor, say(TavrinCli::tr("прервано до ответа загрузчика: ничего не отправлено")));
     case Ended::Failed:
       return fail(ExchangeFailed,
-                  "the restore stopped early: the sensor's firmware is incomplete; restore it again (see the console lines)");
+                  say(TavrinCli::tr("восстановление прервалось: прошивка датчика неполная; восстановите её снова (см. строки консоли)")));
     case Ended::NotStarted:
     case Ended::Stopped:
-      return fail(NoPort, "port " + port + " did not open or went away before the bootloader answered: nothing was sent");
+      return fail(NoPort, say(TavrinCli::tr("порт %1 не открылся или пропал до ответа загрузчика: ничего не отправлено"), {port}));
     case Ended::NotReconnected:
       // The reconnection tries the restore's port alone, so a sensor elsewhere is never
       // taken for the restored one.
-      return fail(NoSensor, "the image was sent, but no sensor answered on " + port + " afterwards");
+      return fail(NoSensor, say(TavrinCli::tr("образ отправлен, но затем на %1 ни один датчик не ответил"), {port}));
     case Ended::Restored: break;
   }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cli/cli_form.h"
+#include "cli/cli_help.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/sensor_link.h"
@@ -57,8 +59,9 @@ class ScanProgress {
     if (!shown_) return;
     constexpr int kWidth = 30;
     const int done = to > from ? (address - from) * kWidth / (to - from) : kWidth;
-    std::fprintf(stderr, "\r[%s%s] address %d", std::string(static_cast<std::size_t>(done), '#').c_str(),
-                 std::string(static_cast<std::size_t>(kWidth - done), ' ').c_str(), address);
+    std::fprintf(stderr, "\r[%s%s] %s", std::string(static_cast<std::size_t>(done), '#').c_str(),
+                 std::string(static_cast<std::size_t>(kWidth - done), ' ').c_str(),
+                 say(TavrinCli::tr("адрес %1"), {std::to_string(address)}).c_str());
     std::fflush(stderr);
     drawn_ = true;
   }
@@ -79,7 +82,7 @@ class ScanProgress {
 
 int runScan(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (!o.words.empty()) {
-    std::fprintf(stderr, "tavrin-cli: scan takes no words\n");
+    std::fprintf(stderr, "tavrin-cli: %s\n%s\n", say(TavrinCli::tr("scan не принимает слов")).c_str(), tryHelpLine("scan").c_str());
     return BadInput;
   }
   // Lines from the link thread and the bar share standard error.
@@ -119,19 +122,22 @@ int runScan(const CliOptions& o, const std::atomic<bool>& interrupted) {
     return status;
   };
   switch (result->ended) {
-    case BusScanResult::Ended::NoPort: return fail(NoPort, "no port to scan: none of the ports opens");
-    case BusScanResult::Ended::PortUnopened: return fail(NoPort, "port " + result->port + " did not open");
-    case BusScanResult::Ended::PortFailed: return fail(ExchangeFailed, "the line failed during the scan");
+    case BusScanResult::Ended::NoPort: return fail(NoPort, say(TavrinCli::tr("нет порта для поиска: ни один из портов не открывается")));
+    case BusScanResult::Ended::PortUnopened: return fail(NoPort, say(TavrinCli::tr("порт %1 не открылся"), {result->port}));
+    case BusScanResult::Ended::PortFailed: return fail(ExchangeFailed, say(TavrinCli::tr("линия отказала во время поиска")));
     case BusScanResult::Ended::Done:
     case BusScanResult::Ended::Stopped:
     case BusScanResult::Ended::Closing: break;
   }
-  for (uint8_t a : result->noisy) std::fprintf(stderr, "noise or two sensors at address %d\n", a);
+  for (uint8_t a : result->noisy)
+    std::fprintf(stderr, "%s\n", say(TavrinCli::tr("помехи или два датчика по адресу %1"), {std::to_string(a)}).c_str());
   if (result->pagedSensor)
-    std::fprintf(stderr, "a paged sensor answers on this line: it answers every request, so no other sensor fits on it\n");
+    std::fprintf(stderr, "%s\n",
+                 say(TavrinCli::tr("на этой линии отвечает страничный датчик: он отвечает на каждый запрос, и другому датчику на ней не место"))
+                     .c_str());
   if (result->found.empty())
-    return fail(NoSensor, "no sensor answered at addresses " + std::to_string(o.scanFrom) + "-" + std::to_string(o.scanTo) +
-                              " on " + result->port);
+    return fail(NoSensor, say(TavrinCli::tr("ни один датчик не ответил по адресам %1-%2 на %3"),
+                              {std::to_string(o.scanFrom), std::to_string(o.scanTo), result->port}));
   return Ok;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "cli/cli_text.h"
 #include "connection/bus_scan.h"
 #include "connection/discovery.h"
 
@@ -39,19 +40,19 @@ ExitStatus SensorLink::connect(std::string* why) {
     return connectAt(c, port, static_cast<uint8_t>(*address));
   });
   if (!found) {
-    *why = "interrupted";
+    *why = say(TavrinCli::tr("прервано"));
     return Internal;
   }
   switch (*found) {
     case Discovered::Connected: return Ok;
-    case Discovered::NoPorts: *why = "no port to try: none of the ports opens"; return NoPort;
+    case Discovered::NoPorts: *why = say(TavrinCli::tr("нет порта: ни один из портов не открывается")); return NoPort;
     case Discovered::PortUnopened:
     case Discovered::NoSensor:
     case Discovered::VersionRefused:
     case Discovered::LineLost: break;
   }
-  *why = address_ ? "no sensor answered at address " + std::to_string(*address_)
-                  : std::string("no sensor answered on the ports tried");
+  *why = address_ ? say(TavrinCli::tr("по адресу %1 ни один датчик не ответил"), {std::to_string(*address_)})
+                  : say(TavrinCli::tr("ни один датчик не ответил на опробованных портах"));
   return NoSensor;
 }
 

@@ -1,37 +1,72 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/settings_keys.h"
 
+#include <QString>
 #include <algorithm>
 #include <cstdlib>
 
+#include "cli/cli_text.h"
 #include "logic/settings.h"
 #include "protocol/sensor_family.h"
 #include "protocol/text.h"
 
 namespace tavrin::cli {
 
-std::optional<std::vector<Assignment>> parseAssignments(const std::vector<std::string>& words, std::string* error) {
-  std::vector<Assignment> out;
+namespace {
+
+// What `settings get` prints beyond the settings: written by calibrate, not by a settings write.
+constexpr Field kReportedOnly[] = {Field::valueF, Field::valueE};
+
+}  // namespace
+
+const std::vector<NamedValues>& namedValues() {
+  // The sensor's own names, in the order the settings tab offers them.
+  static const std::vector<NamedValues> table = {
+      {Field::varS,
+       {{"maximum", kFilterTexts[0]}, {"medium", kFilterTexts[1]}, {"minimum", kFilterTexts[2]}, {"off", kFilterTexts[3]}}},
+      {Field::varAutoGenType, {{"none", kGenerationTexts[0]}, {"binary", kGenerationTexts[1]}, {"character", kGenerationTexts[2]}}},
+      {Field::varTypeA, {{"analog", kTypeAnalog}, {"frequency", kTypeFrequency}}},
+  };
+  return table;
+}
+
+std::string namedValue(Field field, const std::string& value) {
+  const QString typed = QString::fromStdString(value);
+  for (const NamedValues& n : namedValues())
+    if (n.field == field)
+      for (const auto& [ascii, own] : n.names)
+        if (typed.compare(QLatin1String(ascii.data(), static_cast<qsizetype>(ascii.size())), Qt::CaseInsensitive) == 0)
+          return std::string(own);
+  return value;
+}
+
+std::optional<ParsedAssignments> parseAssignments(const std::vector<std::string>& words, std::string* error) {
+  ParsedAssignments out;
   for (const auto& w : words) {
     const auto eq = w.find('=');
     if (eq == std::string::npos) {
-      *error = "expected KEY=VALUE, got: " + w;
+      *error = say(TavrinCli::tr("ожидалось KEY=VALUE, получено: %1"), {w});
       return std::nullopt;
     }
     const std::string key = w.substr(0, eq);
+    if (std::any_of(std::begin(kReportedOnly), std::end(kReportedOnly), [&](Field f) { return fieldName(f) == key; })) {
+      out.skipped.push_back(key);
+      continue;
+    }
     std::optional<Field> found;
     for (const SensorFamily* family : sensorFamilies())
       for (const SettingKey& k : family->settings)
         if (fieldName(k.field) == key) found = k.field;
     if (!found) {
-      *error = "unknown setting: " + key;
+      *error = say(TavrinCli::tr("неизвестная настройка: %1"), {key});
       return std::nullopt;
     }
-    out.emplace_back(*found, w.substr(eq + 1));
-  }
-  if (out.empty()) {
-    *error = "settings set needs at least one KEY=VALUE";
-    return std::nullopt;
+    std::string value = namedValue(*found, w.substr(eq + 1));
+    // A current range is reported in mA with one decimal ("20.0") and written in whole mA.
+    if ((*found == Field::varMinD || *found == Field::varMaxD) && value.size() > 2 && value.ends_with(".0") &&
+        digitsValue(value.substr(0, value.size() - 2)))
+      value.resize(value.size() - 2);
+    out.writable.emplace_back(*found, value);
   }
   return out;
 }
@@ -45,8 +80,7 @@ std::vector<Field> settingsOf(SensorKind kind) {
 
 std::vector<Field> shownSettingsOf(SensorKind kind) {
   auto out = settingsOf(kind);
-  out.push_back(Field::valueF);
-  out.push_back(Field::valueE);
+  out.insert(out.end(), std::begin(kReportedOnly), std::end(kReportedOnly));
   return out;
 }
 

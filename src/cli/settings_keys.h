@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,29 @@ namespace tavrin::cli {
 
 using tavrin::Assignment;
 
-// Parses KEY=VALUE words; the key is the name of a settings value (valueIP, varS, ...).
-// Empty with `error` set for a word without '=' or a key that is no setting at all.
-std::optional<std::vector<Assignment>> parseAssignments(const std::vector<std::string>& words, std::string* error);
+// KEY=VALUE words as `settings set` takes them.
+struct ParsedAssignments {
+  std::vector<Assignment> writable;
+  // Keys `settings get` prints but a settings write does not take (the calibration points,
+  // which `calibrate` writes): skipped, so that get's output can be handed to set.
+  std::vector<std::string> skipped;
+};
+
+// Parses KEY=VALUE words; the key is the name of a settings value (valueIP, varS, ...), and
+// an enumerated value may be given by its ASCII name (varS=medium). Empty with `error` set
+// for a word without '=' or a key that is no setting at all.
+std::optional<ParsedAssignments> parseAssignments(const std::vector<std::string>& words, std::string* error);
+
+// An enumerated value by the name the sensor's settings use: the ASCII name of `value`
+// (any case) turned into it, anything else as it stands.
+std::string namedValue(Field field, const std::string& value);
+
+// The ASCII names of each enumerated setting's values, for typing and for the help.
+struct NamedValues {
+  Field field;
+  std::vector<std::pair<std::string_view, std::string_view>> names;  // ASCII, the sensor's own
+};
+const std::vector<NamedValues>& namedValues();
 
 // The settings of a kind, in the order they are listed.
 std::vector<Field> settingsOf(SensorKind kind);

@@ -103,8 +103,11 @@ std::vector<std::pair<qint64, qint64>> ReadingHistory::stableStretches(qint64 fr
 
 QString readingTime(qint64 ms) {
   const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);
-  // Local time with its offset written out, also where the offset is zero.
-  return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODateWithMs);
+  // Local time with its offset written out, also where the offset is zero: Qt writes "Z"
+  // there, and a script reading "+HH:MM" would trip over it.
+  QString text = t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODateWithMs);
+  if (text.endsWith('Z')) text.replace(text.size() - 1, 1, QStringLiteral("+00:00"));
+  return text;
 }
 
 QByteArray readingsCsvHeader() { return "time,kind,address,level,unit,percent,temperature,cnt,stabilised\n"; }

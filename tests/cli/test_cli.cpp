@@ -6,7 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <csignal>
 #include <memory>
@@ -60,6 +62,29 @@ Run cli(const QStringList& args, int timeoutMs = 60000) {
   QProcess p;
   p.start(TAVRIN_CLI_PATH, args);
   return test::finish(p, timeoutMs);
+}
+
+// The same with variables of the environment set ("TZ=...").
+Run cliWith(const QStringList& env, const QStringList& args) {
+  QProcess p;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  for (const QString& v : env) e.insert(v.section('=', 0, 0), v.section('=', 1));
+  p.setProcessEnvironment(e);
+  p.start(TAVRIN_CLI_PATH, args);
+  return test::finish(p);
+}
+
+// Reads a running process's output until `enough` says so or 20 s have passed.
+template <class Enough>
+bool readUntil(QProcess& p, QByteArray& out, QByteArray& err, Enough enough) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!enough() && clock.elapsed() < 20000) {
+    p.waitForReadyRead(100);
+    out += p.readAllStandardOutput();
+    err += p.readAllStandardError();
+  }
+  return enough();
 }
 
 QJsonObject jsonLine(const QString& text) {
@@ -186,6 +211,12 @@ class CliTest : public QObject {
                                       << QJsonObject{{"varTypeA", "Частотный"}, {"varMinD", "30"}, {"varMaxD", "1000"}, {"varRez", "1"}};
     QTest::newRow("analog current") << "analog" << QStringList{"varMinD=5", "varMaxD=15", "varS=Отключена"}
                                     << QJsonObject{{"varMinD", "5"}, {"varMaxD", "15"}, {"varS", "Отключена"}};
+    // Enumerated values by their ASCII names, in any case.
+    QTest::newRow("addressed ascii") << "addressed" << QStringList{"varS=medium"} << QJsonObject{{"varS", "Средняя"}};
+    QTest::newRow("digital ascii") << "digital" << QStringList{"varAutoGenType=Character", "varS=off"}
+                                   << QJsonObject{{"varAutoGenType", "Символьная"}, {"varS", "Отключена"}};
+    QTest::newRow("analog ascii") << "analog" << QStringList{"varTypeA=frequency", "varS=MINIMUM"}
+                                  << QJsonObject{{"varTypeA", "Частотный"}, {"varS", "Минимальная"}};
   }
   void settingsRoundTrip() {
     QFETCH(QString, kind);
@@ -252,6 +283,153 @@ class CliTest : public QObject {
     QVERIFY(out.endsWith('\n'));
     for (const QByteArray& line : out.trimmed().split('\n'))
       QCOMPARE(jsonLine(QString::fromUtf8(line)).value("cnt").toInt(), 120000);
+  }
+
+  // What settings get prints, settings set takes back as it stands: the settings are
+  // written unchanged and the calibration points, which a write does not take, are skipped
+  // with one line each.
+  void getOutputIsTakenBySet_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("addressed") << "addressed";
+    QTest::newRow("digital") << "digital";
+    QTest::newRow("analog") << "analog";
+  }
+  void getOutputIsTakenBySet() {
+    QFETCH(QString, kind);
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    const QString port = sensors.port(kind);
+    const Run get = cli(withPort({"settings", "get"}, port));
+    QCOMPARE(get.exitCode, 0);
+    const QStringList lines = get.out.split('\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.size() >= 4);
+    const Run set = cli(withPort(QStringList{"settings", "set"} + lines, port));
+    QVERIFY2(set.exitCode == 0, qPrintable(set.err));
+    for (const QString key : {"valueF", "valueE"})
+      QVERIFY2(set.err.count(QRegularExpression("^tavrin-cli: skipped " + key + ": .*$", QRegularExpression::MultilineOption)) == 1,
+               qPrintable(set.err));
+    QCOMPARE(set.err.count("tavrin-cli: "), 2);
+    QCOMPARE(set.out, get.out);
+    QCOMPARE(cli(withPort({"settings", "get"}, port)).out, get.out);
+  }
+
+  // A command line that cannot be understood: one line for what was wrong, one pointing to
+  // the help (the command's own where the command is known), status 2, nothing sent.
+  void wrongCommandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+    // clang-format off
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "tavrin-cli: unknown command: frobnicate\ntry 'tavrin-cli --help'\n";
+    QTest::newRow("no command") << QStringList{} << "tavrin-cli: no command given\ntry 'tavrin-cli --help'\n";
+    QTest::newRow("unknown option") << QStringList{"status", "--colour"} << "tavrin-cli: unknown option: --colour\ntry 'tavrin-cli status --help'\n";
+    QTest::newRow("option of another command") << QStringList{"find", "--watch"} << "tavrin-cli: --watch does not apply to find\ntry 'tavrin-cli find --help'\n";
+    QTest::newRow("bad value") << QStringList{"status", "--interval", "fast"} << "tavrin-cli: --interval needs a number of seconds from 0.05 to 86400\ntry 'tavrin-cli status --help'\n";
+    QTest::newRow("wrong word") << QStringList{"calibrate", "middle"} << "tavrin-cli: calibrate needs full or empty\ntry 'tavrin-cli calibrate --help'\n";
+    QTest::newRow("settings verb") << QStringList{"settings", "put"} << "tavrin-cli: settings needs get or set\ntry 'tavrin-cli settings --help'\n";
+    QTest::newRow("unknown key") << QStringList{"settings", "set", "colour=red"} << "tavrin-cli: unknown setting: colour\ntry 'tavrin-cli settings --help'\n";
+    QTest::newRow("scan words") << QStringList{"scan", "now"} << "tavrin-cli: scan takes no words\ntry 'tavrin-cli scan --help'\n";
+    // clang-format on
+  }
+  void wrongCommandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    const Run r = cli(withPort(args, sensors.port("addressed")));
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err, err);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(sensors.addressed.received().size(), std::size_t(0));
+  }
+
+  // COMMAND --help: that command's synopsis and options, not the others'.
+  void commandHelp_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("has");
+    QTest::addColumn<QStringList>("hasNot");
+    QTest::newRow("whole") << QStringList{"--help"}
+                           << QStringList{"Usage: tavrin-cli COMMAND [options]", "calibrate full|empty", "--csv", "tavrin-cli COMMAND --help",
+                                          "varTypeA: analog (Аналоговый), frequency (Частотный)"}
+                           << QStringList{};
+    QTest::newRow("status") << QStringList{"status", "--help"}
+                            << QStringList{"Usage: tavrin-cli status [--watch]", "--csv", "--address N", "searches again"}
+                            << QStringList{"calibrate full", "--with-address", "Commands:"};
+    QTest::newRow("settings") << QStringList{"-h", "settings"}
+                              << QStringList{"Usage: tavrin-cli settings get", "       tavrin-cli settings set KEY=VALUE",
+                                             "varS: maximum (Максимальная), medium (Средняя)", "character (Символьная)"}
+                              << QStringList{"--csv", "remote decode"};
+    QTest::newRow("calculate") << QStringList{"calculate", "--help"} << QStringList{"Usage: tavrin-cli calculate LENGTH"}
+                               << QStringList{"--port", "--speed"};
+    QTest::newRow("unknown command") << QStringList{"frobnicate", "--help"} << QStringList{"Commands:"} << QStringList{};
+  }
+  void commandHelp() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, has);
+    QFETCH(QStringList, hasNot);
+    const Run r = cli(args);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.isEmpty());
+    for (const QString& text : has) QVERIFY2(r.out.contains(text), qPrintable(text + "\n" + r.out));
+    for (const QString& text : hasNot) QVERIFY2(!r.out.contains(text), qPrintable(text + "\n" + r.out));
+  }
+
+  // A watch outlives a line that goes quiet: it says so, searches again once an interval,
+  // says when the sensor is back, and its readings go on; Ctrl+C still ends it with 0.
+  void watchRidesOverADrop() {
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    QProcess p;
+    p.start(TAVRIN_CLI_PATH, withPort({"status", "--watch", "--interval", "0.2", "--csv"}, sensors.port("addressed")));
+    QVERIFY(p.waitForStarted());
+    QByteArray out, err;
+    QVERIFY2(readUntil(p, out, err, [&] { return out.count('\n') >= 3; }), out.constData());
+    // The line goes quiet: no frame gets an answer.
+    for (int i = 0; i < 1000; ++i) sensors.addressed.injectFault({sim::FaultKind::Silence, 0, {}, {}});
+    QVERIFY2(readUntil(p, out, err, [&] { return err.contains("tavrin-cli: connection lost"); }), err.constData());
+    const qsizetype before = out.count('\n');
+    // At least two searches after the drop, each probing the line again.
+    const std::size_t heard = sensors.addressed.received().size();
+    QVERIFY(readUntil(p, out, err, [&] { return sensors.addressed.received().size() > heard + 2; }));
+    QCOMPARE(out.count('\n'), before);
+    sensors.addressed.clearFaults();
+    QVERIFY2(readUntil(p, out, err, [&] { return err.contains("tavrin-cli: connected again: kind=Addressed"); }), err.constData());
+    QVERIFY2(readUntil(p, out, err, [&] { return out.count('\n') >= before + 2; }), out.constData());
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    out += p.readAllStandardOutput();
+    err += p.readAllStandardError();
+    QCOMPARE(err.count("connection lost"), 1);
+    QCOMPARE(err.count("connected again"), 1);
+    // One header, then rows of readings only.
+    const QList<QByteArray> rows = out.trimmed().split('\n');
+    QCOMPARE(out.count("time,kind"), 1);
+    for (qsizetype i = 1; i < rows.size(); ++i) QVERIFY2(rows[i].contains(",Addressed,1,2048,N,"), rows[i].constData());
+  }
+
+  // Times carry their offset from UTC, whatever the zone, in JSON and CSV.
+  void timesCarryTheirOffset_data() {
+    QTest::addColumn<QString>("tz");
+    QTest::addColumn<QString>("offset");
+    QTest::newRow("utc") << "UTC0" << "+00:00";
+    QTest::newRow("east, half hours") << "XYZ-5:30" << "+05:30";
+    QTest::newRow("west") << "XYZ3" << "-03:00";
+  }
+  void timesCarryTheirOffset() {
+    QFETCH(QString, tz);
+    QFETCH(QString, offset);
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    const QRegularExpression time("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}" + QRegularExpression::escape(offset) + "$");
+    const Run json = cliWith({"TZ=" + tz}, withPort({"status", "--json"}, sensors.port("addressed")));
+    QCOMPARE(json.exitCode, 0);
+    const QString jsonTime = jsonLine(json.out).value("time").toString();
+    QVERIFY2(time.match(jsonTime).hasMatch(), qPrintable(jsonTime));
+    const Run csv = cliWith({"TZ=" + tz}, withPort({"status", "--csv"}, sensors.port("addressed")));
+    QCOMPARE(csv.exitCode, 0);
+    const QString csvTime = csv.out.split('\n').value(1).section(',', 0, 0);
+    QVERIFY2(time.match(csvTime).hasMatch(), qPrintable(csv.out));
   }
 
   void remoteMatchesServiceTab_data() {

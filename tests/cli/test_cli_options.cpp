@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "cli/cli_options.h"
+#include "logic/language.h"
 
 using namespace tavrin::cli;
 
@@ -40,6 +41,11 @@ class CliOptionsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The texts are Russian in the source: the expectations below are the English ones.
+  void initTestCase() {
+    QVERIFY(tavrin::useLanguage(*QCoreApplication::instance(), "tavrin-cli", tavrin::Language::English));
+  }
+
   void parse_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("expected");
@@ -87,6 +93,7 @@ class CliOptionsTest : public QObject {
     QTest::newRow("bad value before unknown") << QStringList{"find", "--speed", "1", "--bogus"} << "error: --speed needs one of 115200, 57600, 38400, 19200, 9600";
     QTest::newRow("unknown before bad value") << QStringList{"find", "--bogus", "--speed", "1"} << "error: unknown option: --bogus";
     QTest::newRow("fault before the command's") << QStringList{"frobnicate", "--port"} << "error: --port needs a port name";
+    QTest::newRow("--lang") << QStringList{"status", "--lang", "fr"} << "error: --lang needs en or ru";
     QTest::newRow("json and csv") << QStringList{"status", "--json", "--csv"} << "error: --json and --csv exclude each other";
     // Help and version.
     QTest::newRow("--help") << QStringList{"--help"} << "help";

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tavrin-cli's language: Russian texts with --lang ru or a Russian locale, today's English
+// texts with --lang en or a locale without a translation (C, de_DE), chosen before the first
+// text, help and option errors included; and an English catalogue with every text translated.
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include "support/process_run.h"
+
+namespace {
+
+using tavrin::test::Run;
+
+Run cliIn(const QString& lang, const QStringList& args) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"}) env.remove(name);
+  env.insert("LANG", lang);
+  p.setProcessEnvironment(env);
+  p.start(TAVRIN_CLI_PATH, args);
+  return tavrin::test::finish(p);
+}
+
+}  // namespace
+
+class CliLanguageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void language_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");  // the first line of standard output
+    QTest::addColumn<QString>("err");  // the end of standard error
+    const QString ruHelp = "Использование: tavrin-cli COMMAND [параметры]";
+    const QString enHelp = "Usage: tavrin-cli COMMAND [options]";
+    // clang-format off
+    QTest::newRow("help, C locale") << "C.UTF-8" << QStringList{"--help"} << 0 << enHelp << "";
+    QTest::newRow("help, Russian locale") << "ru_RU.UTF-8" << QStringList{"--help"} << 0 << ruHelp << "";
+    QTest::newRow("help, German locale") << "de_DE.UTF-8" << QStringList{"--help"} << 0 << enHelp << "";
+    QTest::newRow("help, --lang ru") << "C.UTF-8" << QStringList{"--help", "--lang", "ru"} << 0 << ruHelp << "";
+    QTest::newRow("help, --lang en over the locale") << "ru_RU.UTF-8" << QStringList{"--lang=en", "--help"} << 0 << enHelp << "";
+    QTest::newRow("command help, --lang ru") << "C.UTF-8" << QStringList{"--lang", "RU", "calculate", "-h"} << 0
+        << "Использование: tavrin-cli calculate LENGTH [параметры]" << "";
+    QTest::newRow("unknown command, C") << "C.UTF-8" << QStringList{"frobnicate"} << 2 << ""
+        << "tavrin-cli: unknown command: frobnicate\ntry 'tavrin-cli --help'\n";
+    QTest::newRow("unknown command, --lang ru after it") << "C.UTF-8" << QStringList{"frobnicate", "--lang", "ru"} << 2 << ""
+        << "tavrin-cli: неизвестная команда: frobnicate\nподробнее: 'tavrin-cli --help'\n";
+    QTest::newRow("option error, Russian locale") << "ru_RU.UTF-8" << QStringList{"status", "--interval", "x"} << 2 << ""
+        << "tavrin-cli: для --interval нужно число секунд от 0.05 до 86400\nподробнее: 'tavrin-cli status --help'\n";
+    QTest::newRow("option error, --lang en") << "ru_RU.UTF-8" << QStringList{"status", "--interval", "x", "--lang", "en"} << 2 << ""
+        << "tavrin-cli: --interval needs a number of seconds from 0.05 to 86400\ntry 'tavrin-cli status --help'\n";
+    QTest::newRow("no such language") << "C.UTF-8" << QStringList{"status", "--lang", "de"} << 2 << ""
+        << "tavrin-cli: --lang needs en or ru\ntry 'tavrin-cli status --help'\n";
+    QTest::newRow("command's words, --lang ru") << "C.UTF-8" << QStringList{"calibrate", "middle", "--lang", "ru"} << 2 << ""
+        << "tavrin-cli: для calibrate нужно full или empty\nподробнее: 'tavrin-cli calibrate --help'\n";
+    QTest::newRow("no port, Russian locale") << "ru_RU.UTF-8" << QStringList{"find", "-q", "--no-scan", "--port", "/dev/tavrin-no-such-port"} << 3 << ""
+        << "tavrin-cli: нет порта: ни один из портов не открывается\n";
+    QTest::newRow("no port, C") << "C.UTF-8" << QStringList{"find", "-q", "--no-scan", "--port", "/dev/tavrin-no-such-port"} << 3 << ""
+        << "tavrin-cli: no port to try: none of the ports opens\n";
+    // Machine output stays as it is in any language.
+    QTest::newRow("results, --lang ru") << "C.UTF-8" << QStringList{"calculate", "50", "--lang", "ru"} << 0 << "full=69711 empty=39486" << "";
+    // clang-format on
+  }
+  void language() {
+    QFETCH(QString, lang);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run r = cliIn(lang, args);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(r.out + r.err));
+    QCOMPARE(r.out.section('\n', 0, 0), out);
+    QVERIFY2(err.isEmpty() ? r.err.isEmpty() : r.err.endsWith(err), qPrintable(r.err));
+    if (!err.isEmpty()) QCOMPARE(r.err.count('\n'), err.count('\n'));
+  }
+
+  // Every text of the catalogue has its translation, with the same placeholders and the
+  // same line ends as its source: a text left out would be printed in Russian to scripts
+  // that read English.
+  void catalogueComplete() {
+    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../translations/tavrin-cli_en.ts";
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    QXmlStreamReader xml(&file);
+    int messages = 0;
+    QString source;
+    const QRegularExpression placeholder("%\\d");
+    const auto placeholders = [&](const QString& text) {
+      QStringList found;
+      for (auto it = placeholder.globalMatch(text); it.hasNext();) found << it.next().captured();
+      found.sort();
+      return found;
+    };
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      if (xml.name() == QLatin1String("source")) {
+        source = xml.readElementText();
+      } else if (xml.name() == QLatin1String("translation")) {
+        ++messages;
+        const QString type = xml.attributes().value("type").toString();
+        const QString translation = xml.readElementText();
+        QVERIFY2(type.isEmpty(), qPrintable(type + ": " + source));
+        QVERIFY2(!translation.isEmpty(), qPrintable(source));
+        QCOMPARE(placeholders(translation), placeholders(source));
+        QCOMPARE(translation.endsWith('\n'), source.endsWith('\n'));
+      }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(messages > 100);
+  }
+};
+
+QTEST_GUILESS_MAIN(CliLanguageTest)
+#include "test_cli_language.moc"

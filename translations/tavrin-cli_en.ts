@@ -1,0 +1,660 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>TavrinCli</name>
+    <message>
+        <source>последовательные порты: имя, описание, изготовитель, USB ids</source>
+        <translation>serial ports: name, description, manufacturer, USB ids</translation>
+    </message>
+    <message>
+        <source>найти датчик; печатает вид, порт, адрес, прошивку</source>
+        <translation>search for a sensor; prints kind, port, address, firmware</translation>
+    </message>
+    <message>
+        <source>все датчики Addressed на общей линии (первого порта из
+заданных или первого, что открылся): спрашивает версию у
+адресов от A до B (по умолчанию 1-254), по строке или
+объекту JSON на каждый найденный датчик; MS (по умолчанию
+12) — тишина после времени ответа на линии: больше для
+медленных адаптеров</source>
+        <translation>every Addressed sensor on a shared line (the first port
+given, or the first that opens): asks addresses A to B
+(default 1-254) for their version, one line or JSON
+object per sensor found; MS (default 12) is the silence
+after a reply&apos;s wire time: more for slow adapters</translation>
+    </message>
+    <message>
+        <source>одно показание (температура, уровень, CNT, процент,
+стабильность) или по одному каждые S секунд (по умолчанию
+1) до прерывания; стабильно, когда 7-10 показаний подряд
+(по уровню фильтрации) сдвинули CNT меньше чем на 100,
+поэтому никогда по одному показанию; --watch, потеряв
+датчик, сообщает об этом и ищет снова каждые S секунд</source>
+        <translation>one reading (temperature, level, CNT, percentage, stable),
+or one every S seconds (default 1) until interrupted;
+stable once 7 to 10 readings in a row (by filter level)
+moved CNT by less than 100, so never on a single reading;
+a watch that loses the sensor says so and searches again
+every S seconds</translation>
+    </message>
+    <message>
+        <source>настройки датчика строками KEY=VALUE; --json печатает
+профиль (см. README), без сетевого адреса, если не задан
+--with-address</source>
+        <translation>the sensor&apos;s settings as KEY=VALUE lines; --json prints
+a profile (see README), without the network address
+unless --with-address</translation>
+    </message>
+    <message>
+        <source>записать настройки, как кнопка &quot;Установить&quot; вкладки
+настроек; неизвестные ключи и недопустимые значения
+отклоняются до отправки; строки settings get
+принимаются как есть (valueF и valueE, которые пишет
+calibrate, пропускаются с сообщением об этом). Ключи по
+виду датчика:
+  Addressed:    valueIP varD varT varFrequency varG varS
+  PagedDigital: valueIP varMinD varMaxD varAutoGenType
+                varAutoGenint varS VarComSpeed
+  PagedAnalog:  varTypeA varMinD varMaxD varRez varS
+Значения с именами — по имени датчика или по имени ASCII:</source>
+        <translation>write settings as the settings tab&apos;s &quot;Установить&quot; does;
+unknown keys and unacceptable values are refused before
+anything is sent; the lines of settings get are taken
+as they stand (valueF and valueE, which calibrate
+writes, are skipped with a line saying so). Keys by
+sensor kind:
+  Addressed:    valueIP varD varT varFrequency varG varS
+  PagedDigital: valueIP varMinD varMaxD varAutoGenType
+                varAutoGenint varS VarComSpeed
+  PagedAnalog:  varTypeA varMinD varMaxD varRez varS
+Named values, by the sensor&apos;s name or an ASCII one:</translation>
+    </message>
+    <message>
+        <source>записать настройки профиля, с теми же проверками</source>
+        <translation>write a profile&apos;s settings, with the same checks</translation>
+    </message>
+    <message>
+        <source>записать профиль в несколько датчиков: на каждом порту
+из заданных или по каждому адресу (3,17,200) на линии
+первого порта; по строке на датчик (где, вид, итог, что
+отличалось); датчик другого вида пропускается как
+отказавший; код завершения — худший из них</source>
+        <translation>write a profile onto several sensors: each port named,
+or each address (3,17,200) of the first port&apos;s line;
+one row per sensor (where, kind, result, what differed);
+a sensor of another kind is skipped as refused; the
+exit status is the worst of them</translation>
+    </message>
+    <message>
+        <source>установить точку полного или пустого по текущему
+показанию или в значение N</source>
+        <translation>set the full or empty point from the current reading,
+or to the value N</translation>
+    </message>
+    <message>
+        <source>точки калибровки зонда длиной LENGTH см (14-100)</source>
+        <translation>calibration points of a probe LENGTH cm long (14-100)</translation>
+    </message>
+    <message>
+        <source>строка запроса для удалённого датчика Addressed; TYPE —
+status, full, empty или settings; поля valueIPforGen,
+Newlevel, NewVarD, NewvarT, NewvarG, NewvarS</source>
+        <translation>request string for a remote Addressed sensor; TYPE is
+status, full, empty or settings; fields valueIPforGen,
+Newlevel, NewVarD, NewvarT, NewvarG, NewvarS</translation>
+    </message>
+    <message>
+        <source>расшифровать строку ответа удалённого датчика</source>
+        <translation>decode a remote sensor&apos;s reply string</translation>
+    </message>
+    <message>
+        <source>восстановить прошивку датчика Addressed через его
+загрузчик на порту P: выключите и включите датчик, когда
+попросят; затем он подключается снова только на P.
+--image — файл программы ровно 5376 байт (42 x 128),
+обязателен, если в этой сборке нет программы для
+датчиков; печатается его SHA-256. Сервисный пароль
+читается с терминала без эха или из первой строки F;
+никогда из командной строки. Полоса хода на терминале,
+иначе строка с процентом на каждые 5 %</source>
+        <translation>restore an Addressed sensor&apos;s firmware through its
+bootloader on port P: switch the sensor off and on when
+asked; then it is reconnected on P alone. --image names
+the program file of exactly 5376 bytes (42 x 128),
+required unless this build carries a program for
+sensors; its SHA-256 is printed. The service password is read from
+the terminal without echo, or from the first line of F;
+never from the command line. A progress bar on a
+terminal, otherwise one percentage line per 5 %</translation>
+    </message>
+    <message>
+        <source>  --port NAME    сначала пробовать этот порт (можно несколько раз); для виртуальных портов
+</source>
+        <translation>  --port NAME    try this port first (repeatable); for virtual ports
+</translation>
+    </message>
+    <message>
+        <source>  --no-scan      только порты, заданные в --port, никогда собственные порты машины
+</source>
+        <translation>  --no-scan      use only the ports named with --port, never the machine&apos;s own
+</translation>
+    </message>
+    <message>
+        <source>  --speed B      скорость подключения: 115200, 57600, 38400, 19200 (по умолчанию) или 9600
+</source>
+        <translation>  --speed B      connecting baud rate: 115200, 57600, 38400, 19200 (default) or 9600
+</translation>
+    </message>
+    <message>
+        <source>  --address N    status, settings, calibrate: датчик Addressed с адресом N на общей линии
+                 (найденный scan), на первом заданном порту или на первом, что открылся
+</source>
+        <translation>  --address N    status, settings, calibrate: the Addressed sensor at N on a shared line
+                 (found by scan), on the first port given or the first that opens
+</translation>
+    </message>
+    <message>
+        <source>  --json         по объекту JSON на результат или показание (по строке с --watch)
+</source>
+        <translation>  --json         one JSON object per result or reading (one per line with --watch)
+</translation>
+    </message>
+    <message>
+        <source>  --csv          status строками через запятую под строкой заголовка
+</source>
+        <translation>  --csv          status as comma-separated rows under a header line
+</translation>
+    </message>
+    <message>
+        <source>  --quiet, -q    без строк консоли линии в стандартном потоке ошибок
+</source>
+        <translation>  --quiet, -q    no console lines of the link on standard error
+</translation>
+    </message>
+    <message>
+        <source>  --lang en|ru   язык текстов: английский или русский (по умолчанию — язык локали)
+</source>
+        <translation>  --lang en|ru   language of the texts: English or Russian (default: the locale&apos;s)
+</translation>
+    </message>
+    <message>
+        <source>  --help         показать этот текст
+</source>
+        <translation>  --help         show this text
+</translation>
+    </message>
+    <message>
+        <source>  --version      показать версию
+</source>
+        <translation>  --version      show the version
+</translation>
+    </message>
+    <message>
+        <source>Коды завершения:
+  0  сделано
+  1  сбой внутри программы
+  2  неверный ввод: неизвестная команда, параметр или ключ либо недопустимое значение
+     (ничего не отправлено); restore: неверный сервисный пароль, нет --image, где он
+     нужен, или файл образа неверного размера
+  3  нет порта: ни один порт не открывается; restore: порт отказал до отправки
+  4  нет датчика: ни один датчик не ответил на опробованных портах; restore: прервано до
+     ответа загрузчика, или образ отправлен, но затем ни один датчик не ответил
+  5  датчик отказал: он не принял отправленное
+  6  обмен не удался: линия отказала или не пришёл верный ответ; связь разорвана
+     (запись, ответ на которую потерян или искажён, могла быть принята: прочтите её);
+     restore: передача прервалась (прошивка неполная: восстановите её снова)
+</source>
+        <translation>Exit status:
+  0  done
+  1  trouble inside the program
+  2  bad input: unknown command, option or key, or an unacceptable value (nothing sent);
+     restore: a wrong service password, no --image where it is needed, or an image
+     file of the wrong size
+  3  no port: no port to try opens; restore: the port failed before anything was sent
+  4  no sensor: no sensor answered on the ports tried; restore: interrupted before the
+     bootloader answered, or the image was sent but no sensor answered afterwards
+  5  refused by the sensor: it did not take what was sent
+  6  exchange failed: the line failed or no valid reply came; the connection dropped
+     (a write whose answer was lost or garbled may have been taken: read it back);
+     restore: sending stopped early (the firmware is incomplete: restore it again)
+</translation>
+    </message>
+    <message>
+        <source>Использование: tavrin-cli COMMAND [параметры]
+Работа TavrinMonitor с датчиком без окна, для терминалов и сценариев.
+Результаты идут в стандартный вывод; строки консоли линии и ошибки — в поток ошибок.
+tavrin-cli COMMAND --help показывает справку одной команды.
+
+Команды:
+</source>
+        <translation>Usage: tavrin-cli COMMAND [options]
+The sensor work of TavrinMonitor without the window, for terminals and scripts.
+Results go to standard output; the link&apos;s console lines and errors go to standard error.
+tavrin-cli COMMAND --help shows the help of one command.
+
+Commands:
+</translation>
+    </message>
+    <message>
+        <source>Параметры:
+</source>
+        <translation>Options:
+</translation>
+    </message>
+    <message>
+        <source>Использование: %1 [параметры]
+</source>
+        <translation>Usage: %1 [options]
+</translation>
+    </message>
+    <message>
+        <source>               %1 [параметры]
+</source>
+        <translation>       %1 [options]
+</translation>
+    </message>
+    <message>
+        <source>Коды завершения: см. tavrin-cli --help.
+</source>
+        <translation>Exit status: see tavrin-cli --help.
+</translation>
+    </message>
+    <message>
+        <source>подробнее: &apos;tavrin-cli %1 --help&apos;</source>
+        <translation>try &apos;tavrin-cli %1 --help&apos;</translation>
+    </message>
+    <message>
+        <source>подробнее: &apos;tavrin-cli --help&apos;</source>
+        <translation>try &apos;tavrin-cli --help&apos;</translation>
+    </message>
+    <message>
+        <source>неизвестный параметр: %1</source>
+        <translation>unknown option: %1</translation>
+    </message>
+    <message>
+        <source>для --port нужно имя порта</source>
+        <translation>--port needs a port name</translation>
+    </message>
+    <message>
+        <source>для --speed нужна одна из скоростей 115200, 57600, 38400, 19200, 9600</source>
+        <translation>--speed needs one of 115200, 57600, 38400, 19200, 9600</translation>
+    </message>
+    <message>
+        <source>для --interval нужно число секунд от 0.05 до 86400</source>
+        <translation>--interval needs a number of seconds from 0.05 to 86400</translation>
+    </message>
+    <message>
+        <source>для %1 нужно имя файла</source>
+        <translation>%1 needs a file name</translation>
+    </message>
+    <message>
+        <source>для --value нужно число</source>
+        <translation>--value needs a number</translation>
+    </message>
+    <message>
+        <source>для --address нужны сетевые адреса от 1 до 254</source>
+        <translation>--address needs network addresses from 1 to 254</translation>
+    </message>
+    <message>
+        <source>для --from нужен адрес (scan) или имя файла (settings set, apply)</source>
+        <translation>--from needs an address (scan) or a file name (settings set, apply)</translation>
+    </message>
+    <message>
+        <source>для --to нужен сетевой адрес от 1 до 254</source>
+        <translation>--to needs a network address from 1 to 254</translation>
+    </message>
+    <message>
+        <source>для --lang нужно en или ru</source>
+        <translation>--lang needs en or ru</translation>
+    </message>
+    <message>
+        <source>для --window нужно число миллисекунд от 0 до 1000</source>
+        <translation>--window needs a number of milliseconds from 0 to 1000</translation>
+    </message>
+    <message>
+        <source>не задана команда</source>
+        <translation>no command given</translation>
+    </message>
+    <message>
+        <source>неизвестная команда: %1</source>
+        <translation>unknown command: %1</translation>
+    </message>
+    <message>
+        <source>%1 не относится к команде %2</source>
+        <translation>%1 does not apply to %2</translation>
+    </message>
+    <message>
+        <source>--json и --csv исключают друг друга</source>
+        <translation>--json and --csv exclude each other</translation>
+    </message>
+    <message>
+        <source>для --from нужен сетевой адрес от 1 до 254</source>
+        <translation>--from needs a network address from 1 to 254</translation>
+    </message>
+    <message>
+        <source>--from не может быть больше --to</source>
+        <translation>--from must not be above --to</translation>
+    </message>
+    <message>
+        <source>--address принимает один адрес (список — только для apply)</source>
+        <translation>--address takes one address but for apply</translation>
+    </message>
+    <message>
+        <source>обмен не удался: датчик перестал отвечать</source>
+        <translation>exchange failed: the sensor stopped answering</translation>
+    </message>
+    <message>
+        <source>обмен не удался: на опрос нет верного ответа</source>
+        <translation>exchange failed: no valid reply to the poll</translation>
+    </message>
+    <message>
+        <source>обмен не удался во время %1</source>
+        <translation>exchange failed during %1</translation>
+    </message>
+    <message>
+        <source>нет верного ответа на %1: датчик мог принять запись; прочтите настройки (settings get)</source>
+        <translation>no valid answer to %1: the sensor may have taken the write; read the settings back (settings get)</translation>
+    </message>
+    <message>
+        <source>во время %1 пришёл повреждённый ответ: ничего не записано</source>
+        <translation>a reply came damaged during %1: nothing was written</translation>
+    </message>
+    <message>
+        <source>датчик отказал (%1)</source>
+        <translation>refused by the sensor (%1)</translation>
+    </message>
+    <message>
+        <source>датчик отказал: %1 читается как %2, а не %3</source>
+        <translation>refused by the sensor: %1 reads %2, not %3</translation>
+    </message>
+    <message>
+        <source>%1: поле &quot;%2&quot; более поздней версии пропущено</source>
+        <translation>%1: field &quot;%2&quot; of a later version ignored</translation>
+    </message>
+    <message>
+        <source>профиль для датчика %1, а это датчик %2</source>
+        <translation>the profile is for a %1 sensor, this is a %2 sensor</translation>
+    </message>
+    <message>
+        <source>последовательный порт не найден</source>
+        <translation>no serial port found</translation>
+    </message>
+    <message>
+        <source>find не принимает слов</source>
+        <translation>find takes no words</translation>
+    </message>
+    <message>
+        <source>status не принимает слов</source>
+        <translation>status takes no words</translation>
+    </message>
+    <message>
+        <source>снова подключен: kind=%1 port=%2</source>
+        <translation>connected again: kind=%1 port=%2</translation>
+    </message>
+    <message>
+        <source>связь потеряна (%1): новый поиск каждые %2 с</source>
+        <translation>connection lost (%1): searching again every %2 s</translation>
+    </message>
+    <message>
+        <source>settings get не принимает других слов</source>
+        <translation>settings get takes no further words</translation>
+    </message>
+    <message>
+        <source>--from — для settings set</source>
+        <translation>--from is for settings set</translation>
+    </message>
+    <message>
+        <source>для settings нужно get или set</source>
+        <translation>settings needs get or set</translation>
+    </message>
+    <message>
+        <source>settings set принимает --from FILE или слова KEY=VALUE, но не то и другое</source>
+        <translation>settings set takes --from FILE or KEY=VALUE words, not both</translation>
+    </message>
+    <message>
+        <source>%1 пропущен: это точка калибровки, её записывает calibrate, а не settings set</source>
+        <translation>skipped %1: a calibration point, written by calibrate, not by settings set</translation>
+    </message>
+    <message>
+        <source>для settings set нужна хотя бы одна настройка для записи</source>
+        <translation>settings set needs at least one setting to write</translation>
+    </message>
+    <message>
+        <source>%1: ничего не отправлено</source>
+        <translation>%1: nothing was sent</translation>
+    </message>
+    <message>
+        <source>apply не принимает слов</source>
+        <translation>apply takes no words</translation>
+    </message>
+    <message>
+        <source>для apply нужен --from FILE</source>
+        <translation>apply needs --from FILE</translation>
+    </message>
+    <message>
+        <source>для apply нужны датчики: --port P (можно несколько) или --address LIST</source>
+        <translation>apply needs the sensors: --port P (repeatable) or --address LIST</translation>
+    </message>
+    <message>
+        <source>%1: %2: пропущен</source>
+        <translation>%1: %2: skipped</translation>
+    </message>
+    <message>
+        <source>для calibrate нужно full или empty</source>
+        <translation>calibrate needs full or empty</translation>
+    </message>
+    <message>
+        <source>для --value нужно целое число: %1</source>
+        <translation>--value needs a whole number: %1</translation>
+    </message>
+    <message>
+        <source>точки калибровки — не целые числа: empty %1, full %2</source>
+        <translation>calibration points are not whole numbers: empty %1, full %2</translation>
+    </message>
+    <message>
+        <source>обмен не удался: точки калибровки не прочитаны (%1)</source>
+        <translation>exchange failed: the calibration points did not read back (%1)</translation>
+    </message>
+    <message>
+        <source>датчик отказал: точка читается как %1, а не %2</source>
+        <translation>refused by the sensor: the point reads %1, not %2</translation>
+    </message>
+    <message>
+        <source>для calculate нужна одна длина зонда в см</source>
+        <translation>calculate needs one probe length in cm</translation>
+    </message>
+    <message>
+        <source>для этой длины точек нет</source>
+        <translation>no points for this length</translation>
+    </message>
+    <message>
+        <source>для remote request нужен TYPE: status, full, empty или settings</source>
+        <translation>remote request needs a TYPE: status, full, empty or settings</translation>
+    </message>
+    <message>
+        <source>неизвестный тип запроса: %1</source>
+        <translation>unknown request type: %1</translation>
+    </message>
+    <message>
+        <source>ожидалось FIELD=VALUE, получено: %1</source>
+        <translation>expected FIELD=VALUE, got: %1</translation>
+    </message>
+    <message>
+        <source>неизвестное поле: %1</source>
+        <translation>unknown field: %1</translation>
+    </message>
+    <message>
+        <source>%1=%2 отклонено: нужно 0 или 1</source>
+        <translation>%1=%2 refused: needs 0 or 1</translation>
+    </message>
+    <message>
+        <source>запрос не составлен: для valueIPforGen нужно 1-255, для Newlevel целое число</source>
+        <translation>no request built: valueIPforGen needs 1-255, Newlevel a whole number</translation>
+    </message>
+    <message>
+        <source>запрос не составлен: для %1 нужен Newlevel, целое число от 0 до 4294967295</source>
+        <translation>no request built: %1 needs Newlevel, a whole number from 0 to 4294967295</translation>
+    </message>
+    <message>
+        <source>для remote decode нужен TEXT ответа</source>
+        <translation>remote decode needs the reply TEXT</translation>
+    </message>
+    <message>
+        <source>для remote нужно request или decode</source>
+        <translation>remote needs request or decode</translation>
+    </message>
+    <message>
+        <source>файл пароля %1 могут читать другие (режим %2): закройте его командой chmod 600 %1</source>
+        <translation>the password file %1 may be read by others (mode %2): make it private with chmod 600 %1</translation>
+    </message>
+    <message>
+        <source>не удаётся прочесть файл пароля %1: %2</source>
+        <translation>cannot read the password file %1: %2</translation>
+    </message>
+    <message>
+        <source>файл пароля %1 слишком велик для файла пароля</source>
+        <translation>the password file %1 is too large to be a password file</translation>
+    </message>
+    <message>
+        <source>нет терминала, с которого прочесть сервисный пароль: используйте --password-file F</source>
+        <translation>no terminal to read the service password from: use --password-file F</translation>
+    </message>
+    <message>
+        <source>не удаётся отключить эхо терминала: используйте --password-file F</source>
+        <translation>cannot turn the terminal&apos;s echo off: use --password-file F</translation>
+    </message>
+    <message>
+        <source>Сервисный пароль: </source>
+        <translation>Service password: </translation>
+    </message>
+    <message>
+        <source>прервано: сервисный пароль не введён</source>
+        <translation>interrupted: no service password given</translation>
+    </message>
+    <message>
+        <source>сервисный пароль не введён</source>
+        <translation>no service password given</translation>
+    </message>
+    <message>
+        <source>здесь сервисный пароль читается только из файла: используйте --password-file F</source>
+        <translation>the service password is read only from a file here: use --password-file F</translation>
+    </message>
+    <message>
+        <source>Переподключите устройство: выключите и снова включите датчик; восстановление начнётся, когда ответит его загрузчик.</source>
+        <translation>Переподключите устройство: switch the sensor off and on again; the restore starts when its bootloader answers.</translation>
+    </message>
+    <message>
+        <source>в этой сборке нет программы для датчиков: укажите файл программы в --image FILE</source>
+        <translation>this build carries no program for sensors: name the program file with --image FILE</translation>
+    </message>
+    <message>
+        <source>образ %1: %2</source>
+        <translation>the image %1: %2</translation>
+    </message>
+    <message>
+        <source>restore не принимает слов</source>
+        <translation>restore takes no words</translation>
+    </message>
+    <message>
+        <source>для restore нужен один --port P: порт загрузчика датчика</source>
+        <translation>restore needs one --port P: the port of the sensor&apos;s bootloader</translation>
+    </message>
+    <message>
+        <source>Образ программы %1, SHA-256: %2</source>
+        <translation>Program image %1, SHA-256: %2</translation>
+    </message>
+    <message>
+        <source>(встроенный)</source>
+        <translation>(built in)</translation>
+    </message>
+    <message>
+        <source>на линии подключен датчик: сначала отключите его</source>
+        <translation>a sensor is connected on the link: disconnect it first</translation>
+    </message>
+    <message>
+        <source>восстановление не началось (см. строки консоли)</source>
+        <translation>the restore did not start (see the console lines)</translation>
+    </message>
+    <message>
+        <source>неверный сервисный пароль: ничего не отправлено</source>
+        <translation>wrong service password: nothing was sent</translation>
+    </message>
+    <message>
+        <source>прервано во время передачи: прошивка датчика неполная; восстановите её снова</source>
+        <translation>interrupted while sending: the sensor&apos;s firmware is incomplete; restore it again</translation>
+    </message>
+    <message>
+        <source>прервано до ответа загрузчика: ничего не отправлено</source>
+        <translation>interrupted before the bootloader answered: nothing was sent</translation>
+    </message>
+    <message>
+        <source>восстановление прервалось: прошивка датчика неполная; восстановите её снова (см. строки консоли)</source>
+        <translation>the restore stopped early: the sensor&apos;s firmware is incomplete; restore it again (see the console lines)</translation>
+    </message>
+    <message>
+        <source>порт %1 не открылся или пропал до ответа загрузчика: ничего не отправлено</source>
+        <translation>port %1 did not open or went away before the bootloader answered: nothing was sent</translation>
+    </message>
+    <message>
+        <source>образ отправлен, но затем на %1 ни один датчик не ответил</source>
+        <translation>the image was sent, but no sensor answered on %1 afterwards</translation>
+    </message>
+    <message>
+        <source>адрес %1</source>
+        <translation>address %1</translation>
+    </message>
+    <message>
+        <source>scan не принимает слов</source>
+        <translation>scan takes no words</translation>
+    </message>
+    <message>
+        <source>нет порта для поиска: ни один из портов не открывается</source>
+        <translation>no port to scan: none of the ports opens</translation>
+    </message>
+    <message>
+        <source>порт %1 не открылся</source>
+        <translation>port %1 did not open</translation>
+    </message>
+    <message>
+        <source>линия отказала во время поиска</source>
+        <translation>the line failed during the scan</translation>
+    </message>
+    <message>
+        <source>помехи или два датчика по адресу %1</source>
+        <translation>noise or two sensors at address %1</translation>
+    </message>
+    <message>
+        <source>на этой линии отвечает страничный датчик: он отвечает на каждый запрос, и другому датчику на ней не место</source>
+        <translation>a paged sensor answers on this line: it answers every request, so no other sensor fits on it</translation>
+    </message>
+    <message>
+        <source>ни один датчик не ответил по адресам %1-%2 на %3</source>
+        <translation>no sensor answered at addresses %1-%2 on %3</translation>
+    </message>
+    <message>
+        <source>прервано</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>нет порта: ни один из портов не открывается</source>
+        <translation>no port to try: none of the ports opens</translation>
+    </message>
+    <message>
+        <source>по адресу %1 ни один датчик не ответил</source>
+        <translation>no sensor answered at address %1</translation>
+    </message>
+    <message>
+        <source>ни один датчик не ответил на опробованных портах</source>
+        <translation>no sensor answered on the ports tried</translation>
+    </message>
+    <message>
+        <source>ожидалось KEY=VALUE, получено: %1</source>
+        <translation>expected KEY=VALUE, got: %1</translation>
+    </message>
+    <message>
+        <source>неизвестная настройка: %1</source>
+        <translation>unknown setting: %1</translation>
+    </message>
+</context>
+</TS>
