@@ -67,9 +67,10 @@ class ReadingHistoryTest : public QObject {
   void csvRowsCarryTheTimeOffsetAndEveryColumn() {
     const QByteArray row = readingCsvRow(0, SensorKind::Addressed, 7, reading(1300, true));
     QVERIFY2(row.endsWith(",Addressed,7,1300,N,50.0,20,13000,1\n"), row.constData());
-    // 1970-01-01T..., with its offset from UTC ("Z" where it is none).
+    // 1970-01-01T..., with its offset from UTC written out, "+00:00" too.
     QVERIFY(row.startsWith("1970-01-01T") || row.startsWith("1969-12-31T"));
-    QVERIFY(row.indexOf('Z') > 0 || row.indexOf('+') > 0 || row.indexOf("-", 11) > 0);
+    QVERIFY(!row.contains('Z'));
+    QVERIFY(row.indexOf('+') > 0 || row.indexOf("-", 11) > 0);
     QCOMPARE(readingsCsvHeader().count(','), row.count(','));
   }
 
