@@ -39,7 +39,8 @@ Options parseOptions(const QStringList& args) {
   const QCommandLineOption log("log", {}, "FILE");
   const QCommandLineOption firmwareImage("firmware-image", {}, "FILE");
   const QCommandLineOption record("record", {}, "FILE");
-  parser.addOptions({help, version, port, noScan, demo, log, firmwareImage, record});
+  const QCommandLineOption lang("lang", {}, "LANGUAGE");
+  parser.addOptions({help, version, port, noScan, demo, log, firmwareImage, record, lang});
   for (const char* name : kQtValueOptions) parser.addOption(QCommandLineOption(name, {}, "value"));
   for (const char* name : kQtFlagOptions) parser.addOption(QCommandLineOption(name));
 
@@ -82,6 +83,10 @@ Options parseOptions(const QStringList& args) {
     o.record = parser.value(record).toStdString();
     if (o.record.empty()) o.error = "--record needs a file name";
   }
+  if (parser.isSet(lang)) {
+    o.language = languageNamed(parser.value(lang));
+    if (!o.language) o.error = "--lang needs en or ru";
+  }
   if (parser.isSet(firmwareImage)) {
     o.firmwareImage = parser.value(firmwareImage).toStdString();
     if (o.firmwareImage.empty()) o.error = "--firmware-image needs a file name";
@@ -113,6 +118,9 @@ QString helpText() {
       "  --firmware-image FILE\n"
       "                 the sensor program (42 x 128 bytes) that \"Восстановить ПО\" writes;\n"
       "                 without it a build that carries no program asks for the file\n"
+      "  --lang LANGUAGE\n"
+      "                 the language of the window: en (English) or ru (Russian); without\n"
+      "                 it the locale's (LANG), Russian where there is no translation\n"
       "  --help         show this text\n"
       "  --version      show the version\n"
       "\n"

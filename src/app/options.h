@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "logic/language.h"
 
 namespace tavrin {
 
@@ -15,6 +18,7 @@ struct Options {
   std::string log;                 // --log FILE: console lines also go there, time-stamped
   std::string firmwareImage;       // --firmware-image FILE: the program a restore writes
   std::string record;              // --record FILE: one CSV row per accepted reading
+  std::optional<Language> language;  // --lang en|ru: else the locale's
   bool help = false;
   bool version = false;
   std::string error;  // set when the command line cannot be understood; names the argument

@@ -11,15 +11,15 @@
 namespace tavrin {
 
 namespace {
-const QString kTitle = QStringLiteral("Восстановление ПО");
+const char* const kTitle = QT_TRANSLATE_NOOP("tavrin::RestoreProgram", "Восстановление ПО");
 }  // namespace
 
 RestoreProgram::RestoreProgram(QWidget* parent, Link& link) : link_(link) {
   askFile = [parent] {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Файл ПО датчика"), {},
-                                        QStringLiteral("Образ ПО (*.bin)"));
+    return QFileDialog::getOpenFileName(parent, tr("Файл ПО датчика"), {},
+                                        tr("Образ ПО (*.bin)"));
   };
-  refuse = [parent](const QString& why) { QMessageBox::warning(parent, kTitle, why); };
+  refuse = [parent](const QString& why) { QMessageBox::warning(parent, tr(kTitle), why); };
 }
 
 void RestoreProgram::give(Bytes program, const std::string& from, std::string onlyFor) {
