@@ -519,7 +519,7 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
     </message>
     <message>
         <source>Установить</source>
-        <translation>Apply</translation>
+        <translation>Write</translation>
     </message>
 </context>
 <context>

@@ -145,7 +145,7 @@ class TranslationsTest : public QObject {
     QCOMPARE(model.text(Field::varTypeA), QString("Частотный"));
     QCOMPARE(model.text(Field::textMaxD), q(kFrequencyRangeCaptions.max));
     QCOMPARE(tab.findChild<QLabel*>("textMaxD")->text(), QString("Maximum reading:\n(100 - 2000)"));
-    QCOMPARE(tab.findChild<QPushButton*>("btnInstall")->text(), QString("Apply"));
+    QCOMPARE(tab.findChild<QPushButton*>("btnInstall")->text(), QString("Write"));
   }
 };
 
