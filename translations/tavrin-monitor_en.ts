@@ -395,6 +395,18 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
         <source>Образ ПО (*.bin)</source>
         <translation>Firmware image (*.bin)</translation>
     </message>
+    <message>
+        <source>Не удалось прочитать файл %1: %2</source>
+        <translation>Could not read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является образом ПО: нужно ровно %2 байт (42 x 128), в файле %3</source>
+        <translation>The file %1 is no firmware image: it must be exactly %2 bytes (42 x 128), the file has %3</translation>
+    </message>
+    <message>
+        <source>больше</source>
+        <translation>more</translation>
+    </message>
 </context>
 <context>
     <name>tavrin::ServiceTab</name>

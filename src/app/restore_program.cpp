@@ -50,7 +50,12 @@ std::optional<Bytes> RestoreProgram::choose(const std::string& port) {
                 std::to_string(bootloader::kProgramSize) + " байт (42 x 128), в файле " +
                 (file.larger() ? std::string("больше") : std::to_string(file.size));
   link_.consoleLine(why + "; ничего не отправлено");
-  refuse(QString::fromStdString(why));
+  // The same in the window's language.
+  refuse(!file.readError.empty()
+             ? tr("Не удалось прочитать файл %1: %2").arg(path, QString::fromStdString(file.readError))
+             : tr("Файл %1 не является образом ПО: нужно ровно %2 байт (42 x 128), в файле %3")
+                   .arg(path, QString::number(bootloader::kProgramSize),
+                        file.larger() ? tr("больше") : QString::number(file.size)));
   return std::nullopt;
 }
 
