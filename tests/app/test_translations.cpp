@@ -4,10 +4,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -27,9 +31,9 @@ struct Message {
   bool finished = true;
 };
 
-QList<Message> readCatalogue() {
+QList<Message> readCatalogue(const QString& path) {
   QList<Message> all;
-  QFile file(QFINDTESTDATA("../../translations/tavrin-monitor_en.ts"));
+  QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return all;
   QXmlStreamReader xml(&file);
   QString context;
@@ -64,6 +68,16 @@ QSet<QString> placeholders(const QString& s) {
   return found;
 }
 
+// What is wrong in a catalogue: texts unfinished, empty, or with other placeholders.
+QStringList faults(const QList<Message>& all) {
+  QStringList wrong;
+  for (const Message& m : all) {
+    if (!m.finished || m.translation.trimmed().isEmpty() || placeholders(m.source) != placeholders(m.translation))
+      wrong << m.context + ": " + m.source;
+  }
+  return wrong;
+}
+
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
@@ -71,18 +85,36 @@ QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 class TranslationsTest : public QObject {
   Q_OBJECT
 
+  const QString kCatalogue = QFINDTESTDATA("../../translations/tavrin-monitor_en.ts");
+
  private slots:
   void initTestCase() { QVERIFY(useLanguage(*qApp, "tavrin-monitor", Language::English)); }
 
   void catalogueIsComplete() {
-    const QList<Message> all = readCatalogue();
+    const QList<Message> all = readCatalogue(kCatalogue);
     QVERIFY(all.size() > 100);
-    QStringList wrong;
-    for (const Message& m : all) {
-      if (!m.finished || m.translation.trimmed().isEmpty() || placeholders(m.source) != placeholders(m.translation))
-        wrong << m.context + ": " + m.source;
-    }
+    const QStringList wrong = faults(all);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+  }
+
+  // A text wrapped for translation after the catalogue was last brought up to date would
+  // stay Russian in an English window: the translation tool, run over the window's sources
+  // into a copy, finds nothing new there and nothing gone.
+  void catalogueCoversTheSources() {
+    const QString lupdate = QLibraryInfo::path(QLibraryInfo::BinariesPath) + "/lupdate";
+    if (!QFileInfo(lupdate).isExecutable()) QSKIP("no lupdate here (scripts/setup installs it)");
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("copy.ts");
+    QVERIFY(QFile::copy(kCatalogue, copy));
+    QProcess p;
+    p.start(lupdate, {QFINDTESTDATA("../../src/app"), QFINDTESTDATA("../../src/ui"), "-I", QFINDTESTDATA("../../src"),
+                      "-locations", "none", "-ts", copy});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QList<Message> all = readCatalogue(copy);
+    const QStringList wrong = faults(all);
+    QVERIFY2(wrong.isEmpty(), qPrintable("run the tavrin-monitor_lupdate target and translate:\n" + wrong.join('\n')));
+    QCOMPARE(all.size(), readCatalogue(kCatalogue).size());
   }
 
   // The texts the window takes from the layers below are listed for translation by hand:
