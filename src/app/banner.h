@@ -2,6 +2,7 @@
 // The status banner's fourteen states.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <array>
 #include <optional>
@@ -16,10 +17,12 @@ struct BannerState {
   QString background;
 };
 
-// The look of each state; an empty optional for a value outside the fourteen.
+// The look of each state, its text in the window's language; an empty optional for a value
+// outside the fourteen.
 std::optional<BannerState> bannerState(Banner state);
 
-// What the banner shows before any state has been set.
-inline const QString kBannerStartText = QStringLiteral("Нет подключения");
+// What the banner shows before any state has been set: the Russian text, and as shown.
+inline constexpr const char* kBannerStartText = QT_TRANSLATE_NOOP("tavrin::Banner", "Нет подключения");
+QString bannerStartText();
 
 }  // namespace tavrin

@@ -23,7 +23,7 @@ BusScanDialog::BusScanDialog(Link& link, QWidget* parent)
     // window's thread all the same.
     : QDialog(parent), link_(link), relay_(new BusScanRelay, [](BusScanRelay* r) { r->deleteLater(); }) {
   setObjectName("busScan");
-  setWindowTitle(QStringLiteral("Поиск датчиков на шине"));
+  setWindowTitle(tr("Поиск датчиков на шине"));
   auto* layout = new QVBoxLayout(this);
   status_ = new QLabel(this);
   status_->setObjectName("busScanStatus");
@@ -33,8 +33,8 @@ BusScanDialog::BusScanDialog(Link& link, QWidget* parent)
   layout->addWidget(progress_);
   table_ = new QTableWidget(0, 4, this);
   table_->setObjectName("busScanTable");
-  table_->setHorizontalHeaderLabels({QStringLiteral("Адрес"), QStringLiteral("Версия ПО"), QStringLiteral("Уровень"),
-                                     QStringLiteral("Температура")});
+  table_->setHorizontalHeaderLabels({tr("Адрес"), tr("Версия ПО"), tr("Уровень"),
+                                     tr("Температура")});
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -42,9 +42,9 @@ BusScanDialog::BusScanDialog(Link& link, QWidget* parent)
   table_->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(table_);
   auto* buttons = new QHBoxLayout;
-  connect_ = new QPushButton(QStringLiteral("Подключить"), this);
+  connect_ = new QPushButton(tr("Подключить"), this);
   connect_->setObjectName("busScanConnect");
-  stop_ = new QPushButton(QStringLiteral("Стоп"), this);
+  stop_ = new QPushButton(tr("Стоп"), this);
   stop_->setObjectName("busScanStop");
   buttons->addStretch();
   buttons->addWidget(connect_);
@@ -59,11 +59,11 @@ BusScanDialog::BusScanDialog(Link& link, QWidget* parent)
   connect(relay_.get(), &BusScanRelay::progress, this, [this](int address, int from, int to) {
     progress_->setRange(from, to);
     progress_->setValue(address);
-    status_->setText(QStringLiteral("Адрес %1").arg(address));
+    status_->setText(tr("Адрес %1").arg(address));
   });
   connect(relay_.get(), &BusScanRelay::found, this, &BusScanDialog::onFound);
   connect(relay_.get(), &BusScanRelay::noise, this, [this](int address) {
-    status_->setText(QStringLiteral("Шум или два датчика на адресе %1").arg(address));
+    status_->setText(tr("Шум или два датчика на адресе %1").arg(address));
   });
   connect(relay_.get(), &BusScanRelay::ended, this, &BusScanDialog::onEnded);
   updateButtons();
@@ -77,7 +77,7 @@ BusScanDialog::~BusScanDialog() {
 bool BusScanDialog::start(const BusScanOptions& options) {
   if (link_.isBusy()) {
     link_.troubleLine(std::string(kBusScanJobName) + ": отказано, идёт поиск устройства");
-    status_->setText(QStringLiteral("Идёт поиск устройства: поиск на шине не начат"));
+    status_->setText(tr("Идёт поиск устройства: поиск на шине не начат"));
     return false;
   }
   const std::weak_ptr<BusScanRelay> relay = relay_;
@@ -97,23 +97,23 @@ bool BusScanDialog::start(const BusScanOptions& options) {
   watch.ended = [relay](const BusScanResult& result) {
     QString summary;
     switch (result.ended) {
-      case BusScanResult::Ended::NoPort: summary = QStringLiteral("Нет порта для поиска"); break;
-      case BusScanResult::Ended::PortUnopened: summary = QStringLiteral("Порт не открылся"); break;
-      case BusScanResult::Ended::PortFailed: summary = QStringLiteral("Порт недоступен"); break;
-      case BusScanResult::Ended::Stopped: summary = QStringLiteral("Остановлено"); break;
+      case BusScanResult::Ended::NoPort: summary = tr("Нет порта для поиска"); break;
+      case BusScanResult::Ended::PortUnopened: summary = tr("Порт не открылся"); break;
+      case BusScanResult::Ended::PortFailed: summary = tr("Порт недоступен"); break;
+      case BusScanResult::Ended::Stopped: summary = tr("Остановлено"); break;
       case BusScanResult::Ended::Done:
-      case BusScanResult::Ended::Closing: summary = QStringLiteral("Поиск завершён"); break;
+      case BusScanResult::Ended::Closing: summary = tr("Поиск завершён"); break;
     }
-    summary += QStringLiteral(": найдено датчиков: %1").arg(result.found.size());
-    if (result.pagedSensor) summary += QStringLiteral("; на линии датчик со страничным протоколом");
+    summary += tr(": найдено датчиков: %1").arg(result.found.size());
+    if (result.pagedSensor) summary += tr("; на линии датчик со страничным протоколом");
     if (auto r = relay.lock()) emit r->ended(QString::fromStdString(result.port), summary);
   };
   if (!link_.post(busScanJob({}, options, std::move(watch)))) {
-    status_->setText(QStringLiteral("Порт занят: поиск на шине не начат"));
+    status_->setText(tr("Порт занят: поиск на шине не начат"));
     return false;
   }
   running_ = true;
-  status_->setText(QStringLiteral("Поиск…"));
+  status_->setText(tr("Поиск…"));
   updateButtons();
   return true;
 }

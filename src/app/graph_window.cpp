@@ -44,7 +44,7 @@ std::pair<double, double> rangeOf(const std::vector<std::vector<QPointF>>& stret
 
 GraphWindow::GraphWindow(const ReadingHistory& history, QWidget* parent) : QWidget(parent, Qt::Window), history_(history) {
   setObjectName("graphWindow");
-  setWindowTitle(QStringLiteral("График показаний"));
+  setWindowTitle(tr("График показаний"));
   resize(900, 520);
 
   chart_ = new QChart;
@@ -52,9 +52,9 @@ GraphWindow::GraphWindow(const ReadingHistory& history, QWidget* parent) : QWidg
   time_ = new QDateTimeAxis;
   time_->setFormat("HH:mm:ss");
   level_ = new QValueAxis;
-  level_->setTitleText(QStringLiteral("Уровень"));
+  level_->setTitleText(tr("Уровень"));
   temperature_ = new QValueAxis;
-  temperature_->setTitleText(QStringLiteral("Температура, °C"));
+  temperature_->setTitleText(tr("Температура, °C"));
   cnt_ = new QValueAxis;
   cnt_->setTitleText(QStringLiteral("CNT"));
   cnt_->setVisible(false);
@@ -71,8 +71,8 @@ GraphWindow::GraphWindow(const ReadingHistory& history, QWidget* parent) : QWidg
 
   span_ = new QComboBox(this);
   span_->setObjectName("graphSpan");
-  span_->addItems({QStringLiteral("5 мин"), QStringLiteral("30 мин"), QStringLiteral("Вся сессия")});
-  pause_ = new QCheckBox(QStringLiteral("Пауза"), this);
+  span_->addItems({tr("5 мин"), tr("30 мин"), tr("Вся сессия")});
+  pause_ = new QCheckBox(tr("Пауза"), this);
   pause_->setObjectName("graphPause");
   showCnt_ = new QCheckBox(QStringLiteral("CNT"), this);
   showCnt_->setObjectName("graphCnt");
@@ -183,10 +183,10 @@ QString GraphWindow::describeAt(qint64 ms) const {
   if (it == points.end()) --it;
   if (it != points.begin() && ms - (it - 1)->ms < it->ms - ms) --it;
   QString text = QDateTime::fromMSecsSinceEpoch(it->ms).toString("HH:mm:ss");
-  if (it->hasLevel) text += QStringLiteral("  уровень %1").arg(static_cast<double>(it->level));
-  if (it->hasTemperature) text += QStringLiteral("  температура %1 °C").arg(static_cast<double>(it->temperature));
+  if (it->hasLevel) text += tr("  уровень %1").arg(static_cast<double>(it->level));
+  if (it->hasTemperature) text += tr("  температура %1 °C").arg(static_cast<double>(it->temperature));
   text += QStringLiteral("  CNT %1").arg(it->cnt);
-  if (it->stable) text += QStringLiteral("  стабилизирован");
+  if (it->stable) text += tr("  стабилизирован");
   return text;
 }
 
@@ -220,9 +220,8 @@ bool GraphWindow::exportCsv(const QString& path) const {
 
 void GraphWindow::exportAsked(bool png) {
   const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Сохранить график"),
-      preferences::suggestedPath(preferences::Folder::GraphExport,
-                                 png ? QStringLiteral("график.png") : QStringLiteral("показания.csv")),
+      this, tr("Сохранить график"),
+      preferences::suggestedPath(preferences::Folder::GraphExport, png ? tr("график.png") : tr("показания.csv")),
       png ? QStringLiteral("PNG (*.png)") : QStringLiteral("CSV (*.csv)"));
   if (path.isEmpty()) return;
   preferences::rememberFolderOf(preferences::Folder::GraphExport, path);

@@ -88,7 +88,7 @@ QString LogWindow::saveTo(const QString& path) const {
 
 void LogWindow::saveAsked() {
   const QString path = QFileDialog::getSaveFileName(
-      this, tr("Сохранить журнал"), preferences::suggestedPath(preferences::Folder::Log, QStringLiteral("журнал.txt")),
+      this, tr("Сохранить журнал"), preferences::suggestedPath(preferences::Folder::Log, tr("журнал.txt")),
       tr("Текст (*.txt)"));
   if (path.isEmpty()) return;
   preferences::rememberFolderOf(preferences::Folder::Log, path);

@@ -4,6 +4,7 @@
 // until the window closes; then the link thread stops, the port closes and the process
 // exits with status 0.
 #include <QApplication>
+#include <QLocale>
 #include <QTimer>
 #include <cstdio>
 
@@ -75,7 +76,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("TavrinMonitor");
   app.setApplicationVersion(TAVRIN_VERSION);
-  tavrin::installQtTranslations(app);
+  // --lang first, else the locale's language; Russian wherever there is no translation.
+  tavrin::installTranslations(
+      app, options.language.value_or(tavrin::languageOfLocale(QLocale::system(), tavrin::Language::Russian)));
   app.setWindowIcon(tavrin::theme::programIcon());
   app.setDesktopFileName(QStringLiteral("tavrin-monitor"));
 
@@ -141,6 +144,7 @@ int main(int argc, char** argv) {
   }
   link.start();
   window.show();
+  if (qEnvironmentVariableIsSet("TAVRIN_PRINT_TITLES")) tavrin::printWindowTitles(window, *window.notebook());
 
 #ifdef Q_OS_UNIX
   closeOnSignals(app, window);

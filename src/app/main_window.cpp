@@ -62,19 +62,24 @@ QLabel* filledRect(QWidget* parent, const QString& colour, const QRect& r) {
 }
 }  // namespace
 
-const QString MainWindow::kAboutText = QStringLiteral(
+namespace {
+const char* const kAboutSource = QT_TRANSLATE_NOOP(
+    "tavrin::MainWindow",
     "Программное обеспечение(ПО)Универсальный конфигуратор датчиков уровня топлива "
     "разработано компанией Tavrin Данное ПО предназначено для проверки работоспособности "
-    "и настройки датчиков уровня топлива. Конфигуратор является универсальным \u2013 "
+    "и настройки датчиков уровня топлива. Конфигуратор является универсальным – "
     "совместим с датчиками уровня топлива различных производителей.");
+}  // namespace
+
+const QString MainWindow::kAboutText = QString::fromUtf8(kAboutSource);
 
 MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
     : QMainWindow(parent), model_(model), link_(link), restoreProgram_(this, link), profiles_(link, model, this) {
   setWindowTitle(QStringLiteral("Tavrin Monitor " TAVRIN_TITLE_VERSION));
   confirmStopRestore = [this] {
-    return QMessageBox::question(this, QStringLiteral("Восстановление ПО"),
-                                 QStringLiteral("Идёт запись ПО в датчик. Прервать восстановление?\n"
-                                                "Датчик останется в загрузчике, восстановление можно повторить."),
+    return QMessageBox::question(this, tr("Восстановление ПО"),
+                                 tr("Идёт запись ПО в датчик. Прервать восстановление?\n"
+                                    "Датчик останется в загрузчике, восстановление можно повторить."),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
   };
   // The menu stays in the window, whose fixed size counts it: a desktop's global menu would
@@ -102,16 +107,16 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   QWidget* pages = nb_->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
   settingsTab_ = new SettingsTab(model_, [this] { link_.addInstallTask(); }, pages);
   settingsTab_->setObjectName("settingsPage");
-  nb_->addTab(settingsTab_, QStringLiteral("Настройки"));
+  nb_->addTab(settingsTab_, tr("Настройки"));
   calibrationTab_ = new CalibrationTab(model_, linkHooks(link_), pages, look::Build::Later);
   calibrationTab_->setObjectName("calibrationPage");
-  nb_->addTab(calibrationTab_, QStringLiteral("Калибровка"));
+  nb_->addTab(calibrationTab_, tr("Калибровка"));
   taringTab_ = new TaringTab(model_, linkHooks(link_), pages, look::Build::Later);
   taringTab_->setObjectName("taringPage");
-  nb_->addTab(taringTab_, QStringLiteral("Тарирование"));
+  nb_->addTab(taringTab_, tr("Тарирование"));
   serviceTab_ = new ServiceTab(model_, linkHooks(link_), pages, look::Build::Later);
   serviceTab_->setObjectName("servicePage");
-  nb_->addTab(serviceTab_, QStringLiteral("Сервис"));
+  nb_->addTab(serviceTab_, tr("Сервис"));
   nb_->setCurrentIndex(0);
   connect(nb_, &QTabWidget::currentChanged, this, &MainWindow::ensurePages);
   connect(&link_, &Link::portsListed, this, [this](const QStringList& ports) { serviceTab()->showPorts(ports); });
@@ -130,7 +135,7 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
     if (!connected) history_.breakHere();
   });
   tellRecordingStopped = [this](const QString& why) {
-    QMessageBox::warning(this, QStringLiteral("Запись показаний"), QStringLiteral("Запись показаний остановлена: %1").arg(why));
+    QMessageBox::warning(this, tr("Запись показаний"), tr("Запись показаний остановлена: %1").arg(why));
   };
   connect(&link_, &Link::findButtonReady, this, &MainWindow::setFindButtonReady);
   connect(&link_, &Link::sensorRecognised, this, &MainWindow::onSensorRecognised);
@@ -233,9 +238,9 @@ void MainWindow::openBusScan() {
 
 void MainWindow::interfeceFmenu() {
   // Alt and the underlined letter open each menu.
-  auto* setup = menuBar()->addMenu(QStringLiteral("&Настройка"));
+  auto* setup = menuBar()->addMenu(tr("&Настройка"));
   setup->setTearOffEnabled(false);
-  auto* speeds = setup->addMenu(QStringLiteral("&Скорость COM подключения"));
+  auto* speeds = setup->addMenu(tr("&Скорость COM подключения"));
   auto* group = new QActionGroup(speeds);
   for (std::string_view speed : std_speeds) {
     auto* action = speeds->addAction(QString::fromLatin1(speed.data(), static_cast<qsizetype>(speed.size())));
@@ -256,28 +261,28 @@ void MainWindow::interfeceFmenu() {
   });
   // What goes beyond the two menus' own entries comes after this separator.
   setup->addSeparator();
-  auto* busScan = setup->addAction(QStringLiteral("Поиск датчиков на шине…"));
+  auto* busScan = setup->addAction(tr("Поиск датчиков на шине…"));
   busScan->setObjectName("busScanAction");
   connect(busScan, &QAction::triggered, this, &MainWindow::openBusScan);
-  auto* save = setup->addAction(QStringLiteral("Сохранить настройки датчика…"));
+  auto* save = setup->addAction(tr("Сохранить настройки датчика…"));
   save->setObjectName("saveProfileAction");
   save->setEnabled(link_.isConnected());
   connect(&link_, &Link::connectedChanged, save, &QAction::setEnabled);
   connect(save, &QAction::triggered, this, [this] { profiles_.save(); });
-  auto* load = setup->addAction(QStringLiteral("Загрузить настройки…"));
+  auto* load = setup->addAction(tr("Загрузить настройки…"));
   load->setObjectName("loadProfileAction");
   connect(load, &QAction::triggered, this, [this] { profiles_.load(); });
-  auto* graph = setup->addAction(QStringLiteral("График показаний…"));
+  auto* graph = setup->addAction(tr("График показаний…"));
   graph->setObjectName("graphAction");
   connect(graph, &QAction::triggered, this, [this] { openGraph(); });
-  recordAction_ = setup->addAction(QStringLiteral("Записывать показания в файл…"));
+  recordAction_ = setup->addAction(tr("Записывать показания в файл…"));
   recordAction_->setObjectName("recordAction");
   recordAction_->setCheckable(true);
   connect(recordAction_, &QAction::triggered, this, [this](bool on) {
     if (!on) return stopRecording();
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Записывать показания в файл"),
-        preferences::suggestedPath(preferences::Folder::Recording, QStringLiteral("показания.csv")),
+        this, tr("Записывать показания в файл"),
+        preferences::suggestedPath(preferences::Folder::Recording, tr("показания.csv")),
         QStringLiteral("CSV (*.csv)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) {
       recordAction_->setChecked(false);
@@ -286,28 +291,28 @@ void MainWindow::interfeceFmenu() {
     preferences::rememberFolderOf(preferences::Folder::Recording, path);
     if (auto why = startRecording(path)) tellRecordingStopped(QString::fromStdString(*why));
   });
-  auto* log = setup->addAction(QStringLiteral("Журнал…"));
+  auto* log = setup->addAction(tr("Журнал…"));
   log->setObjectName("logAction");
   connect(log, &QAction::triggered, this, [this] { openLog(); });
-  auto* help = menuBar()->addMenu(QStringLiteral("&Справка"));
-  connect(help->addAction(QStringLiteral("&О программе")), &QAction::triggered, this,
+  auto* help = menuBar()->addMenu(tr("&Справка"));
+  connect(help->addAction(tr("&О программе")), &QAction::triggered, this,
           &MainWindow::openmessange_boxinf);
 }
 
 void MainWindow::openmessange_boxinf() {
-  QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"), kAboutText, QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Information, tr("О программе"), tr(kAboutSource), QMessageBox::Ok, this);
   box.exec();
 }
 
 void MainWindow::buildLeftStrip() {
-  textConnect_ = new QLabel(kBannerStartText, central_);
+  textConnect_ = new QLabel(bannerStartText(), central_);
   textConnect_->setObjectName("textConnect");
   textConnect_->setGeometry(40, 25, 180, 46);
   textConnect_->setAlignment(Qt::AlignCenter);
   textConnect_->setFont(QFont("Arial", 14));
   textConnect_->setStyleSheet("background: #ffffff; color: #000000; font: 14pt \"Arial\";");
 
-  btnFindCom_ = new QPushButton(QStringLiteral("Поиск устройства"), central_);
+  btnFindCom_ = new QPushButton(tr("Поиск устройства"), central_);
   btnFindCom_->setObjectName("btnFindCom");
   btnFindCom_->setGeometry(255, 25, 275, 42);
   btnFindCom_->setStyleSheet(theme::actionButton(theme::COLOR_2));

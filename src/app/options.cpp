@@ -40,7 +40,8 @@ Options parseOptions(const QStringList& args) {
   const QCommandLineOption firmwareImage("firmware-image", {}, "FILE");
   const QCommandLineOption record("record", {}, "FILE");
   const QCommandLineOption resetSettings("reset-settings");
-  parser.addOptions({help, version, port, noScan, demo, log, firmwareImage, record, resetSettings});
+  const QCommandLineOption lang("lang", {}, "LANGUAGE");
+  parser.addOptions({help, version, port, noScan, demo, log, firmwareImage, record, resetSettings, lang});
   for (const char* name : kQtValueOptions) parser.addOption(QCommandLineOption(name, {}, "value"));
   for (const char* name : kQtFlagOptions) parser.addOption(QCommandLineOption(name));
 
@@ -84,6 +85,10 @@ Options parseOptions(const QStringList& args) {
     o.record = parser.value(record).toStdString();
     if (o.record.empty()) o.error = "--record needs a file name";
   }
+  if (parser.isSet(lang)) {
+    o.language = languageNamed(parser.value(lang));
+    if (!o.language) o.error = "--lang needs en or ru";
+  }
   if (parser.isSet(firmwareImage)) {
     o.firmwareImage = parser.value(firmwareImage).toStdString();
     if (o.firmwareImage.empty()) o.error = "--firmware-image needs a file name";
@@ -118,6 +123,9 @@ QString helpText() {
       "  --reset-settings\n"
       "                 forget what earlier runs remembered (connecting speed, fixed\n"
       "                 port, graph span, folders of the file dialogs), then start\n"
+      "  --lang LANGUAGE\n"
+      "                 the language of the window: en (English) or ru (Russian); without\n"
+      "                 it the locale's (LANG), Russian where there is no translation\n"
       "  --help         show this text\n"
       "  --version      show the version\n"
       "\n"

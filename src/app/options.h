@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "logic/language.h"
 
 namespace tavrin {
 
@@ -16,6 +19,7 @@ struct Options {
   std::string firmwareImage;       // --firmware-image FILE: the program a restore writes
   std::string record;              // --record FILE: one CSV row per accepted reading
   bool resetSettings = false;      // --reset-settings: forget what earlier runs remembered
+  std::optional<Language> language;  // --lang en|ru: else the locale's
   bool help = false;
   bool version = false;
   std::string error;  // set when the command line cannot be understood; names the argument

@@ -12,9 +12,9 @@
 namespace tavrin {
 
 namespace {
-const QString kSaveTitle = QStringLiteral("Сохранить настройки датчика");
-const QString kLoadTitle = QStringLiteral("Загрузить настройки");
-const QString kFilter = QStringLiteral("Настройки датчика (*.json)");
+const char* const kSaveTitle = QT_TRANSLATE_NOOP("tavrin::ProfileActions", "Сохранить настройки датчика");
+const char* const kLoadTitle = QT_TRANSLATE_NOOP("tavrin::ProfileActions", "Загрузить настройки");
+const char* const kFilter = QT_TRANSLATE_NOOP("tavrin::ProfileActions", "Настройки датчика (*.json)");
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
@@ -22,12 +22,11 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 ProfileActions::ProfileActions(Link& link, FormAccess& form, QWidget* window) : link_(link), form_(form) {
   askFile = [window](bool save) {
     const QString path =
-        save ? QFileDialog::getSaveFileName(window, kSaveTitle,
-                                            preferences::suggestedPath(preferences::Folder::Profile,
-                                                                       QStringLiteral("настройки.json")),
-                                            kFilter)
-             : QFileDialog::getOpenFileName(window, kLoadTitle, preferences::lastFolder(preferences::Folder::Profile),
-                                            kFilter);
+        save ? QFileDialog::getSaveFileName(
+                   window, tr(kSaveTitle), preferences::suggestedPath(preferences::Folder::Profile, tr("настройки.json")),
+                   tr(kFilter))
+             : QFileDialog::getOpenFileName(window, tr(kLoadTitle), preferences::lastFolder(preferences::Folder::Profile),
+                                            tr(kFilter));
     preferences::rememberFolderOf(preferences::Folder::Profile, path);
     return path;
   };
@@ -36,7 +35,7 @@ ProfileActions::ProfileActions(Link& link, FormAccess& form, QWidget* window) : 
 
 bool ProfileActions::save() {
   if (!link_.isConnected()) {
-    tell(kSaveTitle, QStringLiteral("Датчик не подключен: сохранять нечего."));
+    tell(tr(kSaveTitle), tr("Датчик не подключен: сохранять нечего."));
     return false;
   }
   const QString path = askFile(true);
@@ -47,13 +46,13 @@ bool ProfileActions::save() {
 bool ProfileActions::saveTo(const QString& path) {
   const auto reported = link_.connection().reported();
   if (!link_.isConnected() || !reported) {
-    tell(kSaveTitle, QStringLiteral("Датчик ещё не сообщил своих настроек."));
+    tell(tr(kSaveTitle), tr("Датчик ещё не сообщил своих настроек."));
     return false;
   }
   const Profile profile = profileOf(link_.sensorKind(), *reported, link_.connection().firmware());
   if (const std::string problem = saveProfile(profile, path); !problem.empty()) {
     link_.troubleLine("Настройки не сохранены: " + problem);
-    tell(kSaveTitle, QStringLiteral("Настройки не сохранены: %1").arg(q(problem)));
+    tell(tr(kSaveTitle), tr("Настройки не сохранены: %1").arg(q(problem)));
     return false;
   }
   link_.consoleLine("Настройки датчика сохранены в " + path.toStdString());
@@ -71,24 +70,24 @@ bool ProfileActions::loadFrom(const QString& path) {
   for (const auto& field : read.ignored)
     link_.consoleLine(path.toStdString() + ": поле \"" + field + "\" более новой версии пропущено");
   if (!read.profile) {
-    tell(kLoadTitle, QStringLiteral("Файл не загружен: %1").arg(q(read.error)));
+    tell(tr(kLoadTitle), tr("Файл не загружен: %1").arg(q(read.error)));
     return false;
   }
   const Profile& profile = *read.profile;
   const SensorKind kind = link_.sensorKind();
   if (kind == SensorKind::NONE) {
-    tell(kLoadTitle, QStringLiteral("Настройки для датчика %1: сначала подключите датчик.").arg(sensorKindName(profile.kind)));
+    tell(tr(kLoadTitle), tr("Настройки для датчика %1: сначала подключите датчик.").arg(sensorKindName(profile.kind)));
     return false;
   }
   if (profile.kind != kind) {
-    tell(kLoadTitle, QStringLiteral("Настройки для датчика %1, а подключен датчик %2: не загружены.")
+    tell(tr(kLoadTitle), tr("Настройки для датчика %1, а подключен датчик %2: не загружены.")
                          .arg(sensorKindName(profile.kind), sensorKindName(kind)));
     return false;
   }
   // The same checks as the settings write; nothing reaches the tab unless all pass.
   FormOverlay draft(form_);
   if (auto problem = applyAndCheck(kind, profile.settings, draft)) {
-    tell(kLoadTitle, QStringLiteral("Настройки не загружены: %1").arg(q(*problem)));
+    tell(tr(kLoadTitle), tr("Настройки не загружены: %1").arg(q(*problem)));
     return false;
   }
   for (std::size_t i = 0; i < kFieldCount; ++i) {

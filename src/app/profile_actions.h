@@ -4,6 +4,7 @@
 // sensor until the technician presses "Установить").
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 
@@ -15,6 +16,8 @@ class FormAccess;
 class Link;
 
 class ProfileActions {
+  Q_DECLARE_TR_FUNCTIONS(tavrin::ProfileActions)
+
  public:
   ProfileActions(Link& link, FormAccess& form, QWidget* window);
 

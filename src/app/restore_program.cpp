@@ -12,18 +12,17 @@
 namespace tavrin {
 
 namespace {
-const QString kTitle = QStringLiteral("Восстановление ПО");
+const char* const kTitle = QT_TRANSLATE_NOOP("tavrin::RestoreProgram", "Восстановление ПО");
 }  // namespace
 
 RestoreProgram::RestoreProgram(QWidget* parent, Link& link) : link_(link) {
   askFile = [parent] {
-    const QString path =
-        QFileDialog::getOpenFileName(parent, QStringLiteral("Файл ПО датчика"),
-                                     preferences::lastFolder(preferences::Folder::Firmware), QStringLiteral("Образ ПО (*.bin)"));
+    const QString path = QFileDialog::getOpenFileName(
+        parent, tr("Файл ПО датчика"), preferences::lastFolder(preferences::Folder::Firmware), tr("Образ ПО (*.bin)"));
     preferences::rememberFolderOf(preferences::Folder::Firmware, path);
     return path;
   };
-  refuse = [parent](const QString& why) { QMessageBox::warning(parent, kTitle, why); };
+  refuse = [parent](const QString& why) { QMessageBox::warning(parent, tr(kTitle), why); };
 }
 
 void RestoreProgram::give(Bytes program, const std::string& from, std::string onlyFor) {
@@ -54,7 +53,12 @@ std::optional<Bytes> RestoreProgram::choose(const std::string& port) {
                 std::to_string(bootloader::kProgramSize) + " байт (42 x 128), в файле " +
                 (file.larger() ? std::string("больше") : std::to_string(file.size));
   link_.troubleLine(why + "; ничего не отправлено");
-  refuse(QString::fromStdString(why));
+  // The same in the window's language.
+  refuse(!file.readError.empty()
+             ? tr("Не удалось прочитать файл %1: %2").arg(path, QString::fromStdString(file.readError))
+             : tr("Файл %1 не является образом ПО: нужно ровно %2 байт (42 x 128), в файле %3")
+                   .arg(path, QString::number(bootloader::kProgramSize),
+                        file.larger() ? tr("больше") : QString::number(file.size)));
   return std::nullopt;
 }
 

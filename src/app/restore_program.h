@@ -5,6 +5,7 @@
 // with a message box, and nothing is sent.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -18,6 +19,8 @@ namespace tavrin {
 class Link;
 
 class RestoreProgram {
+  Q_DECLARE_TR_FUNCTIONS(tavrin::RestoreProgram)
+
  public:
   RestoreProgram(QWidget* parent, Link& link);
 

@@ -1,13 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Qt's own texts (context menus, standard dialogs, the save dialog) in Russian, to match
-// the window; the program's own texts are Russian already.
+// The language of the window: the program's own texts (Russian in the source, English from
+// the embedded catalogue) and Qt's own texts (context menus, standard dialogs, the save
+// dialog) to match.
 #pragma once
 
+#include "logic/language.h"
+
 class QCoreApplication;
+class QMainWindow;
+class QTabWidget;
 
 namespace tavrin {
 
+// Makes `language` the window's: the program's catalogue and, for Russian, Qt's Russian
+// translations (English is Qt's own language). False when something was missing.
+bool installTranslations(QCoreApplication& app, Language language);
+
 // Loads and installs Qt's Russian translations; false when the platform has none.
 bool installQtTranslations(QCoreApplication& app);
+
+// Prints the menu titles and tab names as the window shows them, one line each to standard
+// error ("menus: ...", "tabs: ..."): the language is checked from outside the program with it.
+void printWindowTitles(const QMainWindow& window, const QTabWidget& tabs);
 
 }  // namespace tavrin

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/bindings.h"
 
+#include "ui/words.h"
+
 namespace tavrin::bind {
 
 namespace {
@@ -42,10 +44,20 @@ void radio(FormModel& model, Field f, QAbstractButton* button, const QString& va
 
 void combo(FormModel& model, Field f, QComboBox* box) {
   follow(model, f, box, [&model, f, box] {
-    const int i = box->findText(model.text(f));
+    const int i = comboIndexOf(box, model.text(f));
     if (i >= 0 && box->currentIndex() != i) box->setCurrentIndex(i);
   });
-  QObject::connect(box, &QComboBox::activated, &model, [&model, f, box](int i) { model.setText(f, box->itemText(i)); });
+  QObject::connect(box, &QComboBox::activated, &model, [&model, f, box](int i) { model.setText(f, comboValue(box, i)); });
+}
+
+QString comboValue(const QComboBox* box, int i) {
+  const QVariant data = box->itemData(i);
+  return data.isValid() ? data.toString() : box->itemText(i);
+}
+
+int comboIndexOf(const QComboBox* box, const QString& value) {
+  const int i = box->findData(value);
+  return i >= 0 ? i : box->findText(value);
 }
 
 void elidedLabel(FormModel& model, Field f, QLabel* label) {
@@ -58,7 +70,8 @@ void elidedLabel(FormModel& model, Field f, QLabel* label) {
 
 void label(FormModel& model, Field f, QLabel* label) {
   follow(model, f, label, [&model, f, label] {
-    const QString v = model.text(f);
+    // Captions such as the reading range's are Russian in the form.
+    const QString v = shown(model.get(f));
     if (label->text() != v) {
       label->setText(v);
       label->adjustSize();

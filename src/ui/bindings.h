@@ -18,9 +18,12 @@ void entry(FormModel& model, Field f, QLineEdit* edit);
 void flag(FormModel& model, Field f, QAbstractButton* box);
 // A radio button that is checked while the value equals `value`.
 void radio(FormModel& model, Field f, QAbstractButton* button, const QString& value);
-// A read-only combo box whose current text is the value.
+// A read-only combo box whose current item is the value: the item's data when it has
+// some (a translated item keeps the Russian value there), otherwise its text.
 void combo(FormModel& model, Field f, QComboBox* box);
-// A label showing the value.
+QString comboValue(const QComboBox* box, int index);
+int comboIndexOf(const QComboBox* box, const QString& value);
+// A label showing the value, in the window's language where it is a caption.
 void label(FormModel& model, Field f, QLabel* label);
 // A label of fixed width showing the value elided in the middle, whole in its tooltip.
 void elidedLabel(FormModel& model, Field f, QLabel* label);

@@ -65,27 +65,27 @@ void CalibrationTab::build() {
   using namespace look;
   auto& m = model_;
 
-  charsWideLabel(this, "textFull", QStringLiteral("Полный:"), 9);
+  charsWideLabel(this, "textFull", tr("Полный:"), 9);
   bind::entry(m, Field::valueF, entry(this, "Full"));
   underline(this, "LabellineF");
-  auto* full = look::actionButton(this, "btnFullCurrent", QStringLiteral("Установить"));
+  auto* full = look::actionButton(this, "btnFullCurrent", tr("Установить"));
   connect(full, &QPushButton::clicked, this, [this] { calibration(CalibrationPoint::Full); });
 
-  charsWideLabel(this, "textEmpty", QStringLiteral("Пустой:"), 9);
+  charsWideLabel(this, "textEmpty", tr("Пустой:"), 9);
   bind::entry(m, Field::valueE, entry(this, "Empty"));
   underline(this, "LabellineE");
-  auto* empty = look::actionButton(this, "btnEmptyCurrent", QStringLiteral("Установить"));
+  auto* empty = look::actionButton(this, "btnEmptyCurrent", tr("Установить"));
   connect(empty, &QPushButton::clicked, this, [this] { calibration(CalibrationPoint::Empty); });
 
-  auto* edit = checkBox(this, "edit_checkbutton", QStringLiteral("Редактировать"));
+  auto* edit = checkBox(this, "edit_checkbutton", tr("Редактировать"));
   // The binding's own click handler runs first, so ChangeF2 sees the new flag.
   bind::flag(m, Field::Varedit, edit);
   connect(edit, &QCheckBox::clicked, this, [this] { ChangeF2(); });
 
-  charsWideLabel(this, "textLength", QStringLiteral("Длина:"), 9);
+  charsWideLabel(this, "textLength", tr("Длина:"), 9);
   bind::entry(m, Field::lengthFUEL, entry(this, "length"));
   underline(this, "lengthlineE");
-  auto* calculate = look::actionButton(this, "btnCalculate", QStringLiteral("Рассчитать"));
+  auto* calculate = look::actionButton(this, "btnCalculate", tr("Рассчитать"));
   connect(calculate, &QPushButton::clicked, this, [this] { calculation_Full_Empty(); });
 }
 

@@ -10,6 +10,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include "ui/words.h"
+
 namespace tavrin::theme {
 
 QString actionButton(const QString& background, const QString& active) {
@@ -95,7 +97,8 @@ QLineEdit* entry(QWidget* parent, const QString& name) {
 QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items) {
   auto* c = named(new RightAlignedCombo(parent), name);
   c->setEditable(false);
-  c->addItems(items);
+  // The item shows the chosen language's word; its data keeps the form's Russian value.
+  for (const QString& item : items) c->addItem(shown(item.toStdString()), item);
   // A border of its own keeps the base style from painting its shaded button face.
   // The style sheet's border replaces the style's focus frame: draw one of our own.
   c->setStyleSheet(QStringLiteral("QComboBox { background: white; color: black; border: 1px solid #a0a0a0; }"

@@ -39,7 +39,7 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text);
 QLabel* charsWideLabel(QWidget* parent, const QString& name, const QString& text, int chars);
 // A flat white entry, text aligned right.
 QLineEdit* entry(QWidget* parent, const QString& name);
-// A read-only combo box, text aligned right.
+// A read-only combo box, text aligned right; each item's data is its text as given.
 QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items);
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text);
 QRadioButton* radioButton(QWidget* parent, const QString& name, const QString& text);

@@ -13,6 +13,7 @@
 #include "ui/bindings.h"
 #include "ui/look.h"
 #include "ui/preferences.h"
+#include "ui/words.h"
 #include "protocol/sensor_family.h"
 
 namespace tavrin {
@@ -132,16 +133,16 @@ void ServiceTab::build() {
   using namespace look;
   auto& m = model_;
 
-  auto* remote = checkBox(this, kRemoteBox, QStringLiteral("Удаленное конфигурирование"));
+  auto* remote = checkBox(this, kRemoteBox, tr("Удаленное конфигурирование"));
   bind::flag(m, Field::VarDistance, remote);
 
   label(this, "textCOM", QStringLiteral("COM:"));
   optionfw_ = combo(this, "optionfw", {});
   bind::combo(m, Field::comFWUP, optionfw_);
 
-  label(this, "textIPforGen", QStringLiteral("Установленный сетевой адрес:"));
+  label(this, "textIPforGen", tr("Установленный сетевой адрес:"));
   bind::entry(m, Field::valueIPforGen, entry(this, "IPforGen"));
-  label(this, "textListZapr", QStringLiteral("Тип запроса:"));
+  label(this, "textListZapr", tr("Тип запроса:"));
   QStringList types;
   for (auto t : addressed::kRemoteRequestTypes) types << qs(t);
   auto* optionZapr = small(combo(this, "optionZapr", types));
@@ -155,49 +156,49 @@ void ServiceTab::build() {
   underline(this, "Labelline1");
   underline(this, "Labelline5");
 
-  connect(narrow(actionButton(this, "btnInstallCOM", QStringLiteral("Установить"))), &QPushButton::clicked, this,
+  connect(narrow(actionButton(this, "btnInstallCOM", tr("Установить"))), &QPushButton::clicked, this,
           [this] { changeCom(); });
-  connect(narrow(actionButton(this, "btnInstall", QStringLiteral("Обновить"))), &QPushButton::clicked, this,
+  connect(narrow(actionButton(this, "btnInstall", tr("Обновить"))), &QPushButton::clicked, this,
           [this] { LisCOM(); });
 
-  label(this, "LabelPass", QStringLiteral("Пароль:"));
+  label(this, "LabelPass", tr("Пароль:"));
   password_ = entry(this, "e");
   password_->setAlignment(Qt::AlignCenter);
   password_->setEchoMode(QLineEdit::Password);
-  label(this, "LabelStr", QStringLiteral("Строка запроса:"));
+  label(this, "LabelStr", tr("Строка запроса:"));
   auto* strZapr = small(entry(this, "StrZaprEntry"));
   strZapr->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   bind::entry(m, Field::StrZapr, strZapr);
   underline(this, "LabellineP");
 
-  restoreButton_ = actionButton(this, "btnInstallFrimware", QStringLiteral("Восстановить ПО"));
+  restoreButton_ = actionButton(this, "btnInstallFrimware", tr("Восстановить ПО"));
   connect(restoreButton_, &QPushButton::clicked, this, [this] {
     if (restoreHandler_) restoreHandler_();
   });
-  connect(actionButton(this, "btnGeneration", QStringLiteral("Создать запрос")), &QPushButton::clicked, this,
+  connect(actionButton(this, "btnGeneration", tr("Создать запрос")), &QPushButton::clicked, this,
           [this] { CreateZapr(); });
 
   // The status request: the reply to decode.
-  label(this, "DecodeStr", QStringLiteral("Строка ответа :"));
+  label(this, "DecodeStr", tr("Строка ответа :"));
   decodeEntry_ = small(entry(this, "DecodeEntry"));
   decodeEntry_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   underline(this, "Decodeline");
-  connect(actionButton(this, "btnDecode", QStringLiteral("Декодирование")), &QPushButton::clicked, this,
+  connect(actionButton(this, "btnDecode", tr("Декодирование")), &QPushButton::clicked, this,
           [this] { Decode(); });
 
   // The forced calibration requests: the value to send.
-  label(this, "NewlevelText", QStringLiteral("Уровень:"));
+  label(this, "NewlevelText", tr("Уровень:"));
   bind::entry(m, Field::Newlevel, entry(this, "NewlevelEntry"));
   underline(this, "Labelline6");
 
   // The settings request.
-  bind::radio(m, Field::NewVarD, small(radioButton(this, "NewDiapasonN1", QStringLiteral("Диапазон 1 - 4095"))),
+  bind::radio(m, Field::NewVarD, small(radioButton(this, "NewDiapasonN1", tr("Диапазон 1 - 4095"))),
               "1");
-  bind::radio(m, Field::NewVarD, small(radioButton(this, "NewDiapasonN2", QStringLiteral("Диапазон 1 - 1023"))),
+  bind::radio(m, Field::NewVarD, small(radioButton(this, "NewDiapasonN2", tr("Диапазон 1 - 1023"))),
               "0");
-  bind::flag(m, Field::NewvarT, small(checkBox(this, "NewthermalCompensation", QStringLiteral("термокомпенсация"))));
-  bind::flag(m, Field::NewvarG, small(checkBox(this, "NewdataGeneration", QStringLiteral("режим ген. данных"))));
-  small(label(this, "NewtextFilter", QStringLiteral("Фильтрация:")));
+  bind::flag(m, Field::NewvarT, small(checkBox(this, "NewthermalCompensation", tr("термокомпенсация"))));
+  bind::flag(m, Field::NewvarG, small(checkBox(this, "NewdataGeneration", tr("режим ген. данных"))));
+  small(label(this, "NewtextFilter", tr("Фильтрация:")));
   QStringList filters;
   for (auto t : kFilterTexts) filters << qs(t);
   bind::combo(m, Field::NewvarS, small(combo(this, "Newoption", filters)));
@@ -278,7 +279,14 @@ void ServiceTab::CreateZapr() {
 void ServiceTab::Decode() {
   const addressed::DecodedReply reply = addressed::Decode(decodeEntry_->text().toStdString());
   for (const auto& line : reply.console) console(line);
-  showMessage(qs(reply.title), qs(reply.text));
+  // The box in the window's language, line by line: the decoded lines carry values.
+  QString text = shown(reply.text);
+  if (!reply.lines.empty()) {
+    QStringList lines;
+    for (const auto& line : reply.lines) lines << shownLine(line);
+    text = lines.join('\n');
+  }
+  showMessage(shown(reply.title), text);
 }
 
 void ServiceTab::showMessage(const QString& title, const QString& text) {

@@ -106,18 +106,18 @@ void SettingsTab::build() {
   using namespace look;
   auto& m = model_;
 
-  charsWideLabel(this, "textIP", QStringLiteral("Сетевой адрес:"), 15);
+  charsWideLabel(this, "textIP", tr("Сетевой адрес:"), 15);
   bind::entry(m, Field::valueIP, entry(this, "IP"));
   underline(this, "Labellineip");
 
-  bind::radio(m, Field::varD, radioButton(this, "DiapasonN1", QStringLiteral("Диапазон показаний от 1 до 4095")), "1");
-  bind::radio(m, Field::varD, radioButton(this, "DiapasonN2", QStringLiteral("Диапазон показаний от 1 до 1023")), "0");
-  bind::flag(m, Field::varT, checkBox(this, "thermalCompensation", QStringLiteral("термокомпенсация")));
-  bind::flag(m, Field::varFrequency, checkBox(this, "Frequency", QStringLiteral("частотный")));
+  bind::radio(m, Field::varD, radioButton(this, "DiapasonN1", tr("Диапазон показаний от 1 до 4095")), "1");
+  bind::radio(m, Field::varD, radioButton(this, "DiapasonN2", tr("Диапазон показаний от 1 до 1023")), "0");
+  bind::flag(m, Field::varT, checkBox(this, "thermalCompensation", tr("термокомпенсация")));
+  bind::flag(m, Field::varFrequency, checkBox(this, "Frequency", tr("частотный")));
   bind::flag(m, Field::varG,
-             checkBox(this, "dataGeneration", QStringLiteral("Режим самостоятельной генерации данных")));
+             checkBox(this, "dataGeneration", tr("Режим самостоятельной генерации данных")));
 
-  label(this, "textFilter", QStringLiteral("Фильтрация:"));
+  label(this, "textFilter", tr("Фильтрация:"));
   QStringList filters;
   for (auto t : kFilterTexts) filters << qs(t);
   bind::combo(m, Field::varS, combo(this, "option", filters));
@@ -125,13 +125,13 @@ void SettingsTab::build() {
   strip(this, "Labelline4");
   underline(this, "Labelline1");
 
-  label(this, "textTypeA", QStringLiteral("Тип выходного сигнала:"));
+  label(this, "textTypeA", tr("Тип выходного сигнала:"));
   auto* optionTypeA = combo(this, "optionTypeA", {qs(kTypeAnalog), qs(kTypeFrequency)});
   bind::combo(m, Field::varTypeA, optionTypeA);
   // After the binding, so varTypeA already holds the pick. Only a user's pick emits
   // `activated`; a fill from the sensor does not run this.
   connect(optionTypeA, &QComboBox::activated, this,
-          [this, optionTypeA](int i) { chengeTypeA(optionTypeA->itemText(i)); });
+          [this, optionTypeA](int i) { chengeTypeA(bind::comboValue(optionTypeA, i)); });
   strip(this, "Labelline21");
   strip(this, "Labelline22");
   underline(this, "Labelline20");
@@ -143,20 +143,20 @@ void SettingsTab::build() {
   bind::entry(m, Field::varMinD, entry(this, "MinD"));
   underline(this, "Labelline18");
 
-  label(this, "textAutoGentype", QStringLiteral("Режим генерации данных:"));
+  label(this, "textAutoGentype", tr("Режим генерации данных:"));
   bind::combo(m, Field::varAutoGenType,
               combo(this, "optionTypeAutoGen",
                     {qs(kGenerationTexts[0]), qs(kGenerationTexts[1]), qs(kGenerationTexts[2])}));
   strip(this, "Labelline12");
   strip(this, "Labelline13");
   underline(this, "Labelline11");
-  label(this, "textAutoGenint", QStringLiteral("Интервал генерации данных:"));
+  label(this, "textAutoGenint", tr("Интервал генерации данных:"));
   bind::entry(m, Field::varAutoGenint, entry(this, "AutoGenint"));
   underline(this, "Labelline19");
 
-  bind::flag(m, Field::varRez, checkBox(this, kPullUp, QStringLiteral("Резистор подтяжки")));
+  bind::flag(m, Field::varRez, checkBox(this, kPullUp, tr("Резистор подтяжки")));
 
-  charsWideLabel(this, "textspeedcom", QStringLiteral("Скорость COM:"), 15);
+  charsWideLabel(this, "textspeedcom", tr("Скорость COM:"), 15);
   optionCOMSpeed_ = combo(this, "optionCOMSpeed", speedTexts());
   // A pick sets the speed only; the window's label follows when the settings are written.
   bind::combo(m, Field::VarComSpeed, optionCOMSpeed_);
@@ -164,7 +164,7 @@ void SettingsTab::build() {
   strip(this, "Labelline15");
   underline(this, "Labelline14");
 
-  auto* install = look::actionButton(this, "btnInstall", QStringLiteral("Установить"));
+  auto* install = look::actionButton(this, "btnInstall", tr("Установить"));
   connect(install, &QPushButton::clicked, this, [this] {
     if (addInstallTask_) addInstallTask_();
   });
@@ -185,7 +185,7 @@ void SettingsTab::showPullUp() {
 void SettingsTab::setSpeedItems(const QStringList& items) {
   optionCOMSpeed_->clear();
   optionCOMSpeed_->addItems(items);
-  const int i = optionCOMSpeed_->findText(model_.text(Field::VarComSpeed));
+  const int i = bind::comboIndexOf(optionCOMSpeed_, model_.text(Field::VarComSpeed));
   if (i >= 0) optionCOMSpeed_->setCurrentIndex(i);
 }
 

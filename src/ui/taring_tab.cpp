@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/taring_tab.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -74,12 +75,12 @@ void defaultWarningBox(QWidget* parent, const QString& title, const QString& tex
 enum class SaveStep { Open, Write, Commit };
 QString saveFailure(const QSaveFile& file, const QString& path, SaveStep step) {
   if (step == SaveStep::Open) {
-    if (!QFileInfo(path).dir().exists()) return QStringLiteral("Папка не существует.");
-    return QStringLiteral("Нет прав на запись в эту папку или в этот файл.");
+    if (!QFileInfo(path).dir().exists()) return QCoreApplication::translate("tavrin::TaringTab", "Папка не существует.");
+    return QCoreApplication::translate("tavrin::TaringTab", "Нет прав на запись в эту папку или в этот файл.");
   }
   if (step == SaveStep::Commit && file.error() == QFileDevice::RenameError)
-    return QStringLiteral("Не удалось заменить прежний файл новым.");
-  return QStringLiteral("Запись прервана: диск заполнен, файл слишком велик или носитель извлечён.");
+    return QCoreApplication::translate("tavrin::TaringTab", "Не удалось заменить прежний файл новым.");
+  return QCoreApplication::translate("tavrin::TaringTab", "Запись прервана: диск заполнен, файл слишком велик или носитель извлечён.");
 }
 
 // Writes through a temporary file that replaces `path` only once complete, so a failed
@@ -126,7 +127,7 @@ void TaringTab::build() {
   using namespace look;
   auto& m = model_;
 
-  label(this, "textLitre", QStringLiteral("Литры"));
+  label(this, "textLitre", tr("Литры"));
   bind::label(m, Field::textN, label(this, "textN", {}));
 
   list_ = new QListWidget(this);
@@ -154,17 +155,17 @@ void TaringTab::build() {
   graf_ = new TaringGraph(this);
   graf_->setObjectName(QStringLiteral("graf"));
 
-  label(this, "textPortion", QStringLiteral("Порция:"));
+  label(this, "textPortion", tr("Порция:"));
   auto* portion = entry(this, "Portion");
   portion->setAlignment(Qt::AlignCenter);
   bind::entry(m, Field::valuePortion, portion);
   underline(this, "Portionline");
 
-  btnPortion_ = look::actionButton(this, "btnPortion", QStringLiteral("Начать"));
+  btnPortion_ = look::actionButton(this, "btnPortion", tr("Начать"));
   connect(btnPortion_, &QPushButton::clicked, this, [this] { addPortion(); });
-  btnPortionDel_ = look::actionButton(this, "btnPortionDel", QStringLiteral("Удалить"));
+  btnPortionDel_ = look::actionButton(this, "btnPortionDel", tr("Удалить"));
   connect(btnPortionDel_, &QPushButton::clicked, this, [this] { delPortion(); });
-  auto* save = look::actionButton(this, "btnSaveLog", QStringLiteral("Сохранить"));
+  auto* save = look::actionButton(this, "btnSaveLog", tr("Сохранить"));
   connect(save, &QPushButton::clicked, this, [this] { savelog(); });
 }
 
@@ -172,11 +173,11 @@ void TaringTab::build() {
 // grey "Удалить" while it is empty.
 void TaringTab::showStarted(bool started) {
   if (started) {
-    btnPortion_->setText(QStringLiteral("Добавить"));
+    btnPortion_->setText(tr("Добавить"));
     btnPortion_->setStyleSheet(theme::actionButton(kGreen, kGreenActive));
     btnPortionDel_->setStyleSheet(theme::actionButton(kOrange, kOrangeActive));
   } else {
-    btnPortion_->setText(QStringLiteral("Начать"));
+    btnPortion_->setText(tr("Начать"));
     btnPortion_->setStyleSheet(theme::actionButton(theme::COLOR_2, theme::kActiveBlue));
     btnPortionDel_->setStyleSheet(theme::actionButton(theme::kGrey, theme::kGrey));
   }
@@ -264,7 +265,7 @@ void TaringTab::delPortion() {
 }
 
 void TaringTab::savelog() {
-  const QString title = QStringLiteral("Сохранение таблицы калибровки датчика уровня топлива");
+  const QString title = tr("Сохранение таблицы калибровки датчика уровня топлива");
   const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   const SaveRequest request{title, QStringLiteral("table") + date, QStringLiteral("txt"),
                             {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")}};
@@ -280,7 +281,7 @@ void TaringTab::savelog() {
   console(kFileNotFound);
   if (warningBox_)
     warningBox_(this, title,
-                QStringLiteral("Не удалось записать файл %1\n%2").arg(QDir::toNativeSeparators(path), why));
+                tr("Не удалось записать файл %1\n%2").arg(QDir::toNativeSeparators(path), why));
 }
 
 }  // namespace tavrin

@@ -31,6 +31,7 @@ class ProgramTest : public QObject {
     QTest::newRow("bad demo, joined") << QStringList{"--demo=foo"} << 2 << "--demo needs";
     QTest::newRow("empty port") << QStringList{"--port="} << 2 << "--port needs a port name";
     QTest::newRow("stray word") << QStringList{"addressed"} << 2 << "unexpected argument: addressed";
+    QTest::newRow("unknown language") << QStringList{"--lang", "xx"} << 2 << "--lang needs en or ru";
     // A program file that is none is refused before the window opens.
     QTest::newRow("empty program file") << QStringList{"--firmware-image", "/dev/null"} << 2
                                         << "--firmware-image /dev/null: not a program image";
@@ -51,6 +52,45 @@ class ProgramTest : public QObject {
     QCOMPARE(p.exitCode(), exitCode);
     const QString all = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     QVERIFY2(all.contains(output), qPrintable(all));
+  }
+
+  // The window's language: --lang, else the locale's; Russian where there is no translation.
+  void language_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("english");
+    QTest::newRow("English locale") << "en_US.UTF-8" << QStringList{} << true;
+    QTest::newRow("--lang en") << "C.UTF-8" << QStringList{"--lang", "en"} << true;
+    QTest::newRow("no German translation") << "de_DE.UTF-8" << QStringList{} << false;
+    QTest::newRow("--lang ru over the locale") << "en_GB.UTF-8" << QStringList{"--lang", "ru"} << false;
+  }
+  void language() {
+    QFETCH(QString, lang);
+    QFETCH(QStringList, args);
+    QFETCH(bool, english);
+    auto e = env();
+    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"}) e.remove(v);
+    e.insert("LANG", lang);
+    e.insert("TAVRIN_PRINT_TITLES", "1");
+    QProcess p;
+    p.setProcessEnvironment(e);
+    p.start(TAVRIN_MONITOR_PATH, args << "--no-scan");
+    QVERIFY(p.waitForStarted());
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    while (!err.contains("tabs:") && clock.elapsed() < 20000) {
+      p.waitForReadyRead(200);
+      err += p.readAllStandardError();
+    }
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(60000));
+    err += p.readAllStandardError();
+    const QString all = QString::fromUtf8(err);
+    const QString menus = english ? "menus: Setup | Help" : "menus: Настройка | Справка";
+    const QString tabs = english ? "tabs: Settings | Calibration | Taring | Service"
+                                 : "tabs: Настройки | Калибровка | Тарирование | Сервис";
+    QVERIFY2(all.contains(menus + "\n" + tabs + "\n"), qPrintable(all));
   }
 
   void closingWhileConnectedExitsPromptlyWithZero() {

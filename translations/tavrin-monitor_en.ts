@@ -1,0 +1,790 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru_RU">
+<context>
+    <name>tavrin::Banner</name>
+    <message>
+        <source>нет подключения</source>
+        <translation>not connected</translation>
+    </message>
+    <message>
+        <source>Подключен</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Параметры
+установлены</source>
+        <translation>Settings
+written</translation>
+    </message>
+    <message>
+        <source>Некорректный
+параметр</source>
+        <translation>Invalid
+parameter</translation>
+    </message>
+    <message>
+        <source>Cтабилизация</source>
+        <translation>Stabilizing</translation>
+    </message>
+    <message>
+        <source>Стабилизирован</source>
+        <translation>Stabilized</translation>
+    </message>
+    <message>
+        <source>Переподключите
+устройство</source>
+        <translation>Reconnect
+the device</translation>
+    </message>
+    <message>
+        <source>Ожидайте</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Подключите
+устройство</source>
+        <translation>Connect
+the device</translation>
+    </message>
+    <message>
+        <source>Отключите
+устройство</source>
+        <translation>Disconnect
+the device</translation>
+    </message>
+    <message>
+        <source>Некорректный
+пароль</source>
+        <translation>Wrong
+password</translation>
+    </message>
+    <message>
+        <source>Нет доступных
+COM портов</source>
+        <translation>No COM ports
+available</translation>
+    </message>
+    <message>
+        <source>Смена сетевого
+адреса</source>
+        <translation>Changing the
+network address</translation>
+    </message>
+    <message>
+        <source>Нет подключения</source>
+        <translation>Not connected</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::BusScanDialog</name>
+    <message>
+        <source>Поиск датчиков на шине</source>
+        <translation>Bus scan</translation>
+    </message>
+    <message>
+        <source>Адрес</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Версия ПО</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Уровень</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Температура</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Подключить</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Адрес %1</source>
+        <translation>Address %1</translation>
+    </message>
+    <message>
+        <source>Шум или два датчика на адресе %1</source>
+        <translation>Noise or two sensors at address %1</translation>
+    </message>
+    <message>
+        <source>Идёт поиск устройства: поиск на шине не начат</source>
+        <translation>A device search is running: the bus scan did not start</translation>
+    </message>
+    <message>
+        <source>Нет порта для поиска</source>
+        <translation>No port to scan</translation>
+    </message>
+    <message>
+        <source>Порт не открылся</source>
+        <translation>The port did not open</translation>
+    </message>
+    <message>
+        <source>Порт недоступен</source>
+        <translation>Port unavailable</translation>
+    </message>
+    <message>
+        <source>Остановлено</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>Поиск завершён</source>
+        <translation>Scan finished</translation>
+    </message>
+    <message>
+        <source>: найдено датчиков: %1</source>
+        <translation>: sensors found: %1</translation>
+    </message>
+    <message>
+        <source>; на линии датчик со страничным протоколом</source>
+        <translation>; a paged-protocol sensor is on the line</translation>
+    </message>
+    <message>
+        <source>Порт занят: поиск на шине не начат</source>
+        <translation>Port busy: the bus scan did not start</translation>
+    </message>
+    <message>
+        <source>Поиск…</source>
+        <translation>Scanning…</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::CalibrationTab</name>
+    <message>
+        <source>Полный:</source>
+        <translation>Full:</translation>
+    </message>
+    <message>
+        <source>Установить</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>Пустой:</source>
+        <translation>Empty:</translation>
+    </message>
+    <message>
+        <source>Редактировать</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Длина:</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>Рассчитать</source>
+        <translation>Calculate</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::GraphWindow</name>
+    <message>
+        <source>График показаний</source>
+        <translation>Readings graph</translation>
+    </message>
+    <message>
+        <source>Уровень</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Температура, °C</source>
+        <translation>Temperature, °C</translation>
+    </message>
+    <message>
+        <source>5 мин</source>
+        <translation>5 min</translation>
+    </message>
+    <message>
+        <source>30 мин</source>
+        <translation>30 min</translation>
+    </message>
+    <message>
+        <source>Вся сессия</source>
+        <translation>Whole session</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>  уровень %1</source>
+        <translation>  level %1</translation>
+    </message>
+    <message>
+        <source>  температура %1 °C</source>
+        <translation>  temperature %1 °C</translation>
+    </message>
+    <message>
+        <source>  стабилизирован</source>
+        <translation>  stabilized</translation>
+    </message>
+    <message>
+        <source>Сохранить график</source>
+        <translation>Save the graph</translation>
+    </message>
+    <message>
+        <source>график.png</source>
+        <translation>graph.png</translation>
+    </message>
+    <message>
+        <source>показания.csv</source>
+        <translation>readings.csv</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::LogWindow</name>
+    <message>
+        <source>Журнал</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Сохранить…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>Сохранить журнал</source>
+        <translation>Save the log</translation>
+    </message>
+    <message>
+        <source>Текст (*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>Журнал не сохранён: %1</source>
+        <translation>The log was not saved: %1</translation>
+    </message>
+    <message>
+        <source>журнал.txt</source>
+        <translation>log.txt</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::MainWindow</name>
+    <message>
+        <source>Программное обеспечение(ПО)Универсальный конфигуратор датчиков уровня топлива разработано компанией Tavrin Данное ПО предназначено для проверки работоспособности и настройки датчиков уровня топлива. Конфигуратор является универсальным – совместим с датчиками уровня топлива различных производителей.</source>
+        <translation>The universal fuel-level sensor configurator is made by Tavrin. It checks that fuel-level sensors work and sets them up. The configurator is universal – it works with fuel-level sensors of various makers.</translation>
+    </message>
+    <message>
+        <source>Восстановление ПО</source>
+        <translation>Firmware restore</translation>
+    </message>
+    <message>
+        <source>Идёт запись ПО в датчик. Прервать восстановление?
+Датчик останется в загрузчике, восстановление можно повторить.</source>
+        <translation>The firmware is being written to the sensor. Stop the restore?
+The sensor will stay in its bootloader; the restore can be repeated.</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Калибровка</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Тарирование</source>
+        <translation>Taring</translation>
+    </message>
+    <message>
+        <source>Сервис</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>Запись показаний</source>
+        <translation>Recording readings</translation>
+    </message>
+    <message>
+        <source>Запись показаний остановлена: %1</source>
+        <translation>Recording of readings stopped: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Настройка</source>
+        <translation>&amp;Setup</translation>
+    </message>
+    <message>
+        <source>&amp;Скорость COM подключения</source>
+        <translation>&amp;COM connection speed</translation>
+    </message>
+    <message>
+        <source>Поиск датчиков на шине…</source>
+        <translation>Scan the bus for sensors…</translation>
+    </message>
+    <message>
+        <source>Сохранить настройки датчика…</source>
+        <translation>Save sensor settings…</translation>
+    </message>
+    <message>
+        <source>Загрузить настройки…</source>
+        <translation>Load settings…</translation>
+    </message>
+    <message>
+        <source>График показаний…</source>
+        <translation>Readings graph…</translation>
+    </message>
+    <message>
+        <source>Записывать показания в файл…</source>
+        <translation>Record readings to a file…</translation>
+    </message>
+    <message>
+        <source>Записывать показания в файл</source>
+        <translation>Record readings to a file</translation>
+    </message>
+    <message>
+        <source>показания.csv</source>
+        <translation>readings.csv</translation>
+    </message>
+    <message>
+        <source>&amp;Справка</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;О программе</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Поиск устройства</source>
+        <translation>Find device</translation>
+    </message>
+    <message>
+        <source>Журнал…</source>
+        <translation>Log…</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::ProfileActions</name>
+    <message>
+        <source>Сохранить настройки датчика</source>
+        <translation>Save sensor settings</translation>
+    </message>
+    <message>
+        <source>Загрузить настройки</source>
+        <translation>Load settings</translation>
+    </message>
+    <message>
+        <source>Настройки датчика (*.json)</source>
+        <translation>Sensor settings (*.json)</translation>
+    </message>
+    <message>
+        <source>настройки.json</source>
+        <translation>settings.json</translation>
+    </message>
+    <message>
+        <source>Датчик не подключен: сохранять нечего.</source>
+        <translation>No sensor is connected: nothing to save.</translation>
+    </message>
+    <message>
+        <source>Датчик ещё не сообщил своих настроек.</source>
+        <translation>The sensor has not reported its settings yet.</translation>
+    </message>
+    <message>
+        <source>Настройки не сохранены: %1</source>
+        <translation>Settings not saved: %1</translation>
+    </message>
+    <message>
+        <source>Файл не загружен: %1</source>
+        <translation>File not loaded: %1</translation>
+    </message>
+    <message>
+        <source>Настройки для датчика %1: сначала подключите датчик.</source>
+        <translation>Settings for a %1 sensor: connect the sensor first.</translation>
+    </message>
+    <message>
+        <source>Настройки для датчика %1, а подключен датчик %2: не загружены.</source>
+        <translation>Settings for a %1 sensor, but a %2 sensor is connected: not loaded.</translation>
+    </message>
+    <message>
+        <source>Настройки не загружены: %1</source>
+        <translation>Settings not loaded: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::RestoreProgram</name>
+    <message>
+        <source>Восстановление ПО</source>
+        <translation>Firmware restore</translation>
+    </message>
+    <message>
+        <source>Файл ПО датчика</source>
+        <translation>Sensor firmware file</translation>
+    </message>
+    <message>
+        <source>Образ ПО (*.bin)</source>
+        <translation>Firmware image (*.bin)</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл %1: %2</source>
+        <translation>Could not read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является образом ПО: нужно ровно %2 байт (42 x 128), в файле %3</source>
+        <translation>The file %1 is no firmware image: it must be exactly %2 bytes (42 x 128), the file has %3</translation>
+    </message>
+    <message>
+        <source>больше</source>
+        <translation>more</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::ServiceTab</name>
+    <message>
+        <source>Удаленное конфигурирование</source>
+        <translation>Remote configuration</translation>
+    </message>
+    <message>
+        <source>Установленный сетевой адрес:</source>
+        <translation>Current network address:</translation>
+    </message>
+    <message>
+        <source>Тип запроса:</source>
+        <translation>Request type:</translation>
+    </message>
+    <message>
+        <source>Установить</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Пароль:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Строка запроса:</source>
+        <translation>Request string:</translation>
+    </message>
+    <message>
+        <source>Восстановить ПО</source>
+        <translation>Restore firmware</translation>
+    </message>
+    <message>
+        <source>Создать запрос</source>
+        <translation>Create request</translation>
+    </message>
+    <message>
+        <source>Строка ответа :</source>
+        <translation>Reply string:</translation>
+    </message>
+    <message>
+        <source>Декодирование</source>
+        <translation>Decode</translation>
+    </message>
+    <message>
+        <source>Уровень:</source>
+        <translation>Level:</translation>
+    </message>
+    <message>
+        <source>Диапазон 1 - 4095</source>
+        <translation>Range 1 - 4095</translation>
+    </message>
+    <message>
+        <source>Диапазон 1 - 1023</source>
+        <translation>Range 1 - 1023</translation>
+    </message>
+    <message>
+        <source>термокомпенсация</source>
+        <translation>thermal compensation</translation>
+    </message>
+    <message>
+        <source>режим ген. данных</source>
+        <translation>data output mode</translation>
+    </message>
+    <message>
+        <source>Фильтрация:</source>
+        <translation>Filtering:</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::SettingsTab</name>
+    <message>
+        <source>Сетевой адрес:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>Диапазон показаний от 1 до 4095</source>
+        <translation>Reading range 1 to 4095</translation>
+    </message>
+    <message>
+        <source>Диапазон показаний от 1 до 1023</source>
+        <translation>Reading range 1 to 1023</translation>
+    </message>
+    <message>
+        <source>термокомпенсация</source>
+        <translation>thermal compensation</translation>
+    </message>
+    <message>
+        <source>частотный</source>
+        <translation>frequency</translation>
+    </message>
+    <message>
+        <source>Режим самостоятельной генерации данных</source>
+        <translation>Automatic data output</translation>
+    </message>
+    <message>
+        <source>Фильтрация:</source>
+        <translation>Filtering:</translation>
+    </message>
+    <message>
+        <source>Тип выходного сигнала:</source>
+        <translation>Output signal:</translation>
+    </message>
+    <message>
+        <source>Режим генерации данных:</source>
+        <translation>Data output mode:</translation>
+    </message>
+    <message>
+        <source>Интервал генерации данных:</source>
+        <translation>Output interval:</translation>
+    </message>
+    <message>
+        <source>Резистор подтяжки</source>
+        <translation>Pull-up resistor</translation>
+    </message>
+    <message>
+        <source>Скорость COM:</source>
+        <translation>COM speed:</translation>
+    </message>
+    <message>
+        <source>Установить</source>
+        <translation>Write</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::TaringTab</name>
+    <message>
+        <source>Папка не существует.</source>
+        <translation>The folder does not exist.</translation>
+    </message>
+    <message>
+        <source>Нет прав на запись в эту папку или в этот файл.</source>
+        <translation>No permission to write to this folder or file.</translation>
+    </message>
+    <message>
+        <source>Не удалось заменить прежний файл новым.</source>
+        <translation>Could not replace the earlier file with the new one.</translation>
+    </message>
+    <message>
+        <source>Запись прервана: диск заполнен, файл слишком велик или носитель извлечён.</source>
+        <translation>Writing stopped: the disk is full, the file is too large or the drive was removed.</translation>
+    </message>
+    <message>
+        <source>Литры</source>
+        <translation>Litres</translation>
+    </message>
+    <message>
+        <source>Порция:</source>
+        <translation>Portion:</translation>
+    </message>
+    <message>
+        <source>Начать</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Сохранение таблицы калибровки датчика уровня топлива</source>
+        <translation>Save the calibration table of the fuel-level sensor</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1
+%2</source>
+        <translation>Could not write the file %1
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::Words</name>
+    <message>
+        <source>Максимальная</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Средняя</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Минимальная</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>Отключена</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Бинарная</source>
+        <translation>Binary</translation>
+    </message>
+    <message>
+        <source>Символьная</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Аналоговый</source>
+        <translation>Analog</translation>
+    </message>
+    <message>
+        <source>Частотный</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>Максимальное показание:</source>
+        <translation>Maximum reading:</translation>
+    </message>
+    <message>
+        <source>Минимальное показание:</source>
+        <translation>Minimum reading:</translation>
+    </message>
+    <message>
+        <source>Максимальное показание:
+(1000 - 4095)</source>
+        <translation>Maximum reading:
+(1000 - 4095)</translation>
+    </message>
+    <message>
+        <source>Минимальное показание:
+(0 - 4094)</source>
+        <translation>Minimum reading:
+(0 - 4094)</translation>
+    </message>
+    <message>
+        <source>Максимальное показание:
+(5 - 20)</source>
+        <translation>Maximum reading:
+(5 - 20)</translation>
+    </message>
+    <message>
+        <source>Минимальное показание:
+(0 - 15)</source>
+        <translation>Minimum reading:
+(0 - 15)</translation>
+    </message>
+    <message>
+        <source>Максимальное показание:
+(100 - 2000)</source>
+        <translation>Maximum reading:
+(100 - 2000)</translation>
+    </message>
+    <message>
+        <source>Минимальное показание:
+(30 - 1900)</source>
+        <translation>Minimum reading:
+(30 - 1900)</translation>
+    </message>
+    <message>
+        <source>Текущие настройки и сотояние</source>
+        <translation>Current settings and state</translation>
+    </message>
+    <message>
+        <source>Установить полный</source>
+        <translation>Set full</translation>
+    </message>
+    <message>
+        <source>Установить пустой</source>
+        <translation>Set empty</translation>
+    </message>
+    <message>
+        <source>Изменение настроек</source>
+        <translation>Change settings</translation>
+    </message>
+    <message>
+        <source>Текущие настройки</source>
+        <translation>Current settings</translation>
+    </message>
+    <message>
+        <source> Не найдено начало пакета! формат 3E</source>
+        <translation> Packet start not found! Format: 3E</translation>
+    </message>
+    <message>
+        <source>Длина пакета должна быть 48 символов! пример:
+3E02F01D6419722000001F43000017580000530080000002</source>
+        <translation>The packet must be 48 characters long! Example:
+3E02F01D6419722000001F43000017580000530080000002</translation>
+    </message>
+    <message>
+        <source>Строка ответа содержит символы, которые не являются шестнадцатеричными цифрами!</source>
+        <translation>The reply string holds characters that are not hexadecimal digits!</translation>
+    </message>
+    <message>
+        <source>Сетевой адрес</source>
+        <translation>Network address</translation>
+    </message>
+    <message>
+        <source>Диапазон 1 - 4095</source>
+        <translation>Range 1 - 4095</translation>
+    </message>
+    <message>
+        <source>Диапазон 1 - 1023</source>
+        <translation>Range 1 - 1023</translation>
+    </message>
+    <message>
+        <source>Не Частотный</source>
+        <translation>Not frequency</translation>
+    </message>
+    <message>
+        <source>Термокомпенсация включена</source>
+        <translation>Thermal compensation on</translation>
+    </message>
+    <message>
+        <source>Термокомпенсация отключена</source>
+        <translation>Thermal compensation off</translation>
+    </message>
+    <message>
+        <source>Фильтрация</source>
+        <translation>Filtering</translation>
+    </message>
+    <message>
+        <source>Калибровка &quot;Полный&quot;</source>
+        <translation>Calibration &quot;Full&quot;</translation>
+    </message>
+    <message>
+        <source>Калибровка &quot;Пустой&quot;</source>
+        <translation>Calibration &quot;Empty&quot;</translation>
+    </message>
+    <message>
+        <source>Режим авто геренрации запущен</source>
+        <translation>Automatic data output on</translation>
+    </message>
+    <message>
+        <source>Режим авто геренрации отключен</source>
+        <translation>Automatic data output off</translation>
+    </message>
+    <message>
+        <source>ошибка</source>
+        <translation>error</translation>
+    </message>
+</context>
+</TS>
