@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>tavrin-monitor options</name>
+    <message>
+        <source>не удаётся открыть файл журнала %1: %2</source>
+        <translation>cannot open the log file %1: %2</translation>
+    </message>
+    <message>
+        <source>не удаётся запустить демо-датчик</source>
+        <translation>cannot start the demo sensor</translation>
+    </message>
+    <message>
+        <source>в этой сборке нет имитации датчиков</source>
+        <translation>this build has no simulated sensors</translation>
+    </message>
+    <message>
+        <source>неизвестный параметр: %1</source>
+        <translation>unknown option: %1</translation>
+    </message>
+    <message>
+        <source>лишний аргумент: %1</source>
+        <translation>unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>--port: нужно имя порта</source>
+        <translation>--port needs a port name</translation>
+    </message>
+    <message>
+        <source>--demo: нужен один из видов: %1</source>
+        <translation>--demo needs one of: %1</translation>
+    </message>
+    <message>
+        <source>--log: нужно имя файла</source>
+        <translation>--log needs a file name</translation>
+    </message>
+    <message>
+        <source>--record: нужно имя файла</source>
+        <translation>--record needs a file name</translation>
+    </message>
+    <message>
+        <source>--lang: нужен en или ru</source>
+        <translation>--lang needs en or ru</translation>
+    </message>
+    <message>
+        <source>--firmware-image: нужно имя файла</source>
+        <translation>--firmware-image needs a file name</translation>
+    </message>
+    <message>
+        <source>Использование: tavrin-monitor [параметры]
+Настраивает и проверяет ёмкостные датчики уровня топлива через последовательный порт.
+
+  --port ИМЯ     сначала пробовать при поиске этот порт (можно несколько раз); для
+                 виртуальных портов и необычных имён устройств
+  --no-scan      искать и показывать только порты, названные в --port (и порт
+                 демо-датчика), но не порты самого компьютера
+  --demo ВИД     запустить внутри программы имитацию датчика и сразу искать её
+                 (пробуются только её порт и порты из --port); ВИД: addressed,
+                 digital или analog. ВИД bootloader запускает вместо этого датчик,
+                 ждущий в загрузчике: его порт выбран на вкладке сервиса, можно
+                 нажать &quot;Восстановить ПО&quot; с сервисным паролем; по просьбе
+                 переподключить демо-датчик выключается и включается.
+                 ВИД bus ставит на одну линию три датчика Addressed (адреса 3, 17
+                 и 200) и открывает поиск датчиков на шине
+  --log ФАЙЛ     также дописывать строки консоли с отметкой времени в ФАЙЛ
+  --record ФАЙЛ  дописывать в ФАЙЛ по строке CSV на каждое принятое показание
+                 (время со смещением, вид, адрес, уровень, единица, процент,
+                 температура, CNT, стабилизация), сразу на диск
+  --firmware-image ФАЙЛ
+                 программа датчика (42 x 128 байт), которую пишет
+                 &quot;Восстановить ПО&quot;; без него сборка без программы спросит файл
+  --reset-settings
+                 забыть запомненное прежними запусками (скорость подключения,
+                 выбранный порт, отрезок графика, папки окон выбора файла) и начать
+  --lang ЯЗЫК    язык окна и этих строк: en (английский) или ru (русский); без
+                 него язык локали (LANG); окно по-русски там, где перевода нет
+  --help         показать этот текст
+  --version      показать версию
+
+Принимаются и параметры самой Qt, например -platform offscreen или -style Fusion.
+</source>
+        <translation>Usage: tavrin-monitor [options]
+Configures and checks capacitive fuel-level sensors over a serial port.
+
+  --port NAME    try this port first when searching (repeatable); for virtual
+                 ports and unusual device names
+  --no-scan      search and list only the ports named with --port (and the demo
+                 sensor's), never the machine's own
+  --demo KIND    start a simulated sensor inside the program and search for it at
+                 once (only its port and those named with --port are tried); KIND
+                 is addressed, digital or analog. KIND bootloader starts
+                 a sensor waiting in its bootloader instead: its port is chosen on
+                 the service tab, ready for &quot;Восстановить ПО&quot; with the service
+                 password; asked to reconnect, the demo sensor is power-cycled.
+                 KIND bus puts three Addressed sensors on one line (addresses 3, 17
+                 and 200) and opens the bus scan
+  --log FILE     also append the console lines, time-stamped, to FILE
+  --record FILE  append one CSV row per accepted reading to FILE (time with its
+                 offset, kind, address, level, unit, percent, temperature, CNT,
+                 stabilised), flushed at once
+  --firmware-image FILE
+                 the sensor program (42 x 128 bytes) that &quot;Восстановить ПО&quot; writes;
+                 without it a build that carries no program asks for the file
+  --reset-settings
+                 forget what earlier runs remembered (connecting speed, fixed
+                 port, graph span, folders of the file dialogs), then start
+  --lang LANGUAGE
+                 the language of the window and of these lines: en (English) or ru
+                 (Russian); without it the locale's (LANG), where the window is
+                 Russian and these lines English if there is no translation
+  --help         show this text
+  --version      show the version
+
+Qt's own options are accepted too, for example -platform offscreen or -style Fusion.
+</translation>
+    </message>
+</context>
+<context>
     <name>tavrin::Banner</name>
     <message>
         <source>нет подключения</source>

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   // Options first: --help and --version need no display.
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  tavrin::useTerminalLanguage(tavrin::terminalLanguage(args));
   const tavrin::Options options = tavrin::parseOptions(args);
   if (!options.error.empty()) {
     std::fprintf(stderr, "%s\n\n%s", options.error.c_str(), tavrin::helpText().toUtf8().constData());
@@ -100,7 +101,11 @@ int main(int argc, char** argv) {
   if (!options.log.empty()) {
     std::string why;
     if (!tavrin::openConsoleLog(options.log, &why)) {
-      std::fprintf(stderr, "cannot open the log file %s: %s\n", options.log.c_str(), why.c_str());
+      std::fprintf(stderr, "%s\n",
+                   tavrin::terminalText(QT_TRANSLATE_NOOP("tavrin-monitor options", "не удаётся открыть файл журнала %1: %2"))
+                       .arg(QString::fromStdString(options.log), QString::fromStdString(why))
+                       .toUtf8()
+                       .constData());
       return 1;
     }
   }
@@ -112,7 +117,9 @@ int main(int argc, char** argv) {
   if (!options.demo.empty()) {
     demo = tavrin::sim::makeDemoDevice(options.demo);
     if (!demo || !demo->start()) {
-      std::fprintf(stderr, "cannot start the demo sensor\n");
+      std::fprintf(
+          stderr, "%s\n",
+          tavrin::terminalText(QT_TRANSLATE_NOOP("tavrin-monitor options", "не удаётся запустить демо-датчик")).toUtf8().constData());
       return 1;
     }
     tavrin::printConsoleLine("Демо-датчик (" + options.demo + ") на порту " + demo->portName());
@@ -123,7 +130,9 @@ int main(int argc, char** argv) {
   }
 #else
   if (!options.demo.empty()) {
-    std::fprintf(stderr, "this build has no simulated sensors\n");
+    std::fprintf(
+        stderr, "%s\n",
+        tavrin::terminalText(QT_TRANSLATE_NOOP("tavrin-monitor options", "в этой сборке нет имитации датчиков")).toUtf8().constData());
     return 1;
   }
   const bool demo = false;

@@ -2,6 +2,9 @@
 #include "app/options.h"
 
 #include <QCommandLineParser>
+#include <QLocale>
+#include <QTranslator>
+#include <memory>
 
 namespace tavrin {
 
@@ -26,7 +29,42 @@ QString typedArgument(const QStringList& args, const QString& name) {
   return "--" + name;
 }
 
+// The catalogue of the terminal's language, apart from the window's: under a locale with no
+// translation the window is Russian while the terminal keeps the English it always had.
+std::unique_ptr<QTranslator>& terminalCatalogue() {
+  static std::unique_ptr<QTranslator> catalogue;
+  return catalogue;
+}
+
+QString optionsText(const char* russian) { return terminalText(russian); }
+
 }  // namespace
+
+Language terminalLanguage(const QStringList& args) {
+  for (int i = 1; i < args.size(); ++i) {
+    std::optional<Language> named;
+    if (args[i] == QLatin1String("--lang") && i + 1 < args.size())
+      named = languageNamed(args[i + 1]);
+    else if (args[i].startsWith(QLatin1String("--lang=")))
+      named = languageNamed(args[i].mid(7));
+    if (named) return *named;
+  }
+  return languageOfLocale(QLocale::system(), Language::English);
+}
+
+void useTerminalLanguage(Language language) {
+  auto& catalogue = terminalCatalogue();
+  catalogue.reset();
+  if (language == Language::Russian) return;
+  auto translator = std::make_unique<QTranslator>();
+  if (translator->load(QStringLiteral(":/i18n/tavrin-monitor_en.qm"))) catalogue = std::move(translator);
+}
+
+QString terminalText(const char* russian) {
+  const auto& catalogue = terminalCatalogue();
+  const QString text = catalogue ? catalogue->translate("tavrin-monitor options", russian) : QString();
+  return text.isEmpty() ? QString::fromUtf8(russian) : text;
+}
 
 Options parseOptions(const QStringList& args) {
   QCommandLineParser parser;
@@ -49,13 +87,13 @@ Options parseOptions(const QStringList& args) {
   if (!parser.parse(args)) {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty())
-      o.error = "unknown option: " + typedArgument(args, unknown.first()).toStdString();
+      o.error = optionsText(QT_TRANSLATE_NOOP("tavrin-monitor options", "неизвестный параметр: %1")).arg(typedArgument(args, unknown.first())).toStdString();
     else
       o.error = parser.errorText().toStdString();
     return o;
   }
   if (!parser.positionalArguments().isEmpty()) {
-    o.error = "unexpected argument: " + parser.positionalArguments().first().toStdString();
+    o.error = optionsText(QT_TRANSLATE_NOOP("tavrin-monitor options", "лишний аргумент: %1")).arg(parser.positionalArguments().first()).toStdString();
     return o;
   }
   o.help = parser.isSet(help);
@@ -64,7 +102,7 @@ Options parseOptions(const QStringList& args) {
   o.resetSettings = parser.isSet(resetSettings);
   for (const QString& p : parser.values(port)) {
     if (p.isEmpty()) {
-      o.error = "--port needs a port name";
+      o.error = optionsText(QT_TRANSLATE_NOOP("tavrin-monitor options", "--port: нужно имя порта")).toStdString();
       return o;
     }
     o.ports.push_back(p.toStdString());
@@ -72,64 +110,66 @@ Options parseOptions(const QStringList& args) {
   if (parser.isSet(demo)) {
     const QString kind = parser.value(demo);
     if (!kDemoKinds.contains(kind)) {
-      o.error = "--demo needs one of: " + kDemoKinds.join(", ").toStdString();
+      o.error = optionsText(QT_TRANSLATE_NOOP("tavrin-monitor options", "--demo: нужен один из видов: %1")).arg(kDemoKinds.join(", ")).toStdString();
       return o;
     }
     o.demo = kind.toStdString();
   }
   if (parser.isSet(log)) {
     o.log = parser.value(log).toStdString();
-    if (o.log.empty()) o.error = "--log needs a file name";
+    if (o.log.empty()) o.error = optionsText(QT_TRANSLATE_NOOP("tavrin-monitor options", "--log: нужно имя файла")).toStdString();
   }
   if (parser.isSet(record)) {
     o.record = parser.value(record).toStdString();
-    if (o.record.empty()) o.error = "--record needs a file name";
+    if (o.record.empty()) o.error = optionsText(QT_TRANSLATE_NOOP("tavrin-monitor options", "--record: нужно имя файла")).toStdString();
   }
   if (parser.isSet(lang)) {
     o.language = languageNamed(parser.value(lang));
-    if (!o.language) o.error = "--lang needs en or ru";
+    if (!o.language) o.error = optionsText(QT_TRANSLATE_NOOP("tavrin-monitor options", "--lang: нужен en или ru")).toStdString();
   }
   if (parser.isSet(firmwareImage)) {
     o.firmwareImage = parser.value(firmwareImage).toStdString();
-    if (o.firmwareImage.empty()) o.error = "--firmware-image needs a file name";
+    if (o.firmwareImage.empty()) o.error = optionsText(QT_TRANSLATE_NOOP("tavrin-monitor options", "--firmware-image: нужно имя файла")).toStdString();
   }
   return o;
 }
 
 QString helpText() {
-  return QStringLiteral(
-      "Usage: tavrin-monitor [options]\n"
-      "Configures and checks capacitive fuel-level sensors over a serial port.\n"
+  // Russian in the source like every text of the program; the English catalogue gives the
+  // terminal's English.
+  return terminalText(QT_TRANSLATE_NOOP(
+      "tavrin-monitor options",
+      "Использование: tavrin-monitor [параметры]\n"
+      "Настраивает и проверяет ёмкостные датчики уровня топлива через последовательный порт.\n"
       "\n"
-      "  --port NAME    try this port first when searching (repeatable); for virtual\n"
-      "                 ports and unusual device names\n"
-      "  --no-scan      search and list only the ports named with --port (and the demo\n"
-      "                 sensor's), never the machine's own\n"
-      "  --demo KIND    start a simulated sensor inside the program and search for it at\n"
-      "                 once (only its port and those named with --port are tried); KIND\n"
-      "                 is addressed, digital or analog. KIND bootloader starts\n"
-      "                 a sensor waiting in its bootloader instead: its port is chosen on\n"
-      "                 the service tab, ready for \"Восстановить ПО\" with the service\n"
-      "                 password; asked to reconnect, the demo sensor is power-cycled.\n"
-      "                 KIND bus puts three Addressed sensors on one line (addresses 3, 17\n"
-      "                 and 200) and opens the bus scan\n"
-      "  --log FILE     also append the console lines, time-stamped, to FILE\n"
-      "  --record FILE  append one CSV row per accepted reading to FILE (time with its\n"
-      "                 offset, kind, address, level, unit, percent, temperature, CNT,\n"
-      "                 stabilised), flushed at once\n"
-      "  --firmware-image FILE\n"
-      "                 the sensor program (42 x 128 bytes) that \"Восстановить ПО\" writes;\n"
-      "                 without it a build that carries no program asks for the file\n"
+      "  --port ИМЯ     сначала пробовать при поиске этот порт (можно несколько раз); для\n"
+      "                 виртуальных портов и необычных имён устройств\n"
+      "  --no-scan      искать и показывать только порты, названные в --port (и порт\n"
+      "                 демо-датчика), но не порты самого компьютера\n"
+      "  --demo ВИД     запустить внутри программы имитацию датчика и сразу искать её\n"
+      "                 (пробуются только её порт и порты из --port); ВИД: addressed,\n"
+      "                 digital или analog. ВИД bootloader запускает вместо этого датчик,\n"
+      "                 ждущий в загрузчике: его порт выбран на вкладке сервиса, можно\n"
+      "                 нажать \"Восстановить ПО\" с сервисным паролем; по просьбе\n"
+      "                 переподключить демо-датчик выключается и включается.\n"
+      "                 ВИД bus ставит на одну линию три датчика Addressed (адреса 3, 17\n"
+      "                 и 200) и открывает поиск датчиков на шине\n"
+      "  --log ФАЙЛ     также дописывать строки консоли с отметкой времени в ФАЙЛ\n"
+      "  --record ФАЙЛ  дописывать в ФАЙЛ по строке CSV на каждое принятое показание\n"
+      "                 (время со смещением, вид, адрес, уровень, единица, процент,\n"
+      "                 температура, CNT, стабилизация), сразу на диск\n"
+      "  --firmware-image ФАЙЛ\n"
+      "                 программа датчика (42 x 128 байт), которую пишет\n"
+      "                 \"Восстановить ПО\"; без него сборка без программы спросит файл\n"
       "  --reset-settings\n"
-      "                 forget what earlier runs remembered (connecting speed, fixed\n"
-      "                 port, graph span, folders of the file dialogs), then start\n"
-      "  --lang LANGUAGE\n"
-      "                 the language of the window: en (English) or ru (Russian); without\n"
-      "                 it the locale's (LANG), Russian where there is no translation\n"
-      "  --help         show this text\n"
-      "  --version      show the version\n"
+      "                 забыть запомненное прежними запусками (скорость подключения,\n"
+      "                 выбранный порт, отрезок графика, папки окон выбора файла) и начать\n"
+      "  --lang ЯЗЫК    язык окна и этих строк: en (английский) или ru (русский); без\n"
+      "                 него язык локали (LANG); окно по-русски там, где перевода нет\n"
+      "  --help         показать этот текст\n"
+      "  --version      показать версию\n"
       "\n"
-      "Qt's own options are accepted too, for example -platform offscreen or -style Fusion.\n");
+      "Принимаются и параметры самой Qt, например -platform offscreen или -style Fusion.\n"));
 }
 
 }  // namespace tavrin

@@ -30,4 +30,12 @@ struct Options {
 Options parseOptions(const QStringList& args);
 QString helpText();
 
+// The language of what the program prints on the terminal (--help, the command line's
+// errors, start-up failures): --lang when given, else the locale's, and English where the
+// locale has no translation, as the program has always printed them there.
+Language terminalLanguage(const QStringList& args);
+void useTerminalLanguage(Language language);
+// A terminal text (context "tavrin-monitor options") in that language.
+QString terminalText(const char* russian);
+
 }  // namespace tavrin

@@ -14,6 +14,9 @@ class ProgramTest : public QObject {
   static QProcessEnvironment env() {
     auto e = QProcessEnvironment::systemEnvironment();
     e.insert("QT_QPA_PLATFORM", "offscreen");
+    // The texts these tests read are the ones a locale without a translation gets.
+    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) e.remove(v);
+    e.insert("LANG", "C.UTF-8");
     return e;
   }
 
@@ -52,6 +55,33 @@ class ProgramTest : public QObject {
     QCOMPARE(p.exitCode(), exitCode);
     const QString all = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     QVERIFY2(all.contains(output), qPrintable(all));
+  }
+
+  // What the program prints on the terminal follows --lang, else the locale, and stays English
+  // where the locale has no translation, as it always was.
+  void terminalLanguage_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("Russian help") << "ru_RU.UTF-8" << QStringList{"--help"} << "Использование: tavrin-monitor [параметры]";
+    QTest::newRow("Russian error") << "ru_RU.UTF-8" << QStringList{"--bogus"} << "неизвестный параметр: --bogus";
+    QTest::newRow("no German translation") << "de_DE.UTF-8" << QStringList{"--help"} << "Usage: tavrin-monitor [options]";
+    QTest::newRow("--lang en over the locale") << "ru_RU.UTF-8" << QStringList{"--lang", "en", "--bogus"}
+                                               << "unknown option: --bogus";
+    QTest::newRow("--lang=ru") << "C.UTF-8" << QStringList{"--lang=ru", "--port="} << "--port: нужно имя порта";
+  }
+  void terminalLanguage() {
+    QFETCH(QString, lang);
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    auto e = env();
+    e.insert("LANG", lang);
+    QProcess p;
+    p.setProcessEnvironment(e);
+    p.start(TAVRIN_MONITOR_PATH, args);
+    QVERIFY(p.waitForFinished(20000));
+    const QString all = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QVERIFY2(all.startsWith(output), qPrintable(all));
   }
 
   // The window's language: --lang, else the locale's; Russian where there is no translation.
