@@ -3,7 +3,7 @@
 # Installs the build into a temporary prefix and starts the installed program; builds the
 # .deb, checks its files, dependencies and versions, unpacks it into a temporary root and
 # runs the programs from there: tavrin-cli against tavrin-sim, the window against its demo
-# sensor. With --lintian (a build that makes the whole package: manual pages, no sanitizer)
+# sensor. With --lintian (a build without sanitizer, which also makes the manual pages)
 # the .deb must also pass `lintian --pedantic` without an error or a warning, and the
 # AppStream metadata must validate against the unpacked tree.
 # Usage: install_and_package.sh BUILD_DIR [--lintian]
