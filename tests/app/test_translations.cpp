@@ -3,19 +3,12 @@
 // it, and translated widgets keep the form's Russian values.
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
-#include <QLibraryInfo>
-#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 
 #include "logic/language.h"
+#include "support/catalogue.h"
 #include "protocol/addressed/remote.h"
 #include "protocol/form_fields.h"
 #include "ui/form_model.h"
@@ -25,58 +18,6 @@
 using namespace tavrin;
 
 namespace {
-
-struct Message {
-  QString context, source, translation;
-  bool finished = true;
-};
-
-QList<Message> readCatalogue(const QString& path) {
-  QList<Message> all;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return all;
-  QXmlStreamReader xml(&file);
-  QString context;
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (!xml.isStartElement()) continue;
-    if (xml.name() == u"name") {
-      context = xml.readElementText();
-    } else if (xml.name() == u"message") {
-      Message m;
-      m.context = context;
-      while (xml.readNextStartElement()) {
-        if (xml.name() == u"source") {
-          m.source = xml.readElementText();
-        } else if (xml.name() == u"translation") {
-          // unfinished, vanished or obsolete: none belongs in the catalogue.
-          m.finished = !xml.attributes().hasAttribute("type");
-          m.translation = xml.readElementText();
-        } else {
-          xml.skipCurrentElement();
-        }
-      }
-      all << m;
-    }
-  }
-  return all;
-}
-
-QSet<QString> placeholders(const QString& s) {
-  QSet<QString> found;
-  for (const auto& m : QRegularExpression("%\\d").globalMatch(s)) found << m.captured();
-  return found;
-}
-
-// What is wrong in a catalogue: texts unfinished, empty, or with other placeholders.
-QStringList faults(const QList<Message>& all) {
-  QStringList wrong;
-  for (const Message& m : all) {
-    if (!m.finished || m.translation.trimmed().isEmpty() || placeholders(m.source) != placeholders(m.translation))
-      wrong << m.context + ": " + m.source;
-  }
-  return wrong;
-}
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -91,30 +32,19 @@ class TranslationsTest : public QObject {
   void initTestCase() { QVERIFY(useLanguage(*qApp, "tavrin-monitor", Language::English)); }
 
   void catalogueIsComplete() {
-    const QList<Message> all = readCatalogue(kCatalogue);
-    QVERIFY(all.size() > 100);
-    const QStringList wrong = faults(all);
+    int messages = 0;
+    const QStringList wrong = test::catalogueFaults(kCatalogue, &messages);
+    QVERIFY(messages > 100);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
   }
 
   // A text wrapped for translation after the catalogue was last brought up to date would
-  // stay Russian in an English window: the translation tool, run over the window's sources
-  // into a copy, finds nothing new there and nothing gone.
+  // stay Russian in an English window.
   void catalogueCoversTheSources() {
-    const QString lupdate = QLibraryInfo::path(QLibraryInfo::BinariesPath) + "/lupdate";
-    if (!QFileInfo(lupdate).isExecutable()) QSKIP("no lupdate here (scripts/setup installs it)");
-    QTemporaryDir dir;
-    const QString copy = dir.filePath("copy.ts");
-    QVERIFY(QFile::copy(kCatalogue, copy));
-    QProcess p;
-    p.start(lupdate, {QFINDTESTDATA("../../src/app"), QFINDTESTDATA("../../src/ui"), "-I", QFINDTESTDATA("../../src"),
-                      "-locations", "none", "-ts", copy});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 0);
-    const QList<Message> all = readCatalogue(copy);
-    const QStringList wrong = faults(all);
-    QVERIFY2(wrong.isEmpty(), qPrintable("run the tavrin-monitor_lupdate target and translate:\n" + wrong.join('\n')));
-    QCOMPARE(all.size(), readCatalogue(kCatalogue).size());
+    const auto gaps = test::catalogueGaps(kCatalogue, {QFINDTESTDATA("../../src/app"), QFINDTESTDATA("../../src/ui")},
+                                          QFINDTESTDATA("../../src"));
+    if (!gaps) QSKIP("no lupdate here (scripts/setup installs it)");
+    QVERIFY2(gaps->isEmpty(), qPrintable("run the tavrin-monitor_lupdate target and translate:\n" + gaps->join('\n')));
   }
 
   // The texts the window takes from the layers below are listed for translation by hand:

@@ -2,13 +2,11 @@
 // tavrin-cli's language: Russian texts with --lang ru or a Russian locale, today's English
 // texts with --lang en or a locale without a translation (C, de_DE), chosen before the first
 // text, help and option errors included; and an English catalogue with every text translated.
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
-#include <QXmlStreamReader>
 
+#include "support/catalogue.h"
 #include "support/process_run.h"
 
 namespace {
@@ -81,38 +79,18 @@ class CliLanguageTest : public QObject {
   }
 
   // Every text of the catalogue has its translation, with the same placeholders and the
-  // same line ends as its source: a text left out would be printed in Russian to scripts
-  // that read English.
+  // same line ends as its source, and every text the sources wrap is in it: a text left out
+  // would be printed in Russian to scripts that read English.
   void catalogueComplete() {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../translations/tavrin-cli_en.ts";
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
-    QXmlStreamReader xml(&file);
+    const QString root = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../";
+    const QString path = root + "translations/tavrin-cli_en.ts";
     int messages = 0;
-    QString source;
-    const QRegularExpression placeholder("%\\d");
-    const auto placeholders = [&](const QString& text) {
-      QStringList found;
-      for (auto it = placeholder.globalMatch(text); it.hasNext();) found << it.next().captured();
-      found.sort();
-      return found;
-    };
-    while (!xml.atEnd()) {
-      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-      if (xml.name() == QLatin1String("source")) {
-        source = xml.readElementText();
-      } else if (xml.name() == QLatin1String("translation")) {
-        ++messages;
-        const QString type = xml.attributes().value("type").toString();
-        const QString translation = xml.readElementText();
-        QVERIFY2(type.isEmpty(), qPrintable(type + ": " + source));
-        QVERIFY2(!translation.isEmpty(), qPrintable(source));
-        QCOMPARE(placeholders(translation), placeholders(source));
-        QCOMPARE(translation.endsWith('\n'), source.endsWith('\n'));
-      }
-    }
-    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    const QStringList wrong = tavrin::test::catalogueFaults(path, &messages);
     QVERIFY(messages > 100);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    const auto gaps = tavrin::test::catalogueGaps(path, {root + "src/cli"}, root + "src");
+    if (!gaps) QSKIP("no lupdate here (scripts/setup installs it)");
+    QVERIFY2(gaps->isEmpty(), qPrintable("run the tavrin_cli_lupdate target and translate:\n" + gaps->join('\n')));
   }
 };
 
