@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/graph_window.h"
 #include "app/main_window.h"
 #include "app/theme.h"
 #include "app/translations.h"
@@ -263,6 +264,9 @@ class MainWindowTest : public QObject {
       emit ports->activated(1);
       w.child<QPushButton>("btnInstallCOM")->click();
       QCOMPARE(w.model.text(Field::valueCOM), QString("/tmp/tavrin-sim/b"));
+      auto* span = w.window.openGraph()->findChild<QComboBox*>("graphSpan");
+      span->setCurrentIndex(2);
+      emit span->activated(2);
     }
     {
       Window next;
@@ -270,6 +274,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(next.child<QLabel>("textComSpeed")->text(), QString("57600"));
       QCOMPARE(next.model.text(Field::valueCOM), QString("/tmp/tavrin-sim/b"));
       QCOMPARE(next.model.text(Field::labelCom), QString("/tmp/tavrin-sim/b"));
+      QCOMPARE(next.window.openGraph()->findChild<QComboBox*>("graphSpan")->currentIndex(), 2);
     }
     preferences::forgetAll();
     Window fresh;
