@@ -93,11 +93,6 @@ int main(int argc, char** argv) {
     program = file.program;
   }
 
-  if (options.resetSettings) {
-    tavrin::preferences::forgetAll();
-    tavrin::printConsoleLine("Запомненные настройки забыты");
-  }
-
   if (!options.log.empty()) {
     std::string why;
     if (!tavrin::openConsoleLog(options.log, &why)) {
@@ -122,7 +117,6 @@ int main(int argc, char** argv) {
           tavrin::terminalText(QT_TRANSLATE_NOOP("tavrin-monitor options", "не удаётся запустить демо-датчик")).toUtf8().constData());
       return 1;
     }
-    tavrin::printConsoleLine("Демо-датчик (" + options.demo + ") на порту " + demo->portName());
     linkOptions.scan.candidates.push_back(demo->portName());
     // Trying the machine's own ports would toggle the control lines of whatever hangs on
     // them (a modem, a live sensor): a demo searches its own port and those named only.
@@ -141,6 +135,15 @@ int main(int argc, char** argv) {
 
   tavrin::FormModel model;
   tavrin::Link link(model, linkOptions);
+  // Through the link, so that "Журнал…" has these lines too.
+#ifdef TAVRIN_HAVE_SIM
+  if (demo) link.consoleLine("Демо-датчик (" + options.demo + ") на порту " + demo->portName());
+#endif
+  // Before the window reads what earlier runs remembered.
+  if (options.resetSettings) {
+    tavrin::preferences::forgetAll();
+    link.consoleLine("Запомненные настройки забыты");
+  }
   tavrin::presentOnForm(link, model);
   tavrin::theme::set_app_style(app);
   tavrin::MainWindow window(model, link);
