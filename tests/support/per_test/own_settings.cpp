@@ -7,6 +7,22 @@
 #include <cstdlib>
 #include <string>
 
+#ifdef _WIN32
+#include <QSettings>
+
+namespace {
+// Windows keeps the settings in the registry, one store for the user: each test starts and
+// ends with the program's key empty (the Windows tests share it one at a time).
+void forgetProgramSettings() {
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tavrin", "TavrinMonitor").clear();
+}
+struct OwnSettingsKey {
+  OwnSettingsKey() { forgetProgramSettings(); }
+  ~OwnSettingsKey() { forgetProgramSettings(); }
+};
+const OwnSettingsKey ownSettingsKey;
+}  // namespace
+#else
 namespace {
 struct OwnSettingsFolder {
   std::string path;
@@ -23,3 +39,4 @@ struct OwnSettingsFolder {
 };
 const OwnSettingsFolder ownSettingsFolder;
 }  // namespace
+#endif
