@@ -89,6 +89,15 @@ std::string reconnectFailureLine(Discovered result, const std::string& port) {
 
 enum class SyncResult { Synced, PortFailed, Closing, Stopped };
 
+// One request and its reply, as the sensor session asks: input left over from an earlier
+// try (a reply that came after its timeout) is dropped first, so it is never taken for this
+// request's answer; the read it starts also lets a Windows port see the reply when it comes.
+// Empty on a port failure.
+std::optional<Bytes> askBootloader(SerialPort& ser, const Bytes& request) {
+  if (!ser.readAll() || !ser.write(request)) return std::nullopt;
+  return ser.read(bl::kReplyLength);
+}
+
 SyncResult syncUntilAnswered(LinkContext& link);
 
 // Sends the sync byte until the bootloader ACKs it; no limit on the attempts, as the
@@ -118,8 +127,7 @@ SyncResult syncUntilAnswered(LinkContext& link) {
   for (;;) {
     if (link.stopping()) return SyncResult::Closing;
     if (link.bootloaderWaitStopRequested()) return SyncResult::Stopped;
-    if (!ser.write(sync)) return link.stopping() ? SyncResult::Closing : SyncResult::PortFailed;
-    const auto reply = ser.read(bl::kReplyLength);
+    const auto reply = askBootloader(ser, sync);
     if (!reply) return link.stopping() ? SyncResult::Closing : SyncResult::PortFailed;
     link.console("sync answer = " + toHex(*reply));
     if (*reply == kAckReply) return SyncResult::Synced;
@@ -239,8 +247,7 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
     for (const Bytes& element : *image) {
       const std::string number = "элемент " + std::to_string(sent + 1) + " из " + std::to_string(total);
       link.console(toHex(element));
-      std::optional<Bytes> reply;
-      if (ser.write(element)) reply = ser.read(bl::kReplyLength);
+      const std::optional<Bytes> reply = askBootloader(ser, element);
       if (!reply) {
         if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, sent, total);
         return endWithError(link, linkTimeout, number + ": порт " + ser.portName() + " недоступен", sent, total);

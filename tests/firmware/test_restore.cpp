@@ -336,6 +336,26 @@ class RestoreTest : public QObject {
     QVERIFY(h.hasLine("Ошибка при прошивке! элемент 1 из 141: ответ 1F"));
   }
 
+  // A byte the line brought after an element's answer (a late or doubled reply) is dropped
+  // before the next request: it is never taken for the next element's answer.
+  void strayByteAfterAnAnswerIsNotTheNextAnswer() {
+    std::atomic<int> elements{0};
+    sim::ScriptedDevice line([&elements](const Bytes& f) -> std::optional<Bytes> {
+      if (f != kSyncFrame && ++elements == 1) return Bytes{bootloader::kAck, 0x55};
+      return Bytes{bootloader::kAck};
+    });
+    QVERIFY(line.start());
+    test::LinkHarness h({line.portName()});
+    h.model.set(Field::comFWUP, line.portName());
+
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
+    QVERIFY(h.waitForLine("Ошибка при прошивке!", 60s));
+    // Every element was sent and taken; only the reconnection found no sensor.
+    QVERIFY(!h.hasLine("ответ 55"));
+    QVERIFY(!h.hasLine("Ошибка при прошивке! элемент"));
+    QVERIFY(h.hasLine("После прошивки"));
+  }
+
   void earlyStop_data() {
     QTest::addColumn<int>("k");
     QTest::addColumn<int>("fault");
