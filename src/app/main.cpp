@@ -18,6 +18,7 @@
 #include "connection/credentials.h"
 #include "connection/link.h"
 #include "firmware/program_image.h"
+#include "logic/command_line.h"
 #include "ui/form_model.h"
 #include "ui/preferences.h"
 
@@ -57,8 +58,8 @@ int main(int argc, char** argv) {
   // The service tab holds a typed password while the window is open.
   tavrin::keepSecretsOutOfCoreDumps();
   // Options first: --help and --version need no display.
-  QStringList args;
-  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  tavrin::attachToCallersConsole();
+  const QStringList args = tavrin::commandLineArguments(argc, argv);
   tavrin::useTerminalLanguage(tavrin::terminalLanguage(args));
   const tavrin::Options options = tavrin::parseOptions(args);
   if (!options.error.empty()) {
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
   link.start();
   window.show();
   if (qEnvironmentVariableIsSet("TAVRIN_PRINT_TITLES")) tavrin::printWindowTitles(window, *window.notebook());
+  if (qEnvironmentVariableIsSet("TAVRIN_PRINT_BANNERS")) tavrin::printBannersAsShown(link);
 
 #ifdef Q_OS_UNIX
   closeOnSignals(app, window);

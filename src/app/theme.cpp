@@ -94,6 +94,9 @@ void set_app_style(QApplication& app) {
       "QTabBar:focus { outline: none; }"
       "QTabBar::tab:selected:focus { border: 2px solid %3; padding: 10px; }"
       "QComboBox { padding: 5px; background: white; color: black; }"
+      // The platform may give these fonts of their own (on Windows the system's small UI
+      // font): they take the window's, as everything else does.
+      "QMenuBar, QMenu, QMessageBox, QToolTip { font: 12pt \"Arial\"; }"
       "QProgressBar { border: 1px solid #c0c0c0; background: #e6e6e6; }"
       "QProgressBar::chunk { background: %2; }")
                         .arg(COLOR_2, kBarColour, kFocusMark));

@@ -11,6 +11,9 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "app/banner.h"
+#include "connection/link.h"
+
 namespace tavrin {
 
 bool installTranslations(QCoreApplication& app, Language language) {
@@ -37,6 +40,15 @@ void printWindowTitles(const QMainWindow& window, const QTabWidget& tabs) {
   std::fprintf(stderr, "menus: %s\ntabs: %s\n", menus.join(" | ").toUtf8().constData(),
                names.join(" | ").toUtf8().constData());
   std::fflush(stderr);
+}
+
+void printBannersAsShown(const Link& link) {
+  QObject::connect(&link, &Link::bannerRequested, &link, [](Banner state) {
+    if (const auto s = bannerState(state)) {
+      std::fprintf(stderr, "banner: %s\n", s->text.toUtf8().constData());
+      std::fflush(stderr);
+    }
+  });
 }
 
 }  // namespace tavrin

@@ -12,6 +12,8 @@ class QTabWidget;
 
 namespace tavrin {
 
+class Link;
+
 // Makes `language` the window's: the program's catalogue and, for Russian, Qt's Russian
 // translations (English is Qt's own language). False when something was missing.
 bool installTranslations(QCoreApplication& app, Language language);
@@ -22,5 +24,10 @@ bool installQtTranslations(QCoreApplication& app);
 // Prints the menu titles and tab names as the window shows them, one line each to standard
 // error ("menus: ...", "tabs: ..."): the language is checked from outside the program with it.
 void printWindowTitles(const QMainWindow& window, const QTabWidget& tabs);
+
+// Prints each banner text as the window shows it ("banner: ..." on standard error), for
+// checks from outside the program where no test can look inside it (the Windows build
+// under Wine).
+void printBannersAsShown(const Link& link);
 
 }  // namespace tavrin

@@ -247,6 +247,16 @@ std::optional<std::string> kindMismatch(const Profile& profile, SensorKind kind)
 
 // ---- commands -------------------------------------------------------------------------
 
+namespace {
+QString shownPortName(const QSerialPortInfo& p) {
+#ifdef Q_OS_WIN
+  return p.portName();
+#else
+  return p.systemLocation().isEmpty() ? p.portName() : p.systemLocation();
+#endif
+}
+}  // namespace
+
 int runPorts(const CliOptions& o) {
   std::vector<QSerialPortInfo> ports;
   // Named ports first: pseudo-terminals and links to them are not in the system's list.
@@ -262,8 +272,9 @@ int runPorts(const CliOptions& o) {
   if (ports.empty()) return fail(NoPort, say(TavrinCli::tr("последовательный порт не найден")));
   for (std::size_t i = 0; i < ports.size(); ++i) {
     const QSerialPortInfo& p = ports[i];
-    // A named port is shown as it was given.
-    const QString shown = i < named.size() ? named[i] : p.systemLocation().isEmpty() ? p.portName() : p.systemLocation();
+    // A named port is shown as it was given; the machine's own as the program names it
+    // elsewhere: the device file on Linux, COM5 on Windows (not its \\.\COM5 location).
+    const QString shown = i < named.size() ? named[i] : shownPortName(p);
     const QString ids = p.hasVendorIdentifier() && p.hasProductIdentifier()
                             ? QString::asprintf("%04x:%04x", p.vendorIdentifier(), p.productIdentifier())
                             : QString();

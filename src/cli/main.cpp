@@ -12,39 +12,23 @@
 #include "cli/cli_help.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/exit_status.h"
+#include "logic/command_line.h"
 #include "logic/language.h"
 #include "protocol/licence.h"
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#endif
-
 namespace {
-
+// Set by Ctrl+C: a --watch, a scan or a restore ends cleanly.
 std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-#ifdef Q_OS_UNIX
-void onSignal(int) { interrupted.store(true); }
-
-// SIGINT and SIGTERM end a --watch or a restore cleanly: the exchange under way stops, the
-// port closes, the terminal gets its echo back.
-void guardSignals() {
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv) {
   // A restore holds the service password for a while.
   tavrin::keepSecretsOutOfCoreDumps();
-  std::vector<std::string> args(argv, argv + argc);
+  tavrin::useUtf8Console();
+  std::vector<std::string> args;
+  for (const QString& a : tavrin::commandLineArguments(argc, argv)) args.push_back(a.toStdString());
   QCoreApplication app(argc, argv);
   app.setApplicationName("TavrinMonitor");
   app.setApplicationVersion(TAVRIN_VERSION);
@@ -74,15 +58,11 @@ int main(int argc, char** argv) {
   if (o.command == "ports") return runPorts(o);
   if (o.command == "find") return runFind(o);
   if (o.command == "scan") {
-#ifdef Q_OS_UNIX
-    guardSignals();
-#endif
+    stopOnInterrupt(interrupted);
     return runScan(o, interrupted);
   }
   if (o.command == "status") {
-#ifdef Q_OS_UNIX
-    if (o.watch) guardSignals();
-#endif
+    if (o.watch) stopOnInterrupt(interrupted);
     return runStatus(o, interrupted);
   }
   if (o.command == "settings") return runSettings(o);
@@ -90,9 +70,7 @@ int main(int argc, char** argv) {
   if (o.command == "calibrate") return runCalibrate(o);
   if (o.command == "calculate") return runCalculate(o);
   if (o.command == "restore") {
-#ifdef Q_OS_UNIX
-    guardSignals();
-#endif
+    stopOnInterrupt(interrupted);
     return runRestore(o, interrupted);
   }
   return runRemote(o);

@@ -2,6 +2,7 @@
 #include "cli/password_input.h"
 
 #include "cli/cli_text.h"
+#include "cli/console.h"
 
 #include "connection/credentials.h"
 
@@ -10,11 +11,7 @@
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
-#include <termios.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #endif
 
 namespace tavrin::cli {
@@ -57,55 +54,20 @@ std::optional<std::string> passwordFromFile(const std::string& path, std::string
 }
 
 std::optional<std::string> passwordFromTerminal(const std::atomic<bool>& interrupted, std::string* why) {
-#ifdef Q_OS_UNIX
-  termios saved{};
-  if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved) != 0) {
+  HiddenLine typed = readLineWithoutEcho(say(TavrinCli::tr("Сервисный пароль: ")), interrupted, kMaxTypedPassword);
+  if (typed.noTerminal) {
     *why = say(TavrinCli::tr("нет терминала, с которого прочесть сервисный пароль: используйте --password-file F"));
     return std::nullopt;
   }
-  termios quiet = saved;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  quiet.c_lflag |= ECHONL;  // the Enter key still ends the prompt's line
-  // Echo goes off before the prompt shows: nothing typed after the prompt is echoed.
-  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) {
+  if (typed.echoStayedOn) {
     *why = say(TavrinCli::tr("не удаётся отключить эхо терминала: используйте --password-file F"));
     return std::nullopt;
   }
-  std::fputs(say(TavrinCli::tr("Сервисный пароль: ")).c_str(), stderr);
-  std::fflush(stderr);
-  std::string line;
-  line.reserve(kMaxTypedPassword);  // no reallocation leaves copies behind
-  bool complete = false;
-  for (;;) {
-    char c = 0;
-    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-    if (n == 1) {
-      if (c == '\n') {
-        complete = true;
-        break;
-      }
-      if (line.size() < kMaxTypedPassword) line.push_back(c);
-      continue;
-    }
-    // SIGINT interrupts the read (no SA_RESTART): give the terminal back, then stop.
-    if (n < 0 && errno == EINTR && !interrupted.load()) continue;
-    break;
-  }
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  if (!complete) {
-    std::fputc('\n', stderr);
-    forgetSecret(line);
+  if (!typed.line) {
     *why = interrupted.load() ? say(TavrinCli::tr("прервано: сервисный пароль не введён")) : say(TavrinCli::tr("сервисный пароль не введён"));
     return std::nullopt;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-#else
-  (void)interrupted;
-  *why = say(TavrinCli::tr("здесь сервисный пароль читается только из файла: используйте --password-file F"));
-  return std::nullopt;
-#endif
+  return typed.line;
 }
-
 
 }  // namespace tavrin::cli

@@ -13,6 +13,7 @@
 #include "cli/cli_help.h"
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/password_input.h"
 #include "cli/sensor_link.h"
@@ -22,9 +23,6 @@
 #include "firmware/sha256.h"
 #include "protocol/bootloader/image.h"
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace tavrin::cli {
 
@@ -33,15 +31,6 @@ namespace {
 int fail(int status, const std::string& why) {
   std::fprintf(stderr, "tavrin-cli: %s\n", why.c_str());
   return status;
-}
-
-bool isTerminal(std::FILE* f) {
-#ifdef Q_OS_UNIX
-  return ::isatty(::fileno(f)) == 1;
-#else
-  (void)f;
-  return false;
-#endif
 }
 
 std::string powerCycleLine() {

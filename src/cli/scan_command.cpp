@@ -10,25 +10,16 @@
 #include "cli/cli_help.h"
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/sensor_link.h"
 #include "connection/bus_scan.h"
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace tavrin::cli {
 
 namespace {
 
-bool stderrIsTerminal() {
-#ifdef Q_OS_UNIX
-  return ::isatty(STDERR_FILENO) == 1;
-#else
-  return false;
-#endif
-}
 
 std::string numberOr(const std::optional<long long>& v) { return v ? std::to_string(*v) : std::string(); }
 
@@ -86,7 +77,7 @@ int runScan(const CliOptions& o, const std::atomic<bool>& interrupted) {
     return BadInput;
   }
   // Lines from the link thread and the bar share standard error.
-  auto progress = std::make_shared<ScanProgress>(stderrIsTerminal() && !o.quiet);
+  auto progress = std::make_shared<ScanProgress>(isTerminal(stderr) && !o.quiet);
   CliForm form;
   SensorLink link(o, form, &interrupted, [progress, quiet = o.quiet](const std::string& line) {
     if (quiet) return;
