@@ -537,10 +537,6 @@ Commands:
         <translation>no service password given</translation>
     </message>
     <message>
-        <source>здесь сервисный пароль читается только из файла: используйте --password-file F</source>
-        <translation>the service password is read only from a file here: use --password-file F</translation>
-    </message>
-    <message>
         <source>Переподключите устройство: выключите и снова включите датчик; восстановление начнётся, когда ответит его загрузчик.</source>
         <translation>Переподключите устройство: switch the sensor off and on again; the restore starts when its bootloader answers.</translation>
     </message>
