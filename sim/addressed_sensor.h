@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "sim/pty_device.h"
+#include "sim/sim_device.h"
 
 namespace tavrin::sim {
 
-class AddressedSensor : public PtyDevice {
+class AddressedSensor : public SimDevice {
  public:
   explicit AddressedSensor(uint8_t address = 1, uint8_t firmware = 195);
   ~AddressedSensor() override;

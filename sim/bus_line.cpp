@@ -36,7 +36,7 @@ AddressedSensor* BusLine::sensorAt(uint8_t address) {
 }
 
 std::optional<Bytes> BusLine::respond(const Bytes& frame) {
-  // The sensors do not see the pty: the line tells them its speed.
+  // The sensors do not see the line: it tells them its speed.
   const int baud = lineBaud();
   std::vector<Bytes> answers;
   for (auto& s : sensors_) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A simulated RS-485 line with several addressed sensors on it, behind one pseudo-terminal.
+// A simulated RS-485 line with several addressed sensors on it, on one line of its own.
 // Every sensor hears every request and answers it as it would alone (so a request to one
 // address is answered by the sensor there, and the probe by all of them); answers from
 // more than one sensor to the same request overlap on the wire and arrive garbled.
@@ -13,13 +13,13 @@
 
 namespace tavrin::sim {
 
-class BusLine : public PtyDevice {
+class BusLine : public SimDevice {
  public:
   BusLine();
   ~BusLine() override;
 
   // Puts one more sensor on the line, set as given and otherwise as a new AddressedSensor
-  // is. The sensor is never started on a pty of its own: it answers through the line, so
+  // is. The sensor is never started on a line of its own: it answers through the line, so
   // faults go to the line (injectFault() here), never to the sensor, and the frames heard
   // are the line's received(). The reference stays valid as long as the line does.
   AddressedSensor& add(uint8_t address, uint8_t firmware, uint16_t level);

@@ -9,7 +9,7 @@
 
 namespace tavrin::sim {
 
-std::unique_ptr<PtyDevice> makeDemoDevice(const std::string& kind) {
+std::unique_ptr<SimDevice> makeDemoDevice(const std::string& kind) {
   if (kind == "addressed") return makeDemoAddressedSensor();
   if (kind == "digital") return makeDemoPagedSensor(PagedSensor::Variant::Digital);
   if (kind == "analog") return makeDemoPagedSensor(PagedSensor::Variant::Analog);

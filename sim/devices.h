@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "sim/pty_device.h"
+#include "sim/sim_device.h"
 
 namespace tavrin::sim {
 
 // "addressed", "digital", "analog", "bootloader" or "bus" (three addressed sensors on one
 // line); nullptr for any other name.
-std::unique_ptr<PtyDevice> makeDemoDevice(const std::string& kind);
+std::unique_ptr<SimDevice> makeDemoDevice(const std::string& kind);
 const char* demoKindsText();
 
 }  // namespace tavrin::sim

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "protocol/factory_password.h"
-#include "sim/pty_device.h"
+#include "sim/sim_device.h"
 
 namespace tavrin::sim {
 
-class PagedSensor : public PtyDevice {
+class PagedSensor : public SimDevice {
  public:
   enum class Variant { Digital, Analog };
 

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "sim/pty_device.h"
+#include "sim/sim_device.h"
 
 namespace tavrin::sim {
 
-class ScriptedDevice : public PtyDevice {
+class ScriptedDevice : public SimDevice {
  public:
   using Responder = std::function<std::optional<Bytes>(const Bytes&)>;
   explicit ScriptedDevice(Responder r) : responder_(std::move(r)) {}

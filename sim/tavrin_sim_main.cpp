@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   }
 
   if (!sensors.empty() && kind != "bus") return fail("--sensors is for the bus kind");
-  std::unique_ptr<tavrin::sim::PtyDevice> device;
+  std::unique_ptr<tavrin::sim::SimDevice> device;
   if (!sensors.empty()) {
     std::vector<uint8_t> addresses;
     for (long v : sensors) addresses.push_back(static_cast<uint8_t>(v));

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   tavrin::LinkOptions linkOptions;
   linkOptions.scan.system = !options.noScan;
 #ifdef TAVRIN_HAVE_SIM
-  std::unique_ptr<tavrin::sim::PtyDevice> demo;
+  std::unique_ptr<tavrin::sim::SimDevice> demo;
   if (!options.demo.empty()) {
     demo = tavrin::sim::makeDemoDevice(options.demo);
     if (!demo || !demo->start()) {

@@ -9,7 +9,7 @@
 #include "connection/discovery.h"
 #include "connection/polling.h"
 #include "connection/port_list.h"
-#include "connection/qt_serial_port.h"
+#include "connection/port_by_name.h"
 
 namespace tavrin {
 
@@ -233,7 +233,7 @@ void Link::serveAtOnceJobs() {
 // ---- the link thread ----------------------------------------------------------------
 
 void Link::run() {
-  ser_ = std::make_unique<QtSerialPort>(&stop_);
+  ser_ = std::make_unique<PortByName>(&stop_);
   ser_->setBaudRate(com_speed);
   ser_->setReadTimeout(options_.readTimeout);
   for (;;) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "connection/port_problem.h"
+#include "connection/port_registry.h"
 
 namespace tavrin {
 
@@ -52,6 +53,13 @@ std::vector<std::string> systemNames() {
 
 // Empty when the port opens and closes; otherwise why not.
 std::optional<OpenFailure> openProblem(const std::string& name) {
+  // A simulated sensor's line inside the program: it exists, so only a holder keeps it shut.
+  if (auto local = makeInProcessPort(name)) {
+    std::string error;
+    if (!local->open(&error)) return OpenFailure{PortProblem::Busy, error};
+    local->close();
+    return std::nullopt;
+  }
   QSerialPort port;
   port.setPortName(QString::fromStdString(name));
   if (!port.open(QIODevice::ReadWrite)) return describeOpenFailure(port);
