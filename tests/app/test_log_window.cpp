@@ -71,7 +71,8 @@ class LogWindowTest : public QObject {
     const QString path = dir.filePath("журнал.txt");
     QCOMPARE(log->saveTo(path), QString());
     QFile saved(path);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
+    // Read as text: the file ends its lines as the platform does (CR LF on Windows).
+    QVERIFY(saved.open(QIODevice::ReadOnly | QIODevice::Text));
     QCOMPARE(QString::fromUtf8(saved.readAll()), log->text() + '\n');
     QVERIFY(!log->saveTo(dir.filePath("нет такой папки/журнал.txt")).isEmpty());
   }

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "connection/qt_serial_port.h"
+#include "connection/port_by_name.h"
 #include "protocol/addressed/frames.h"
 #include "protocol/bootloader/image.h"
 #include "sim/bootloader_device.h"
@@ -29,7 +29,7 @@ class BootloaderDeviceTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<BootloaderDevice> device;
-  std::unique_ptr<QtSerialPort> port;
+  std::unique_ptr<PortByName> port;  // the program's own port, whichever line the device is on
 
   // Writes one request and reads the one-byte reply: empty when none came in time, an empty
   // optional when the line failed.
@@ -60,7 +60,7 @@ class BootloaderDeviceTest : public QObject {
   void init() {
     device = std::make_unique<BootloaderDevice>();
     QVERIFY(device->start());
-    port = std::make_unique<QtSerialPort>();
+    port = std::make_unique<PortByName>();
     port->setPortName(device->portName());
     port->setReadTimeout(kElementTimeoutMs);
     std::string error;
