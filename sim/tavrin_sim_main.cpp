@@ -30,6 +30,7 @@ const char* const kUsage =
     "  --level N        level reading (addressed, digital; 0..65535); bus: a list, one\n"
     "                   per sensor or one for all (default 1000, 2000, 3000, 4000 in turn)\n"
     "  --still          no drift and no portions: the reading holds still\n"
+    "  --wire-time      answer as late as a real line would at its baud rate (benchmarks)\n"
     "  --fault LIST     faults for the next requests, in order, separated by commas:\n"
     "                   silence, cut:K, wrong-crc, wrong-header, garbage, nack,\n"
     "                   hang-up, delay:MS\n"
@@ -97,7 +98,7 @@ int fail(const std::string& what) {
 int main(int argc, char** argv) {
   std::string kind = "addressed";
   long address = -1, firmware = -1, level = -1;
-  bool still = false;
+  bool still = false, wireTime = false;
   std::vector<long> sensors, firmwares, levels;  // the bus's, one per sensor or one for all
   std::vector<tavrin::sim::Fault> faults;
   for (int i = 1; i < argc; ++i) {
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
       if (!value(0, 65535, &level)) return fail("--level needs a number from 0 to 65535");
     } else if (a == "--still") {
       still = true;
+    } else if (a == "--wire-time") {
+      wireTime = true;
     } else if (a == "--fault") {
       if (i + 1 >= argc) return fail("--fault needs a list");
       std::string list = argv[++i];
@@ -186,6 +189,7 @@ int main(int argc, char** argv) {
     if (level >= 0) p->setLevel(static_cast<uint16_t>(level));
   }
   for (const auto& f : faults) device->injectFault(f);
+  device->setWireTime(wireTime);
 
   // Block the two signals before any thread starts, then wait for one of them here.
   sigset_t stopSignals;
