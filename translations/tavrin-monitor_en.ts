@@ -12,10 +12,6 @@
         <translation>cannot start the demo sensor</translation>
     </message>
     <message>
-        <source>в этой сборке нет имитации датчиков</source>
-        <translation>this build has no simulated sensors</translation>
-    </message>
-    <message>
         <source>неизвестный параметр: %1</source>
         <translation>unknown option: %1</translation>
     </message>

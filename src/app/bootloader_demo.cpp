@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/bootloader_demo.h"
 
-#ifdef TAVRIN_HAVE_SIM
-
 #include <QTabWidget>
 #include <QTimer>
 #include <atomic>
@@ -61,5 +59,3 @@ void prepareBootloaderDemo(MainWindow& window, Link& link, sim::BootloaderDevice
 }
 
 }  // namespace tavrin
-
-#endif

@@ -6,8 +6,6 @@
 // the technician would when asked to, so the sync finds the bootloader again.
 #pragma once
 
-#ifdef TAVRIN_HAVE_SIM
-
 namespace tavrin {
 
 class Link;
@@ -20,5 +18,3 @@ class BootloaderDevice;
 void prepareBootloaderDemo(MainWindow& window, Link& link, sim::BootloaderDevice& device);
 
 }  // namespace tavrin
-
-#endif

@@ -22,12 +22,10 @@
 #include "ui/form_model.h"
 #include "ui/preferences.h"
 
-#ifdef TAVRIN_HAVE_SIM
 #include "app/bootloader_demo.h"
 #include "sim/bootloader_device.h"
 #include "sim/bus_line.h"
 #include "sim/devices.h"
-#endif
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -108,7 +106,6 @@ int main(int argc, char** argv) {
 
   tavrin::LinkOptions linkOptions;
   linkOptions.scan.system = !options.noScan;
-#ifdef TAVRIN_HAVE_SIM
   std::unique_ptr<tavrin::sim::SimDevice> demo;
   if (!options.demo.empty()) {
     demo = tavrin::sim::makeDemoDevice(options.demo);
@@ -123,23 +120,12 @@ int main(int argc, char** argv) {
     // them (a modem, a live sensor): a demo searches its own port and those named only.
     linkOptions.scan.system = false;
   }
-#else
-  if (!options.demo.empty()) {
-    std::fprintf(
-        stderr, "%s\n",
-        tavrin::terminalText(QT_TRANSLATE_NOOP("tavrin-monitor options", "в этой сборке нет имитации датчиков")).toUtf8().constData());
-    return 1;
-  }
-  const bool demo = false;
-#endif
   for (const auto& p : options.ports) linkOptions.scan.candidates.push_back(p);
 
   tavrin::FormModel model;
   tavrin::Link link(model, linkOptions);
   // Through the link, so that "Журнал…" has these lines too.
-#ifdef TAVRIN_HAVE_SIM
   if (demo) link.consoleLine("Демо-датчик (" + options.demo + ") на порту " + demo->portName());
-#endif
   // Before the window reads what earlier runs remembered.
   if (options.resetSettings) {
     tavrin::preferences::forgetAll();
@@ -164,7 +150,6 @@ int main(int argc, char** argv) {
   closeOnSignals(app, window);
 #endif
 
-#ifdef TAVRIN_HAVE_SIM
   // A sensor in its bootloader answers no search: that demo starts at the restore instead.
   auto* bootloader = dynamic_cast<tavrin::sim::BootloaderDevice*>(demo.get());
   if (bootloader) tavrin::prepareBootloaderDemo(window, link, *bootloader);
@@ -172,15 +157,10 @@ int main(int argc, char** argv) {
   const bool bus = dynamic_cast<tavrin::sim::BusLine*>(demo.get()) != nullptr;
   if (bus) QTimer::singleShot(0, &window, [&window] { window.openBusScan(); });
   const bool search = demo && !bootloader && !bus;
-#else
-  const bool search = demo;
-#endif
   if (search) QTimer::singleShot(0, &window, [&link] { link.FindCom(); });
 
   const int rc = app.exec();
   link.shutdown();
-#ifdef TAVRIN_HAVE_SIM
   demo.reset();
-#endif
   return rc;
 }
