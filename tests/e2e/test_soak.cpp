@@ -42,6 +42,15 @@ void print(const char* what, const test::ProcessFootprint& p) {
 class SoakTest : public QObject {
   Q_OBJECT
 
+ public:
+  // QtTest's watchdog ends a test function after five minutes: a soak asked to run longer
+  // (TAVRIN_SOAK_SECONDS) gets a watchdog as long as it is, with two minutes to spare.
+  static void initMain() {
+    const qint64 seconds = qEnvironmentVariableIntValue("TAVRIN_SOAK_SECONDS");
+    if (seconds > 0 && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+      qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((seconds + 120) * 1000));
+  }
+
  private slots:
   void pollingWithFaultsHoldsItsFootprint() {
     const qint64 durationMs = qEnvironmentVariableIntValue("TAVRIN_SOAK_SECONDS") > 0
