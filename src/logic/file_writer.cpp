@@ -15,9 +15,12 @@
 
 namespace tavrin {
 
-namespace {
+// The context of the reasons' translations.
+struct FileWriter {
+  Q_DECLARE_TR_FUNCTIONS(tavrin::FileWriter)
+};
 
-QString text(const char* source) { return QCoreApplication::translate("tavrin::FileWriter", source); }
+namespace {
 
 enum class Kind { Absent, Regular, Folder, Fifo, CharDevice, BlockDevice, Other };
 
@@ -46,31 +49,33 @@ QString refusal(Kind kind) {
     case Kind::Regular:
       return {};
     case Kind::Folder:
-      return text("Это папка, а не файл.");
+      return FileWriter::tr("Это папка, а не файл.");
     case Kind::Fifo:
-      return text("Это канал (FIFO), а не файл.");
+      return FileWriter::tr("Это канал (FIFO), а не файл.");
     case Kind::CharDevice:
     case Kind::BlockDevice:
-      return text("Это устройство, а не файл.");
+      return FileWriter::tr("Это устройство, а не файл.");
     case Kind::Other:
       break;
   }
-  return text("Это не обычный файл.");
+  return FileWriter::tr("Это не обычный файл.");
 }
 
 // The system's own words, unless it has none.
+QString detail(const QString& cause) { return cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause); }
 QString detail(const QFileDevice& file) {
-  return file.error() == QFileDevice::NoError ? QString() : QStringLiteral(" (%1)").arg(file.errorString());
+  return detail(file.error() == QFileDevice::NoError ? QString() : file.errorString());
 }
 
 QString cannotOpen(const QString& path, const QFileDevice& file) {
-  if (!QFileInfo(path).dir().exists()) return text("Папка не существует.");
-  return text("Нет прав на запись в эту папку или в этот файл.") + detail(file);
+  if (!QFileInfo(path).dir().exists()) return FileWriter::tr("Папка не существует.");
+  return FileWriter::tr("Нет прав на запись в эту папку или в этот файл.") + detail(file);
 }
 
-QString interrupted(const QFileDevice& file) {
-  return text("Запись прервана: диск заполнен, файл слишком велик или носитель извлечён.") + detail(file);
+QString interrupted(const QString& detail) {
+  return FileWriter::tr("Запись прервана: диск заполнен, файл слишком велик или носитель извлечён.") + detail;
 }
+QString interrupted(const QFileDevice& file) { return interrupted(detail(file)); }
 
 // Writes until every byte is in or a write fails. A write that comes short sets no error in
 // Qt; the next one, which fails, names the cause. The count written.
@@ -87,9 +92,10 @@ qint64 writeAll(QFileDevice& file, const QByteArray& bytes) {
 // Empty once the file's bytes are on the disk. Some file systems cannot sync; that is no failure.
 QString syncToDisk(QFileDevice& file) {
 #ifdef Q_OS_UNIX
-  if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP)
-    return text("Запись прервана: диск заполнен, файл слишком велик или носитель извлечён.") +
-           QStringLiteral(" (%1)").arg(qt_error_string(errno));
+  if (::fsync(file.handle()) != 0) {
+    const int e = errno;
+    if (e != EINVAL && e != ENOTSUP) return interrupted(detail(qt_error_string(e)));
+  }
 #else
   Q_UNUSED(file);
 #endif
@@ -113,8 +119,7 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
   // inside commit(), which does not report it, and the cut file would replace the earlier one.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     if (info.isFile() && info.isWritable())
-      return text("Папка не принимает новых файлов, а прежний файл на месте не переписывается: он оставлен как был.") +
-             detail(file);
+      return FileWriter::tr("Папка не принимает новых файлов; прежний файл оставлен как был.") + detail(file);
     return cannotOpen(path, file);
   }
   if (writeAll(file, bytes) != bytes.size()) {
@@ -127,7 +132,8 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
     return why;
   }
   if (!file.commit()) {
-    if (file.error() == QFileDevice::RenameError) return text("Не удалось заменить прежний файл новым.") + detail(file);
+    if (file.error() == QFileDevice::RenameError)
+      return FileWriter::tr("Не удалось заменить прежний файл новым.") + detail(file);
     return interrupted(file);
   }
   return {};
@@ -147,7 +153,7 @@ QString LineAppender::open(const QString& path) {
 }
 
 QString LineAppender::append(const QByteArray& line) {
-  if (!file_.isOpen()) return text("Файл не открыт.");
+  if (!file_.isOpen()) return FileWriter::tr("Файл не открыт.");
   const qint64 before = file_.size();
   if (writeAll(file_, line) == line.size()) return {};
   const QString why = interrupted(file_);
