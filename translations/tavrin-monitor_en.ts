@@ -394,6 +394,14 @@ network address</translation>
         <source>показания.csv</source>
         <translation>readings.csv</translation>
     </message>
+    <message>
+        <source>Снимок графика не получился.</source>
+        <translation>The picture of the graph could not be made.</translation>
+    </message>
+    <message>
+        <source>График не сохранён: %1</source>
+        <translation>The graph was not saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>tavrin::LogWindow</name>
