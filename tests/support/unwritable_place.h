@@ -82,6 +82,7 @@ class UnwritablePlace {
         break;
     }
 #else
+    Q_UNUSED(name);
     skip("these places are made with POSIX calls");
 #endif
   }
