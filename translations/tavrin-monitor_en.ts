@@ -298,6 +298,49 @@ network address</translation>
     </message>
 </context>
 <context>
+    <name>tavrin::FileWriter</name>
+    <message>
+        <source>Это папка, а не файл.</source>
+        <translation>This is a folder, not a file.</translation>
+    </message>
+    <message>
+        <source>Это канал (FIFO), а не файл.</source>
+        <translation>This is a pipe (FIFO), not a file.</translation>
+    </message>
+    <message>
+        <source>Это устройство, а не файл.</source>
+        <translation>This is a device, not a file.</translation>
+    </message>
+    <message>
+        <source>Это не обычный файл.</source>
+        <translation>This is not a regular file.</translation>
+    </message>
+    <message>
+        <source>Папка не существует.</source>
+        <translation>The folder does not exist.</translation>
+    </message>
+    <message>
+        <source>Нет прав на запись в эту папку или в этот файл.</source>
+        <translation>No permission to write to this folder or file.</translation>
+    </message>
+    <message>
+        <source>Запись прервана: диск заполнен, файл слишком велик или носитель извлечён.</source>
+        <translation>Writing stopped: the disk is full, the file is too large or the drive was removed.</translation>
+    </message>
+    <message>
+        <source>Папка не принимает новых файлов; прежний файл оставлен как был.</source>
+        <translation>The folder takes no new files; the earlier file is left as it was.</translation>
+    </message>
+    <message>
+        <source>Не удалось заменить прежний файл новым.</source>
+        <translation>Could not replace the earlier file with the new one.</translation>
+    </message>
+    <message>
+        <source>Файл не открыт.</source>
+        <translation>The file is not open.</translation>
+    </message>
+</context>
+<context>
     <name>tavrin::GraphWindow</name>
     <message>
         <source>График показаний</source>
@@ -350,6 +393,14 @@ network address</translation>
     <message>
         <source>показания.csv</source>
         <translation>readings.csv</translation>
+    </message>
+    <message>
+        <source>Снимок графика не получился.</source>
+        <translation>The picture of the graph could not be made.</translation>
+    </message>
+    <message>
+        <source>График не сохранён: %1</source>
+        <translation>The graph was not saved: %1</translation>
     </message>
 </context>
 <context>
@@ -682,22 +733,6 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
 </context>
 <context>
     <name>tavrin::TaringTab</name>
-    <message>
-        <source>Папка не существует.</source>
-        <translation>The folder does not exist.</translation>
-    </message>
-    <message>
-        <source>Нет прав на запись в эту папку или в этот файл.</source>
-        <translation>No permission to write to this folder or file.</translation>
-    </message>
-    <message>
-        <source>Не удалось заменить прежний файл новым.</source>
-        <translation>Could not replace the earlier file with the new one.</translation>
-    </message>
-    <message>
-        <source>Запись прервана: диск заполнен, файл слишком велик или носитель извлечён.</source>
-        <translation>Writing stopped: the disk is full, the file is too large or the drive was removed.</translation>
-    </message>
     <message>
         <source>Литры</source>
         <translation>Litres</translation>

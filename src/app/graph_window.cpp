@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_window.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QValueAxis>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "logic/file_writer.h"
 #include "ui/preferences.h"
 
 namespace tavrin {
@@ -204,18 +206,23 @@ void GraphWindow::resizeEvent(QResizeEvent* event) {
   if (!paused()) redraw();
 }
 
-bool GraphWindow::exportPng(const QString& path) { return view_->grab().save(path, "PNG"); }
+QString GraphWindow::exportPng(const QString& path) {
+  // Into memory first: the image goes to the disk through the file writer, whole or not at all.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!view_->grab().save(&buffer, "PNG")) return tr("Снимок графика не получился.");
+  return writeWholeFile(path, png);
+}
 
-bool GraphWindow::exportCsv(const QString& path) const {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+QString GraphWindow::exportCsv(const QString& path) const {
   QByteArray out = "time,level,temperature,cnt,stabilised\n";
   for (const HistoryPoint& p : history_.points()) {
     out += readingTime(p.ms).toUtf8() + ',' + (p.hasLevel ? QByteArray::number(static_cast<double>(p.level)) : "") + ',' +
            (p.hasTemperature ? QByteArray::number(static_cast<double>(p.temperature)) : "") + ',' +
            QByteArray::number(p.cnt) + ',' + (p.stable ? "1" : "0") + '\n';
   }
-  return file.write(out) == out.size();
+  return writeWholeFile(path, out);
 }
 
 void GraphWindow::exportAsked(bool png) {
@@ -225,7 +232,8 @@ void GraphWindow::exportAsked(bool png) {
       png ? QStringLiteral("PNG (*.png)") : QStringLiteral("CSV (*.csv)"));
   if (path.isEmpty()) return;
   preferences::rememberFolderOf(preferences::Folder::GraphExport, path);
-  png ? exportPng(path) : exportCsv(path);
+  const QString why = png ? exportPng(path) : exportCsv(path);
+  if (!why.isEmpty()) QMessageBox::warning(this, tr("Сохранить график"), tr("График не сохранён: %1").arg(why));
 }
 
 }  // namespace tavrin

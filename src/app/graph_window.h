@@ -38,8 +38,10 @@ class GraphWindow : public QWidget {
   bool paused() const;
   // What the pointer shows at a time on the x axis.
   QString describeAt(qint64 ms) const;
-  bool exportPng(const QString& path);
-  bool exportCsv(const QString& path) const;
+  // Each writes its file whole, or leaves an earlier one as it was; empty on success,
+  // otherwise why.
+  QString exportPng(const QString& path);
+  QString exportCsv(const QString& path) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

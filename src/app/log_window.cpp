@@ -9,12 +9,12 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "connection/console_journal.h"
+#include "logic/file_writer.h"
 #include "ui/preferences.h"
 
 namespace tavrin {
@@ -79,11 +79,11 @@ void LogWindow::copy() {
 }
 
 QString LogWindow::saveTo(const QString& path) const {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return file.errorString();
-  const QByteArray bytes = (text() + '\n').toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.commit()) return file.errorString();
-  return {};
+  QByteArray bytes = (text() + '\n').toUtf8();
+#ifdef Q_OS_WIN
+  bytes.replace("\n", "\r\n");  // a text file there
+#endif
+  return writeWholeFile(path, bytes);
 }
 
 void LogWindow::saveAsked() {

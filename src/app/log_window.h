@@ -26,7 +26,8 @@ class LogWindow : public QDialog {
   QString text() const;
   // The selected lines, or all of them when nothing is selected, to the clipboard.
   void copy();
-  // Writes the lines to `path`; empty on success, otherwise why.
+  // Writes the lines to `path` whole, or leaves an earlier file as it was; empty on success,
+  // otherwise why.
   QString saveTo(const QString& path) const;
 
  protected:

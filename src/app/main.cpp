@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/console_log_file.h"
 #include "app/link_wiring.h"
 #include "protocol/licence.h"
 #include "app/main_window.h"
@@ -93,11 +94,11 @@ int main(int argc, char** argv) {
   }
 
   if (!options.log.empty()) {
-    std::string why;
-    if (!tavrin::openConsoleLog(options.log, &why)) {
+    const QString path = QString::fromStdString(options.log);
+    if (const QString why = tavrin::openConsoleLogFile(path); !why.isEmpty()) {
       std::fprintf(stderr, "%s\n",
                    tavrin::terminalText(QT_TRANSLATE_NOOP("tavrin-monitor options", "не удаётся открыть файл журнала %1: %2"))
-                       .arg(QString::fromStdString(options.log), QString::fromStdString(why))
+                       .arg(path, why)
                        .toUtf8()
                        .constData());
       return 1;

@@ -2,9 +2,7 @@
 #include "connection/console_log.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <cstdio>
-#include <memory>
 #include <mutex>
 
 namespace tavrin {
@@ -15,7 +13,9 @@ Q_LOGGING_CATEGORY(lcDiagnostics, "tavrin.diagnostics")
 namespace {
 
 std::mutex sinkMutex;
-std::unique_ptr<QFile> logFile;  // guarded by sinkMutex
+// Both guarded by sinkMutex.
+ConsoleLogAppend logAppend;
+QString logName;
 QtMessageHandler previousHandler = nullptr;
 
 void printLine(const QByteArray& text) {
@@ -27,14 +27,18 @@ void printLine(const QByteArray& text) {
 // Appends one time-stamped line in one write. The first write that fails (a full disk, a
 // removed drive) ends the log and says so once on the console; the program goes on.
 void appendToLog(const QByteArray& text) {
-  if (!logFile) return;
+  if (!logAppend) return;
+#ifdef Q_OS_WIN
+  const char* lineBreak = "\r\n";  // a text file there
+#else
+  const char* lineBreak = "\n";
+#endif
   const QByteArray line =
-      QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz ").toUtf8() + text + '\n';
-  if (logFile->write(line) == line.size() && logFile->flush()) return;
-  const QString why = logFile->errorString();
-  const QString path = logFile->fileName();
-  logFile.reset();
-  printLine(QStringLiteral("Журнал %1 больше не пишется: %2").arg(path, why).toUtf8());
+      QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz ").toUtf8() + text + lineBreak;
+  const QString why = logAppend(line);
+  if (why.isEmpty()) return;
+  logAppend = nullptr;
+  printLine(QStringLiteral("Журнал %1 больше не пишется: %2").arg(logName, why).toUtf8());
 }
 
 bool ours(const char* category) {
@@ -80,16 +84,11 @@ void printConsoleLine(const std::string& line) {
     qCInfo(lcDiagnostics).noquote() << text;
 }
 
-bool openConsoleLog(const std::string& path, std::string* error) {
-  auto file = std::make_unique<QFile>(QString::fromStdString(path));
-  if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-    if (error) *error = file->errorString().toStdString();
-    return false;
-  }
+void setConsoleLog(const QString& name, ConsoleLogAppend append) {
   installHandler();
   std::lock_guard lock(sinkMutex);
-  logFile = std::move(file);
-  return true;
+  logName = name;
+  logAppend = std::move(append);
 }
 
 }  // namespace tavrin

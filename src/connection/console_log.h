@@ -6,7 +6,10 @@
 // window program on Windows has no console.
 #pragma once
 
+#include <QByteArray>
 #include <QLoggingCategory>
+#include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +23,12 @@ bool isFrameLine(std::string_view line);
 
 void printConsoleLine(const std::string& line);
 
-// Appends every later console line to `path` as "yyyy-MM-dd HH:mm:ss.zzz line". False, with
-// the reason, when the file cannot be opened.
-bool openConsoleLog(const std::string& path, std::string* error);
+// Takes one whole log line; empty when it is in the file, otherwise why not (the log then
+// ends). The program's file writer stands behind it, above this layer.
+using ConsoleLogAppend = std::function<QString(const QByteArray& line)>;
+
+// Appends every later console line through `append` as "yyyy-MM-dd HH:mm:ss.zzz line";
+// `name` is the file's name for the console line that says the log has ended.
+void setConsoleLog(const QString& name, ConsoleLogAppend append);
 
 }  // namespace tavrin

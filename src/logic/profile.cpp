@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 
+#include "logic/file_writer.h"
 #include "protocol/sensor_family.h"
 
 namespace tavrin {
@@ -165,11 +165,8 @@ ProfileRead loadProfile(const QString& path) {
 }
 
 std::string saveProfile(const Profile& profile, const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
-  const QByteArray json = profileJson(profile);
-  if (file.write(json) != json.size() || !file.commit())
-    return "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+  if (const QString why = writeWholeFile(path, profileJson(profile)); !why.isEmpty())
+    return "cannot write " + path.toStdString() + ": " + why.toStdString();
   return {};
 }
 

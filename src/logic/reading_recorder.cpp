@@ -6,30 +6,20 @@
 namespace tavrin {
 
 std::optional<std::string> ReadingRecorder::start(const QString& path) {
-  stop();
-  file_.setFileName(path);
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
-    const std::string why = "cannot write " + path.toStdString() + ": " + file_.errorString().toStdString();
-    return why;
-  }
+  if (const QString why = file_.open(path); !why.isEmpty()) return "cannot write " + path.toStdString() + ": " + why.toStdString();
   // The header goes with the first row: a file that cannot take it fails there, once.
   headerDue_ = file_.size() == 0;
   return std::nullopt;
 }
 
-void ReadingRecorder::stop() {
-  if (file_.isOpen()) file_.close();
-}
+void ReadingRecorder::stop() { file_.close(); }
 
 std::optional<std::string> ReadingRecorder::append(const QByteArray& row) {
   if (!file_.isOpen()) return std::string("not recording");
   const QByteArray out = headerDue_ ? readingsCsvHeader() + row : row;
   headerDue_ = false;
-  if (file_.write(out) != out.size() || !file_.flush()) {
-    const std::string why = file_.fileName().toStdString() + ": " + file_.errorString().toStdString();
-    file_.close();
-    return why;
-  }
+  const QString path = file_.path();
+  if (const QString why = file_.append(out); !why.isEmpty()) return path.toStdString() + ": " + why.toStdString();
   return std::nullopt;
 }
 

@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/taring_tab.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTimer>
 
+#include "logic/file_writer.h"
 #include "protocol/text.h"
 #include "ui/bindings.h"
 #include "ui/look.h"
@@ -68,38 +66,6 @@ QString defaultSaveDialog(QWidget* parent, const TaringTab::SaveRequest& request
 
 void defaultWarningBox(QWidget* parent, const QString& title, const QString& text) {
   QMessageBox::warning(parent, title, text);
-}
-
-// Why a save failed, in the window's language (Qt's own text is in English), by the step
-// that failed.
-enum class SaveStep { Open, Write, Commit };
-QString saveFailure(const QSaveFile& file, const QString& path, SaveStep step) {
-  if (step == SaveStep::Open) {
-    if (!QFileInfo(path).dir().exists()) return QCoreApplication::translate("tavrin::TaringTab", "Папка не существует.");
-    return QCoreApplication::translate("tavrin::TaringTab", "Нет прав на запись в эту папку или в этот файл.");
-  }
-  if (step == SaveStep::Commit && file.error() == QFileDevice::RenameError)
-    return QCoreApplication::translate("tavrin::TaringTab", "Не удалось заменить прежний файл новым.");
-  return QCoreApplication::translate("tavrin::TaringTab", "Запись прервана: диск заполнен, файл слишком велик или носитель извлечён.");
-}
-
-// Writes through a temporary file that replaces `path` only once complete, so a failed
-// save leaves an earlier file as it was. Empty on success, else why it failed.
-QString writeWhole(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  // A writable file in a folder that takes no new files cannot be replaced through a
-  // temporary one: it is written in place then.
-  file.setDirectWriteFallback(true);
-  // Unbuffered: a buffered write's late failure (disk full, size limit) is lost when the
-  // buffer is flushed at commit, and the cut file would replace the earlier one.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return saveFailure(file, path, SaveStep::Open);
-  if (file.write(bytes) != bytes.size()) {
-    const QString why = saveFailure(file, path, SaveStep::Write);
-    file.cancelWriting();
-    return why;
-  }
-  if (!file.commit()) return saveFailure(file, path, SaveStep::Commit);
-  return {};
 }
 
 }  // namespace
@@ -275,7 +241,7 @@ void TaringTab::savelog() {
     return;
   }
   const std::string text = taringFileText(table_.rows());
-  const QString why = writeWhole(path, QByteArray::fromStdString(text));
+  const QString why = writeWholeFile(path, QByteArray::fromStdString(text));
   if (why.isEmpty()) return;
   // The console alone would leave the technician believing the table was kept.
   console(kFileNotFound);

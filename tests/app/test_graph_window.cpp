@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "sim/addressed_sensor.h"
 #include "support/link_harness.h"
+#include "support/unwritable_place.h"
 
 using namespace tavrin;
 using namespace std::chrono_literals;
@@ -58,6 +59,22 @@ class GraphWindowTest : public QObject {
     QCOMPARE(window.history().points().size(), before);
   }
 
+  // A place that cannot take an export, as a picture or as rows: what was there stays as it
+  // was and the export says why.
+  void failedExportsLeaveWhatWasThere_data() { test::UnwritablePlace::addRows(); }
+  void failedExportsLeaveWhatWasThere() {
+    TAVRIN_UNWRITABLE_PLACE(place, "график");
+    ReadingHistory history;
+    GraphWindow graph(history);
+    graph.resize(400, 300);
+    for (bool png : {true, false}) {
+      const QString why =
+          place.attempt([&](const QString& path) { return png ? graph.exportPng(path) : graph.exportCsv(path); });
+      QVERIFY2(why.contains(reason), qPrintable(why));
+      QCOMPARE(place.damage(), QString());
+    }
+  }
+
   // The README's picture of the graph: a demo session's ramp, its stable stretch, a portion
   // poured and the reading settling again. Made only when TAVRIN_GRAPH_SCREENSHOT names the
   // file (it takes three quarters of a minute of polls).
@@ -73,7 +90,7 @@ class GraphWindowTest : public QObject {
     graph->resize(820, 420);
     QVERIFY(h.waitFor([&] { return window.history().points().size() >= 45; }, 90s));
     graph->redraw();
-    QVERIFY(graph->exportPng(file));
+    QCOMPARE(graph->exportPng(file), QString());
   }
 
   void aFailedRecordingStopsOnceAndThePollsGoOn() {

@@ -17,6 +17,7 @@
 #include "connection/console_journal.h"
 #include "sim/addressed_sensor.h"
 #include "support/link_harness.h"
+#include "support/unwritable_place.h"
 
 using namespace tavrin;
 using namespace std::chrono_literals;
@@ -75,6 +76,19 @@ class LogWindowTest : public QObject {
     QVERIFY(saved.open(QIODevice::ReadOnly | QIODevice::Text));
     QCOMPARE(QString::fromUtf8(saved.readAll()), log->text() + '\n');
     QVERIFY(!log->saveTo(dir.filePath("нет такой папки/журнал.txt")).isEmpty());
+  }
+
+  // A place that cannot take the saved log: what was there stays as it was.
+  void failedSaveLeavesWhatWasThere_data() { test::UnwritablePlace::addRows(); }
+  void failedSaveLeavesWhatWasThere() {
+    TAVRIN_UNWRITABLE_PLACE(place, "журнал.txt");
+    ConsoleJournal journal;
+    journal.add("строка журнала");
+    LogWindow log(journal);
+    log.takeNewLines();
+    const QString why = place.attempt([&](const QString& path) { return log.saveTo(path); });
+    QVERIFY2(why.contains(reason), qPrintable(why));
+    QCOMPARE(place.damage(), QString());
   }
 
   void droppedConnectionGivesItsReason() {

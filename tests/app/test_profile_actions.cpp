@@ -10,6 +10,7 @@
 #include "logic/profile.h"
 #include "sim/addressed_sensor.h"
 #include "support/link_harness.h"
+#include "support/unwritable_place.h"
 
 using namespace tavrin;
 
@@ -69,6 +70,22 @@ class ProfileActionsTest : public QObject {
     QCOMPARE(r.h->field(Field::varT), std::string("0"));
     for (const auto& f : r.sensor.received()) QVERIFY(f.size() < 3 || f[2] != 0xF2);
     QVERIFY(r.h->hasLine("Настройки загружены из"));
+  }
+
+  // A place that cannot take the profile: the earlier one (or the FIFO, the device) stays as
+  // it was and nothing says it was saved.
+  void failedSaveLeavesWhatWasThere_data() { test::UnwritablePlace::addRows(); }
+  void failedSaveLeavesWhatWasThere() {
+    TAVRIN_UNWRITABLE_PLACE(place, "tank.json");
+    Rig r;
+    QVERIFY(r.start());
+    QVERIFY(r.h->connect());
+    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::varS) == "Средняя"; }));
+    QVERIFY(!place.attempt([&](const QString& path) { return r.profiles->saveTo(path); }));
+    QCOMPARE(r.told.size(), 1);
+    QVERIFY2(r.told[0].startsWith("Настройки не сохранены: ") && r.told[0].contains(reason), qPrintable(r.told[0]));
+    QVERIFY(!r.h->hasLine("Настройки датчика сохранены"));
+    QCOMPARE(place.damage(), QString());
   }
 
   void refusedProfilesLeaveTheTabAsItWas_data() {

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <csignal>
 
+#include "support/unwritable_place.h"
+
 class ProgramTest : public QObject {
   Q_OBJECT
 
@@ -195,6 +197,52 @@ class ProgramTest : public QObject {
     QVERIFY2(out.count("CNT = ") >= 2, out.constData());
     QCOMPARE(out.count("Журнал /dev/full больше не пишется"), 1);
     QCOMPARE(p.exitCode(), 0);
+  }
+
+  // A log file on a disk that fills: the lines that fit are kept whole, the one that did not
+  // is cut back off, and the console names the system's reason once.
+  void logOnAFillingDiskEndsWithAWholeLine() {
+    // The earlier log all but fills its page: a few lines more fill the disk.
+    QByteArray earlier;
+    while (earlier.size() < 3900) earlier += "2026-01-01 00:00:00.000 earlier line\n";
+    tavrin::test::UnwritablePlace place(tavrin::test::UnwritablePlace::FullDisk, "console.log", earlier);
+    if (!place.skipReason().isEmpty()) QSKIP(qPrintable(place.skipReason()));
+    QProcess p;
+    p.setProcessEnvironment(env());
+    p.start(TAVRIN_MONITOR_PATH, {"--demo", "addressed", "--log", place.path()});
+    QVERIFY(p.waitForStarted());
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (!out.contains("больше не пишется") && clock.elapsed() < 30000) {
+      p.waitForReadyRead(200);
+      out += p.readAllStandardOutput();
+    }
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(60000));
+    out += p.readAllStandardOutput();
+    QCOMPARE(out.count("Журнал " + place.path().toUtf8() + " больше не пишется"), 1);
+    // The system's own words follow, in the program's language.
+    const QRegularExpression named("больше не пишется: Запись прервана[^\n]* \\([^)\n]+\\)\n");
+    QVERIFY2(named.match(QString::fromUtf8(out)).hasMatch(), out.constData());
+    QFile file(place.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    QVERIFY(kept.startsWith(earlier) && kept.size() > earlier.size());
+    QVERIFY(kept.endsWith('\n'));
+  }
+
+  // A FIFO as the log would hold the start until something read it: refused at once.
+  void logIntoAFifoIsRefused() {
+    tavrin::test::UnwritablePlace place(tavrin::test::UnwritablePlace::Fifo, "console.log");
+    if (!place.skipReason().isEmpty()) QSKIP(qPrintable(place.skipReason()));
+    QProcess p;
+    p.setProcessEnvironment(env());
+    p.start(TAVRIN_MONITOR_PATH, {"--log", place.path()});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(p.readAllStandardError().contains("FIFO"), "no reason given");
+    QCOMPARE(place.damage(), QString());
   }
 };
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "app/console_log_file.h"
 #include "connection/console_log.h"
 #include "connection/credentials.h"
 #include "e2e/e2e_rig.h"
@@ -78,8 +79,8 @@ class SecretsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    std::string why;
-    QVERIFY2(openConsoleLog(dir_.filePath("console.log").toStdString(), &why), why.c_str());
+    const QString why = openConsoleLogFile(dir_.filePath("console.log"));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY(!devicePassword().empty() && !servicePassword().empty());
   }
 

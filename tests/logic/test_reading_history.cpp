@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 #include "logic/reading_history.h"
 #include "logic/reading_recorder.h"
+#include "support/unwritable_place.h"
 
 using namespace tavrin;
 
@@ -98,6 +100,37 @@ class ReadingHistoryTest : public QObject {
     const auto why = rec.append(readingCsvRow(0, SensorKind::Addressed, 1, reading(5)));
     QVERIFY(why);
     QVERIFY(!rec.recording());
+  }
+
+  // A disk that fills during a recording: the rows that fit are kept whole, the one that did
+  // not fit is cut back off, and the reason is the system's.
+  void recordingOnAFillingDiskEndsWithAWholeRow() {
+    test::UnwritablePlace place(test::UnwritablePlace::FullDisk, "r.csv", readingsCsvHeader());
+    if (!place.skipReason().isEmpty()) QSKIP(qPrintable(place.skipReason()));
+    ReadingRecorder rec;
+    QVERIFY(!rec.start(place.path()));
+    std::optional<std::string> why;
+    for (int i = 0; i < 1000 && !why; ++i) why = rec.append(readingCsvRow(i * 1000, SensorKind::Addressed, 1, reading(i)));
+    QVERIFY2(why && QString::fromStdString(*why).contains(qt_error_string(ENOSPC)), why ? why->c_str() : "no failure");
+    QVERIFY(!rec.recording());
+    QFile f(place.path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray kept = f.readAll();
+    QVERIFY(kept.startsWith(readingsCsvHeader()) && kept.size() > readingsCsvHeader().size());
+    QVERIFY(kept.endsWith('\n'));
+    for (const QByteArray& row : kept.split('\n').mid(1))
+      QVERIFY2(row.isEmpty() || row.count(',') == readingsCsvHeader().count(','), row.constData());
+  }
+
+  // A FIFO would hold the window until something read it: refused before it is opened.
+  void recordingIntoAFifoIsRefused() {
+    test::UnwritablePlace place(test::UnwritablePlace::Fifo, "r.csv");
+    if (!place.skipReason().isEmpty()) QSKIP(qPrintable(place.skipReason()));
+    ReadingRecorder rec;
+    const auto why = rec.start(place.path());
+    QVERIFY2(why && why->find("FIFO") != std::string::npos, why ? why->c_str() : "started");
+    QVERIFY(!rec.recording());
+    QCOMPARE(place.damage(), QString());
   }
 };
 

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "support/unwritable_place.h"
 #include "ui/form_model.h"
 #include "ui/look.h"
 #include "ui/taring_graph.h"
@@ -542,26 +543,22 @@ class TaringTabTest : public QObject {
     QCOMPARE(f.rows().size(), 2);  // the table is kept for another try
   }
 
-  // A writable file in a folder that takes no new files is written in place.
-  void saveIntoReadOnlyFolder() {
-    if (::geteuid() == 0) QSKIP("the folder's permissions do not hold for root");
-    QTemporaryDir dir;
+  // A place that cannot take the table: the earlier file (or the FIFO, the device) stays as
+  // it was, the technician is told why, and the table is kept for another try.
+  void failedSaveLeavesWhatWasThere_data() { test::UnwritablePlace::addRows(); }
+  void failedSaveLeavesWhatWasThere() {
+    TAVRIN_UNWRITABLE_PLACE(place, "table.txt");
     Fixture f;
     SaveScript script;
     script.install(f.tab);
-    f.press(1000, "0");
-    script.answer = dir.filePath("table.txt");
-    {
-      QFile earlier(script.answer);
-      QVERIFY(earlier.open(QIODevice::WriteOnly));
-      earlier.write("old");
-    }
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    f.tab.savelog();
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY2(script.warnings.isEmpty(), qPrintable(script.warnings.join('\n')));
-    const QByteArray saved = readAll(script.answer);
-    QVERIFY(!saved.isEmpty() && saved != "old");
+    for (int i = 0; i < 5; ++i) f.press(1000 + i, "1");
+    script.answer = place.path();
+    place.attempt([&](const QString&) { f.tab.savelog(); });
+    QCOMPARE(f.lines, QStringList{"file not found"});
+    QCOMPARE(script.warnings.size(), 1);
+    QVERIFY2(script.warnings[0].contains(reason), qPrintable(script.warnings[0]));
+    QCOMPARE(place.damage(), QString());
+    QCOMPARE(f.rows().size(), 5);
   }
 };
 
