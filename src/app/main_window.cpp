@@ -73,14 +73,28 @@ const char* const kAboutSource = QT_TRANSLATE_NOOP(
 
 const QString MainWindow::kAboutText = QString::fromUtf8(kAboutSource);
 
+namespace {
+// How often the question before closing looks whether the restore it asks about has ended.
+constexpr std::chrono::milliseconds kRestoreWatchInterval{200};
+}  // namespace
+
 MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
     : QMainWindow(parent), model_(model), link_(link), restoreProgram_(this, link), profiles_(link, model, this) {
   setWindowTitle(QStringLiteral("Tavrin Monitor " TAVRIN_TITLE_VERSION));
   confirmStopRestore = [this] {
-    return QMessageBox::question(this, tr("Восстановление ПО"),
-                                 tr("Идёт запись ПО в датчик. Прервать восстановление?\n"
-                                    "Датчик останется в загрузчике, восстановление можно повторить."),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, tr("Восстановление ПО"),
+                    tr("Идёт запись ПО в датчик. Прервать восстановление?\n"
+                       "Датчик останется в загрузчике, восстановление можно повторить."),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    // The restore may end while the question is up: there is nothing left to interrupt, so
+    // the question goes and the window closes as the technician asked.
+    QTimer restoreWatch;
+    connect(&restoreWatch, &QTimer::timeout, &box, [this, &box] {
+      if (!link_.isSendingImage()) box.done(QMessageBox::Yes);
+    });
+    restoreWatch.start(kRestoreWatchInterval);
+    return box.exec() == QMessageBox::Yes;
   };
   // The menu stays in the window, whose fixed size counts it: a desktop's global menu would
   // take it out, and asking the session bus for one costs start-up a thread and a connection.

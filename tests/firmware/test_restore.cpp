@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QFile>
@@ -611,6 +613,38 @@ class RestoreTest : public QObject {
     QVERIFY(!h.link->isSendingImage());
     QVERIFY(window.close());
     QCOMPARE(asked, 2);
+  }
+
+  // The question before closing does not outlive the restore it asks about: when the image
+  // has gone out while it is up, it goes away and the window closes as asked.
+  void closingQuestionEndsWithTheRestore() {
+    auto device = quickBootloader();
+    device->setBlockProgramTime(std::chrono::milliseconds(20));
+    QVERIFY(device->start());
+    test::LinkHarness h({device->portName()});
+    MainWindow window(h.model, *h.link);
+    window.restoreProgram().give(*test::testPattern(), "test pattern");
+    h.model.set(Field::comFWUP, device->portName());
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
+    QVERIFY(h.waitFor([&] { return device->elements() >= 5; }));
+    bool questionShown = false;
+    QElapsedTimer sinceRestoreEnded;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box) questionShown = true;
+      if (h.link->isSendingImage()) return;
+      if (!sinceRestoreEnded.isValid()) sinceRestoreEnded.start();
+      // A question that outlives the restore by far is answered "no" here, so that the
+      // failure shows as one rather than as a test that never ends.
+      if (box && sinceRestoreEnded.elapsed() > 10000) box->done(QMessageBox::No);
+    });
+    look.start(10);
+    // Left unanswered: only the restore's end takes the question away.
+    QVERIFY(window.close());
+    QVERIFY(questionShown);
+    QVERIFY(!h.link->isSendingImage());
+    QVERIFY(!QApplication::activeModalWidget());
   }
 
   // The demo's test pattern goes to the demo's simulated sensor alone: a restore on another
