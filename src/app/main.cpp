@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
   tavrin::Link link(model, linkOptions);
   // Through the link, so that "Журнал…" has these lines too.
   if (demo) link.consoleLine("Демо-датчик (" + options.demo + ") на порту " + demo->portName());
+  const std::string untrustedOverride = tavrin::untrustedPasswordOverrideLine();
+  if (!untrustedOverride.empty()) link.troubleLine(untrustedOverride);
   // Before the window reads what earlier runs remembered.
   if (options.resetSettings) {
     tavrin::preferences::forgetAll();

@@ -14,9 +14,15 @@ std::string devicePassword();
 // Unlocks the firmware restore.
 std::string servicePassword();
 
+// An override in a settings file that others than its owner may change is no site's choice:
+// such a file is not trusted, and the factory value is used instead. The console line that
+// says so, naming the file, or empty when every override in use is trusted (or none is set).
+std::string untrustedPasswordOverrideLine();
+
 // Overwrites a password held in memory once it has served, and empties it.
 void forgetSecret(std::string& secret);
-// A crash while a password is held must not write it to a core file: no core dumps.
+// A crash while a password is held must not write it to a core file: no core dumps, and
+// (on Linux) a process that no core-taking tool of the same user may attach to.
 void keepSecretsOutOfCoreDumps();
 
 }  // namespace tavrin
