@@ -136,8 +136,10 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   connect(&link_, &Link::portsListed, this, [this](const QStringList& ports) { serviceTab()->showPorts(ports); });
   serviceTab_->setRestoreHandler([this] {
     std::string typed = serviceTab_->password().toStdString();
-    firmware::passok(link_, model_, typed, [this] { return restoreProgram_.choose(model_.get(Field::comFWUP)); });
+    const auto request =
+        firmware::passok(link_, model_, typed, [this] { return restoreProgram_.choose(model_.get(Field::comFWUP)); });
     forgetSecret(typed);
+    if (request == firmware::RestoreRequest::Posted) serviceTab_->forgetPassword();
   });
 
   connect(&link_, &Link::bannerRequested, this, &MainWindow::infwin);

@@ -301,6 +301,8 @@ void ServiceTab::setRecognisedKind(SensorKind kind) {
 
 QString ServiceTab::password() const { return password_->text(); }
 
+void ServiceTab::forgetPassword() { password_->clear(); }
+
 void ServiceTab::showRestoreColour() {
   restoreButton_->setStyleSheet(theme::actionButton(model_.text(Field::restoreColour)));
 }

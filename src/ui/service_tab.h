@@ -35,6 +35,8 @@ class ServiceTab : public QWidget {
   void setRestoreHandler(std::function<void()> handler) { restoreHandler_ = std::move(handler); }
   // The typed service password, for the restore handler only; never printed.
   QString password() const;
+  // Empties the password entry once a restore has been posted with it: it has served.
+  void forgetPassword();
   bool remoteMode() const { return model_.flag(Field::VarDistance); }
 
   // Handlers of the tab, public so the window and the tests can drive them.

@@ -475,6 +475,7 @@ class RestoreTest : public QObject {
     entry->setText(QString::fromStdString(servicePassword()));
     button->click();
     QVERIFY(h.waitForLine("sync answer = "));
+    QCOMPARE(entry->text(), QString());  // the typed password has served: the entry is empty
     button->click();
     QVERIFY(h.hasLine("восстановление ПО: ожидание загрузчика прекращается по второму нажатию"));
     QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
