@@ -704,6 +704,8 @@ class RestoreTest : public QObject {
     refresh->click();
     QVERIFY(h.waitFor([&] { return !h.link->isConnected(); }));
     h.clearRecords();
+    // The entry was emptied once the first restore was posted: the technician types it again.
+    entry->setText(QString::fromStdString(servicePassword()));
     restore->click();
     QVERIFY(reconnected(h));
     QVERIFY(h.hasLine("Демо: питание датчика выключено и включено"));
