@@ -18,6 +18,7 @@
 #include "cli/exit_status.h"
 #include "cli/sensor_link.h"
 #include "cli/settings_keys.h"
+#include "cli/std_output.h"
 #include "connection/polling.h"
 #include "protocol/addressed/remote.h"
 #include "protocol/results.h"
@@ -36,13 +37,10 @@ constexpr int kInterrupted = -1;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-void out(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+// False when the line did not reach standard output (std_output.h).
+bool out(const std::string& line) { return writeOut(line + "\n"); }
 
-void outJson(const QJsonObject& o) { out(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString()); }
+bool outJson(const QJsonObject& o) { return out(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString()); }
 
 int fail(int status, const std::string& why) {
   std::fprintf(stderr, "tavrin-cli: %s\n", why.c_str());
@@ -364,6 +362,8 @@ int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
         s.kind != SensorKind::PagedAnalog && adr.size() == 1 ? std::optional<int>(adr[0]) : std::nullopt;
     printReading(o, s.kind, address, reading, first);
     first = false;
+    // Nobody reads a watch whose output goes nowhere: it ends at the first failed write.
+    if (outputFailed()) return OutputFailed;
     if (!o.watch) return Ok;
     if (!pause()) return Ok;
   }
@@ -460,6 +460,8 @@ int runApply(const CliOptions& o) {
     else
       out(target.where + "\t" + (s.kind == SensorKind::NONE ? "-" : sensorKindName(s.kind)) + "\t" + result + "\t" +
           (differed.empty() ? "-" : differed));
+    // The rest are left untouched: their results could not be told.
+    if (outputFailed()) return OutputFailed;
     worst = std::max(worst, status);
   }
   return worst;

@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
+#include "cli/std_output.h"
 #include "logic/command_line.h"
 #include "logic/language.h"
 #include "protocol/licence.h"
@@ -21,39 +22,9 @@
 namespace {
 // Set by Ctrl+C: a --watch, a scan or a restore ends cleanly.
 std::atomic<bool> interrupted{false};
-}  // namespace
 
-int main(int argc, char** argv) {
-  // A restore holds the service password for a while.
-  tavrin::keepSecretsOutOfCoreDumps();
-  tavrin::useUtf8Console();
-  std::vector<std::string> args;
-  for (const QString& a : tavrin::commandLineArguments(argc, argv)) args.push_back(a.toStdString());
-  QCoreApplication app(argc, argv);
-  app.setApplicationName("TavrinMonitor");
-  app.setApplicationVersion(TAVRIN_VERSION);
-  // The language comes before any text: --lang, else the locale's, English where this
-  // program has no translation for it (C, POSIX, de_DE...), as scripts have always read it.
-  const std::optional<tavrin::Language> asked = tavrin::cli::parseCliOptions(args).lang;
-  tavrin::useLanguage(app, "tavrin-cli",
-                      asked.value_or(tavrin::languageOfLocale(QLocale::system(), tavrin::Language::English)));
-  const tavrin::cli::CliOptions o = tavrin::cli::parseCliOptions(args);
-  if (o.help) {
-    const std::string help = tavrin::cli::isCommand(o.command) ? tavrin::cli::commandHelpText(o.command)
-                                                               : tavrin::cli::cliHelpText();
-    std::printf("%s", help.c_str());
-    return tavrin::cli::Ok;
-  }
-  if (o.version) {
-    std::printf("tavrin-cli %s\n%s", TAVRIN_VERSION, tavrin::kLicenceNotice);
-    return tavrin::cli::Ok;
-  }
-  if (!o.error.empty()) {
-    // One line for what was wrong and one for where help is: the whole help would bury it.
-    std::fprintf(stderr, "tavrin-cli: %s\n%s\n", o.error.c_str(), tavrin::cli::tryHelpLine(o.command).c_str());
-    return tavrin::cli::BadInput;
-  }
-
+// The command's own work; its status before the last check of standard output.
+int run(const tavrin::cli::CliOptions& o) {
   using namespace tavrin::cli;
   if (o.command == "ports") return runPorts(o);
   if (o.command == "find") return runFind(o);
@@ -74,4 +45,40 @@ int main(int argc, char** argv) {
     return runRestore(o, interrupted);
   }
   return runRemote(o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A restore holds the service password for a while.
+  tavrin::keepSecretsOutOfCoreDumps();
+  tavrin::useUtf8Console();
+  std::vector<std::string> args;
+  for (const QString& a : tavrin::commandLineArguments(argc, argv)) args.push_back(a.toStdString());
+  QCoreApplication app(argc, argv);
+  app.setApplicationName("TavrinMonitor");
+  app.setApplicationVersion(TAVRIN_VERSION);
+  // The language comes before any text: --lang, else the locale's, English where this
+  // program has no translation for it (C, POSIX, de_DE...), as scripts have always read it.
+  const std::optional<tavrin::Language> asked = tavrin::cli::parseCliOptions(args).lang;
+  tavrin::useLanguage(app, "tavrin-cli",
+                      asked.value_or(tavrin::languageOfLocale(QLocale::system(), tavrin::Language::English)));
+  const tavrin::cli::CliOptions o = tavrin::cli::parseCliOptions(args);
+  if (o.help) {
+    const std::string help = tavrin::cli::isCommand(o.command) ? tavrin::cli::commandHelpText(o.command)
+                                                               : tavrin::cli::cliHelpText();
+    tavrin::cli::writeOut(help);
+    return tavrin::cli::finishOutput(tavrin::cli::Ok);
+  }
+  if (o.version) {
+    tavrin::cli::writeOut(std::string("tavrin-cli ") + TAVRIN_VERSION + "\n" + tavrin::kLicenceNotice);
+    return tavrin::cli::finishOutput(tavrin::cli::Ok);
+  }
+  if (!o.error.empty()) {
+    // One line for what was wrong and one for where help is: the whole help would bury it.
+    std::fprintf(stderr, "tavrin-cli: %s\n%s\n", o.error.c_str(), tavrin::cli::tryHelpLine(o.command).c_str());
+    return tavrin::cli::BadInput;
+  }
+
+  return tavrin::cli::finishOutput(run(o));
 }

@@ -13,6 +13,7 @@
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/sensor_link.h"
+#include "cli/std_output.h"
 #include "connection/bus_scan.h"
 
 
@@ -33,13 +34,13 @@ void printFound(const CliOptions& o, const FoundSensor& f) {
                         {"unit", r ? QString::fromStdString(r->unit) : QJsonValue()},
                         {"temperature", number(r ? r->temperature : std::nullopt)},
                         {"cnt", r ? QJsonValue(static_cast<qint64>(r->cnt)) : QJsonValue()}};
-    std::printf("%s\n", QJsonDocument(j).toJson(QJsonDocument::Compact).constData());
+    writeOut(QJsonDocument(j).toJson(QJsonDocument::Compact).toStdString() + "\n");
   } else {
-    std::printf("address=%d firmware=%d level=%s unit=%s temperature=%s cnt=%s\n", f.address, f.firmware,
-                numberOr(r ? r->level : std::nullopt).c_str(), r ? r->unit.c_str() : "",
-                numberOr(r ? r->temperature : std::nullopt).c_str(), r ? std::to_string(r->cnt).c_str() : "");
+    writeOut("address=" + std::to_string(f.address) + " firmware=" + std::to_string(f.firmware) +
+             " level=" + numberOr(r ? r->level : std::nullopt) + " unit=" + (r ? r->unit : std::string()) +
+             " temperature=" + numberOr(r ? r->temperature : std::nullopt) +
+             " cnt=" + (r ? std::to_string(r->cnt) : std::string()) + "\n");
   }
-  std::fflush(stdout);
 }
 
 // A progress bar on a terminal's standard error, redrawn in place.

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -141,6 +142,31 @@ class CliTest : public QObject {
     QVERIFY2(r.out.contains(out.contains("%1") ? out.arg(port) : out), qPrintable(r.out));
     // Failures are said on standard error, never on standard output.
     if (exitCode != 0) QVERIFY2(r.out.isEmpty() && r.err.contains("tavrin-cli: "), qPrintable(r.out + r.err));
+  }
+
+  // A result that cannot be written is a failure, never an empty file taken for a result;
+  // a watch ends at its first failed write instead of running on unread.
+  void outputThatCannotBeWritten_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("settings get json") << "digital" << QStringList{"settings", "get", "--json"};
+    QTest::newRow("status") << "addressed" << QStringList{"status"};
+    QTest::newRow("status watch csv") << "addressed" << QStringList{"status", "--watch", "--interval", "0.1", "--csv"};
+    QTest::newRow("version") << "" << QStringList{"--version"};
+    QTest::newRow("help") << "" << QStringList{"--help"};
+  }
+  void outputThatCannotBeWritten() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, args);
+    if (!QFile::exists("/dev/full")) QSKIP("no /dev/full here");
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    QProcess p;
+    p.setStandardOutputFile("/dev/full");
+    p.start(TAVRIN_CLI_PATH, kind.isEmpty() ? args : withPort(args, sensors.port(kind)));
+    const Run r = test::finish(p);
+    QVERIFY2(r.exitCode == 7, qPrintable(QString("exit %1\n%2").arg(r.exitCode).arg(r.err)));
+    QCOMPARE(r.err.count("tavrin-cli: cannot write the output: No space left on device\n"), 1);
   }
 
   void exchangeFailureAndRefusal() {
