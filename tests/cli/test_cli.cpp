@@ -191,6 +191,38 @@ class CliTest : public QObject {
     QCOMPARE(int(sensors.addressed.mode() & 0x0F), 0x0A);  // "Средняя" was taken
   }
 
+  // The password's answer to a settings write: a sensor that says no refused (5); no answer,
+  // or one cut or garbled on the line, is the line's fault (6). Nothing is written either way.
+  void passwordAnswerFaults_data() {
+    QTest::addColumn<int>("fault");  // -1: none, the sensor holds another password
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("wrong password") << -1 << 5 << "refused by the sensor";
+    QTest::newRow("silence") << int(sim::FaultKind::Silence) << 6 << "exchange failed";
+    QTest::newRow("wrong last byte") << int(sim::FaultKind::WrongCrc) << 6 << "came damaged";
+    QTest::newRow("garbage") << int(sim::FaultKind::Garbage) << 6 << "came damaged";
+    QTest::newRow("cut to one byte") << int(sim::FaultKind::Cut) << 6 << "came damaged";
+    QTest::newRow("1.5 s late") << int(sim::FaultKind::Delay) << 6 << "exchange failed";
+  }
+  void passwordAnswerFaults() {
+    QFETCH(int, fault);
+    QFETCH(int, exitCode);
+    QFETCH(QString, line);
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    if (fault < 0) {
+      sensors.digital->setPassword("00000000");
+    } else {
+      sim::Fault f{static_cast<sim::FaultKind>(fault), 1, std::chrono::milliseconds(1500), {}};
+      f.match = [](const Bytes& frame) { return frame == Bytes{'6', '1', '8', '2', '3', '5', '4', '7'}; };
+      sensors.digital->injectFault(f);
+    }
+    const Run r = cli(withPort({"settings", "set", "varS=Средняя"}, sensors.port("digital")));
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QString("exit %1\n%2").arg(r.exitCode).arg(r.err)));
+    QVERIFY2(r.err.contains(line), qPrintable(r.err));
+    QCOMPARE(sensors.writes("digital"), 0);
+  }
+
   void jsonReadsBack_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("args");
