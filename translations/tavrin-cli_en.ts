@@ -658,5 +658,9 @@ Commands:
         <source>не удалось записать вывод: %1</source>
         <translation>cannot write the output: %1</translation>
     </message>
+    <message>
+        <source>длина зонда — целое число сантиметров цифрами 0-9, а не &quot;%1&quot;</source>
+        <translation>the probe length is a whole number of centimetres in the digits 0-9, not &quot;%1&quot;</translation>
+    </message>
 </context>
 </TS>

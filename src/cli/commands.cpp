@@ -219,7 +219,7 @@ int writeSettings(const CliOptions& o, Sensor& s, const std::vector<Assignment>&
     const std::string reported = s.form.get(field);
     if (!readsBack(field, draft.get(field), reported))
       return fail(Refused, say(TavrinCli::tr("датчик отказал: %1 читается как %2, а не %3"),
-                               {std::string(fieldName(field)), reported, draft.get(field)}));
+                               {std::string(fieldName(field)), echoed(reported), echoed(draft.get(field))}));
   }
   if (!quietResult) printSettings(o, s, *readBack.settings);
   return Ok;
@@ -395,7 +395,7 @@ int runSettings(const CliOptions& o) {
     if (!assignments) return usage("settings", error);
     // What get printed but a write does not take: said once each, and the rest goes on.
     for (const auto& key : assignments->skipped)
-      notice(say(TavrinCli::tr("%1 пропущен: это точка калибровки, её записывает calibrate, а не settings set"), {key}));
+      notice(say(TavrinCli::tr("%1 пропущен: это точка калибровки, её записывает calibrate, а не settings set"), {echoed(key)}));
     if (assignments->writable.empty()) return usage("settings", say(TavrinCli::tr("для settings set нужна хотя бы одна настройка для записи")));
     asked = assignments->writable;
   }
@@ -472,7 +472,7 @@ int runCalibrate(const CliOptions& o) {
     return usage("calibrate", say(TavrinCli::tr("для calibrate нужно full или empty")));
   const CalibrationPoint point = o.words[0] == "full" ? CalibrationPoint::Full : CalibrationPoint::Empty;
   const Field pointField = point == CalibrationPoint::Full ? Field::valueF : Field::valueE;
-  if (o.value && !wholeValue(*o.value)) return fail(BadInput, say(TavrinCli::tr("для --value нужно целое число: %1"), {*o.value}));
+  if (o.value && !wholeValue(*o.value)) return fail(BadInput, say(TavrinCli::tr("для --value нужно целое число: %1"), {echoed(*o.value)}));
 
   Sensor s(o, nullptr);
   if (int status = s.connect()) return status;
@@ -484,7 +484,7 @@ int runCalibrate(const CliOptions& o) {
   if (request.message) return fail(BadInput, std::string(*request.message));
   if (request.tasks.empty())
     return fail(BadInput, say(TavrinCli::tr("точки калибровки — не целые числа: empty %1, full %2"),
-                              {s.form.get(Field::valueE), s.form.get(Field::valueF)}));
+                              {echoed(s.form.get(Field::valueE)), echoed(s.form.get(Field::valueF))}));
   // Edit mode writes both typed points; here only the one asked for is written.
   const Task task = o.value ? (point == CalibrationPoint::Full ? Task::Fullforced : Task::Emptyforced) : request.tasks.front();
   const std::string asked = s.form.get(pointField);
@@ -503,7 +503,7 @@ int runCalibrate(const CliOptions& o) {
   const auto empty = number(points->empty);
   const auto reported = point == CalibrationPoint::Full ? full : empty;
   if (o.value && reported != wholeValue(asked))
-    return fail(Refused, say(TavrinCli::tr("датчик отказал: точка читается как %1, а не %2"), {textOf(reported), asked}));
+    return fail(Refused, say(TavrinCli::tr("датчик отказал: точка читается как %1, а не %2"), {textOf(reported), echoed(asked)}));
   if (o.json)
     outJson({{"kind", sensorKindName(s.kind)}, {"point", qs(o.words[0])}, {"full", jsonOf(full)}, {"empty", jsonOf(empty)}});
   else
@@ -513,6 +513,10 @@ int runCalibrate(const CliOptions& o) {
 
 int runCalculate(const CliOptions& o) {
   if (o.words.size() != 1) return usage("calculate", say(TavrinCli::tr("для calculate нужна одна длина зонда в см")));
+  // The window takes anything that is not a number for 0 ("under 15 cm"); a script is told
+  // what it gave instead.
+  if (!wholeValue(o.words[0]))
+    return fail(BadInput, say(TavrinCli::tr("длина зонда — целое число сантиметров цифрами 0-9, а не \"%1\""), {echoed(o.words[0])}));
   const ProbeLengthResult result = computeFromProbeLength(o.words[0]);
   if (!result.points) return fail(BadInput, std::string(result.message.value_or(say(TavrinCli::tr("для этой длины точек нет")))));
   if (o.json)
@@ -535,12 +539,12 @@ int remoteRequest(const CliOptions& o) {
   for (std::size_t i = 0; i < std::size(kRequestNames); ++i)
     if (type == kRequestNames[i] || type == addressed::kRemoteRequestTypes[i])
       form.zapr = std::string(addressed::kRemoteRequestTypes[i]);
-  if (form.zapr.empty()) return usage("remote", say(TavrinCli::tr("неизвестный тип запроса: %1"), {type}));
+  if (form.zapr.empty()) return usage("remote", say(TavrinCli::tr("неизвестный тип запроса: %1"), {echoed(type)}));
   for (std::size_t i = 2; i < o.words.size(); ++i) {
     const std::string& w = o.words[i];
     const auto eq = w.find('=');
     const std::string key = w.substr(0, eq), value = eq == std::string::npos ? "" : w.substr(eq + 1);
-    if (eq == std::string::npos) return usage("remote", say(TavrinCli::tr("ожидалось FIELD=VALUE, получено: %1"), {w}));
+    if (eq == std::string::npos) return usage("remote", say(TavrinCli::tr("ожидалось FIELD=VALUE, получено: %1"), {echoed(w)}));
     auto flag = [&](bool& target) {
       if (value != "0" && value != "1") return false;
       target = value == "1";
@@ -553,8 +557,8 @@ int remoteRequest(const CliOptions& o) {
     else if (key == fieldName(Field::NewvarT)) ok = flag(form.newvarT);
     else if (key == fieldName(Field::NewvarG)) ok = flag(form.newvarG);
     else if (key == fieldName(Field::NewvarS)) form.newvarS = namedValue(Field::varS, value);
-    else return usage("remote", say(TavrinCli::tr("неизвестное поле: %1"), {key}));
-    if (!ok) return fail(BadInput, say(TavrinCli::tr("%1=%2 отклонено: нужно 0 или 1"), {key, value}));
+    else return usage("remote", say(TavrinCli::tr("неизвестное поле: %1"), {echoed(key)}));
+    if (!ok) return fail(BadInput, say(TavrinCli::tr("%1=%2 отклонено: нужно 0 или 1"), {echoed(key), echoed(value)}));
   }
   const addressed::RemoteRequest request = addressed::CreateZapr(form);
   consoleLines(o, request.console);
@@ -562,7 +566,7 @@ int remoteRequest(const CliOptions& o) {
     return fail(BadInput, say(TavrinCli::tr("запрос не составлен: для valueIPforGen нужно 1-255, для Newlevel целое число")));
   // The window's field shows "00" then; a script gets no frame to send and is told why.
   if (!request.framed)
-    return fail(BadInput, say(TavrinCli::tr("запрос не составлен: для %1 нужен Newlevel, целое число от 0 до 4294967295"), {type}));
+    return fail(BadInput, say(TavrinCli::tr("запрос не составлен: для %1 нужен Newlevel, целое число от 0 до 4294967295"), {echoed(type)}));
   if (o.json) outJson({{"type", qs(form.zapr)}, {"request", qs(*request.text)}});
   else out(*request.text);
   return Ok;

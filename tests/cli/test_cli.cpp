@@ -169,6 +169,42 @@ class CliTest : public QObject {
     QCOMPARE(r.err.count("tavrin-cli: cannot write the output: No space left on device\n"), 1);
   }
 
+  // The window reads anything that is not a number as 0; a script is told what it gave.
+  void calculateTakesWholeLengthsOnly_data() {
+    QTest::addColumn<QString>("length");
+    QTest::newRow("exponent") << "1e3";
+    QTest::newRow("decimal") << "50.5";
+    QTest::newRow("fullwidth digits") << "５０";
+    QTest::newRow("empty") << "";
+  }
+  void calculateTakesWholeLengthsOnly() {
+    QFETCH(QString, length);
+    const Run r = cli({"calculate", length});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err, QString("tavrin-cli: the probe length is a whole number of centimetres in the digits 0-9, not \"%1\"\n").arg(length));
+  }
+
+  // A value pasted by mistake can be a whole file: an error line echoes its beginning only.
+  void longValuesAreCutInErrorLines_data() {
+    const QString x(100000, 'x');
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("calculate") << QStringList{"calculate", x};
+    QTest::newRow("unknown setting") << QStringList{"settings", "set", x + "=1"};
+    QTest::newRow("unknown option") << QStringList{"find", "--" + x};
+    QTest::newRow("unknown command") << QStringList{x};
+    QTest::newRow("remote type") << QStringList{"remote", "request", x};
+    QTest::newRow("remote flag") << QStringList{"remote", "request", "settings", "NewVarD=" + x};
+    QTest::newRow("calibrate value") << QStringList{"calibrate", "full", "--value", x};
+  }
+  void longValuesAreCutInErrorLines() {
+    QFETCH(QStringList, args);
+    const Run r = cli(args);
+    QCOMPARE(r.exitCode, 2);
+    // Cut, not left out: its first 40 characters and the mark.
+    QVERIFY2(r.err.size() < 300 && r.err.contains("x…") && !r.err.contains(QString(41, 'x')), qPrintable(r.err.left(300)));
+  }
+
   void exchangeFailureAndRefusal() {
     Sensors sensors;
     QVERIFY(sensors.start());
