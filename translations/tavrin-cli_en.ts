@@ -662,5 +662,9 @@ Commands:
         <source>длина зонда — целое число сантиметров цифрами 0-9, а не &quot;%1&quot;</source>
         <translation>the probe length is a whole number of centimetres in the digits 0-9, not &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>%1 задаёт сетевой адрес (valueIP): его нельзя записать в несколько датчиков на одной линии; ничего не отправлено</source>
+        <translation>%1 sets a network address (valueIP): it cannot be written onto several sensors on one line; nothing was sent</translation>
+    </message>
 </context>
 </TS>

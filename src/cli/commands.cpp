@@ -413,6 +413,12 @@ int runApply(const CliOptions& o) {
   if (!o.from) return usage("apply", say(TavrinCli::tr("для apply нужен --from FILE")));
   const std::optional<Profile> profile = profileFrom(o);
   if (!profile) return BadInput;
+  // One network address for every sensor on a line would leave them all answering to it.
+  const bool carriesAddress = std::any_of(profile->settings.begin(), profile->settings.end(),
+                                          [](const Assignment& a) { return a.first == Field::valueIP; });
+  if (carriesAddress && o.addresses.size() > 1)
+    return fail(BadInput, say(TavrinCli::tr("%1 задаёт сетевой адрес (valueIP): его нельзя записать в несколько датчиков на одной линии; ничего не отправлено"),
+                              {*o.from}));
   // Each sensor: a port of its own, or an address on the shared line of the first port.
   struct Target {
     std::string where;
