@@ -623,6 +623,30 @@ Commands:
         <translation>unknown setting: %1</translation>
     </message>
     <message>
+        <source>не удалось записать вывод: %1</source>
+        <translation>cannot write the output: %1</translation>
+    </message>
+    <message>
+        <source>длина зонда — целое число сантиметров цифрами 0-9, а не &quot;%1&quot;</source>
+        <translation>the probe length is a whole number of centimetres in the digits 0-9, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 задаёт сетевой адрес (valueIP): его нельзя записать в несколько датчиков на одной линии; ничего не отправлено</source>
+        <translation>%1 sets a network address (valueIP): it cannot be written onto several sensors on one line; nothing was sent</translation>
+    </message>
+    <message>
+        <source>прервано во время %1: датчик мог принять запись; прочтите настройки (settings get)</source>
+        <translation>interrupted during %1: the sensor may have taken the write; read the settings (settings get)</translation>
+    </message>
+    <message>
+        <source>прервано после отправки записи: датчик мог принять её; прочтите настройки (settings get)</source>
+        <translation>interrupted after the write was sent: the sensor may have taken it; read the settings (settings get)</translation>
+    </message>
+    <message>
+        <source>прервано: ничего не записано</source>
+        <translation>interrupted: nothing was written</translation>
+    </message>
+    <message>
         <source>Коды завершения:
   0  сделано
   1  сбой внутри программы
@@ -637,6 +661,8 @@ Commands:
      (запись, ответ на которую потерян или искажён, могла быть принята: прочтите её);
      restore: передача прервалась (прошивка неполная: восстановите её снова)
   7  вывод не записан (диск заполнен, канал закрыт): отправленное датчику остаётся в силе
+130  прервано (Ctrl+C, SIGTERM) до записи: ничего не записано; прерванная после
+     отправки запись — это 6
 </source>
         <translation>Exit status:
   0  done
@@ -652,19 +678,9 @@ Commands:
      (a write whose answer was lost or garbled may have been taken: read it back);
      restore: sending stopped early (the firmware is incomplete: restore it again)
   7  the output could not be written (a full disk, a closed pipe): what was sent to the sensor stands
+130  interrupted (Ctrl+C, SIGTERM) before a write: nothing was written; a write
+     interrupted once sent is 6
 </translation>
-    </message>
-    <message>
-        <source>не удалось записать вывод: %1</source>
-        <translation>cannot write the output: %1</translation>
-    </message>
-    <message>
-        <source>длина зонда — целое число сантиметров цифрами 0-9, а не &quot;%1&quot;</source>
-        <translation>the probe length is a whole number of centimetres in the digits 0-9, not &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>%1 задаёт сетевой адрес (valueIP): его нельзя записать в несколько датчиков на одной линии; ничего не отправлено</source>
-        <translation>%1 sets a network address (valueIP): it cannot be written onto several sensors on one line; nothing was sent</translation>
     </message>
 </context>
 </TS>

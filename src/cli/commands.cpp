@@ -72,13 +72,17 @@ struct Sensor {
   std::unique_ptr<SensorLink> link;
   SensorKind kind = SensorKind::NONE;
 
-  Sensor(const CliOptions& o, const std::atomic<bool>* interrupted)
-      : link(std::make_unique<SensorLink>(o, form, interrupted)) {}
+  // `interrupted` (Ctrl+C, SIGTERM) stops the exchange under way. With `stopIsEnd` that is
+  // how the command ends (status --watch) and the waits give kInterrupted; otherwise the
+  // command ends with interruptedStatus().
+  Sensor(const CliOptions& o, const std::atomic<bool>* interrupted, bool stopIsEnd = false)
+      : link(std::make_unique<SensorLink>(o, form, interrupted)), stopIsEnd_(stopIsEnd) {}
 
   // With `why`, a failure is said there instead of on standard error.
   int connect(std::string* why = nullptr) {
     std::string reason;
     const ExitStatus status = link->connect(&reason);
+    if (status == Interrupted) return interruptedStatus();
     if (status != Ok) return why ? (*why = reason, status) : fail(status, reason);
     kind = link->link().sensorKind();
     return Ok;
@@ -98,7 +102,7 @@ struct Sensor {
   // With `why`, a failure is said there instead of on standard error.
   int poll(bool refill, Reading* reading = nullptr, std::string* why = nullptr) {
     const auto result = task(Task::status, refill);
-    if (!result || result->outcome == Outcome::Interrupted) return kInterrupted;
+    if (!result || result->outcome == Outcome::Interrupted) return interruptedStatus();
     const auto failed = [why](const std::string& reason) { return why ? (*why = reason, ExchangeFailed) : fail(ExchangeFailed, reason); };
     if (endsConnection(result->outcome)) return failed(say(TavrinCli::tr("обмен не удался: датчик перестал отвечать")));
     if (!result->reading || (refill && !result->reading->settings))
@@ -110,8 +114,9 @@ struct Sensor {
 
   // Runs a write task and says how it ended.
   int write(Task t, WriteResult* written = nullptr) {
+    sent_ = true;
     const auto result = task(t);
-    if (!result) return kInterrupted;
+    if (!result) return interruptedStatus();
     if (written) *written = result->write;
     return exitFor(result->outcome, taskName(t));
   }
@@ -126,7 +131,8 @@ struct Sensor {
       case Outcome::PortFailed:
         return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался во время %1"), {what}));
       case Outcome::Interrupted:
-        return kInterrupted;
+        return fail(ExchangeFailed,
+                    say(TavrinCli::tr("прервано во время %1: датчик мог принять запись; прочтите настройки (settings get)"), {name}));
       case Outcome::Unconfirmed:
         // The write went out; only the answer was lost or garbled.
         return fail(ExchangeFailed,
@@ -140,6 +146,19 @@ struct Sensor {
     }
     return fail(Refused, say(TavrinCli::tr("датчик отказал (%1)"), {what}));
   }
+
+  // How an interrupted command ends: once a write has gone out the sensor may have taken
+  // it, as when its answer is lost; before that, nothing was written.
+  int interruptedStatus() {
+    if (stopIsEnd_) return kInterrupted;
+    if (sent_)
+      return fail(ExchangeFailed, say(TavrinCli::tr("прервано после отправки записи: датчик мог принять её; прочтите настройки (settings get)")));
+    return fail(Interrupted, say(TavrinCli::tr("прервано: ничего не записано")));
+  }
+
+ private:
+  bool stopIsEnd_;
+  bool sent_ = false;
 };
 
 // ---- output -------------------------------------------------------------------------
@@ -288,9 +307,9 @@ int runPorts(const CliOptions& o) {
   return Ok;
 }
 
-int runFind(const CliOptions& o) {
+int runFind(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (!o.words.empty()) return usage("find", say(TavrinCli::tr("find не принимает слов")));
-  Sensor s(o, nullptr);
+  Sensor s(o, &interrupted);
   if (int status = s.connect()) return status;
   const ConnectionState& state = s.link->link().connection();
   const Bytes adr = state.messageAdr();
@@ -316,8 +335,8 @@ int runFind(const CliOptions& o) {
 
 int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (!o.words.empty()) return usage("status", say(TavrinCli::tr("status не принимает слов")));
-  Sensor s(o, o.watch ? &interrupted : nullptr);
-  if (int status = s.connect()) return status;
+  Sensor s(o, &interrupted, o.watch);
+  if (int status = s.connect()) return status == kInterrupted ? Ok : status;
   const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(o.interval));
   const std::string every = QString::number(o.interval).toStdString();
   // Waits out the interval; false when interrupted meanwhile.
@@ -369,12 +388,12 @@ int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
   }
 }
 
-int runSettings(const CliOptions& o) {
+int runSettings(const CliOptions& o, const std::atomic<bool>& interrupted) {
   const std::string verb = o.words.empty() ? "" : o.words.front();
   if (verb == "get") {
     if (o.words.size() > 1) return usage("settings", say(TavrinCli::tr("settings get не принимает других слов")));
     if (o.from) return usage("settings", say(TavrinCli::tr("--from — для settings set")));
-    Sensor s(o, nullptr);
+    Sensor s(o, &interrupted);
     if (int status = s.connect()) return status;
     Reading reading;
     if (int status = s.poll(true, &reading)) return status;
@@ -400,7 +419,7 @@ int runSettings(const CliOptions& o) {
     asked = assignments->writable;
   }
 
-  Sensor s(o, nullptr);
+  Sensor s(o, &interrupted);
   if (int status = s.connect()) return status;
   if (int status = s.poll(true)) return status;
   if (profile)
@@ -408,7 +427,7 @@ int runSettings(const CliOptions& o) {
   return writeSettings(o, s, asked);
 }
 
-int runApply(const CliOptions& o) {
+int runApply(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (!o.words.empty()) return usage("apply", say(TavrinCli::tr("apply не принимает слов")));
   if (!o.from) return usage("apply", say(TavrinCli::tr("для apply нужен --from FILE")));
   const std::optional<Profile> profile = profileFrom(o);
@@ -443,7 +462,7 @@ int runApply(const CliOptions& o) {
 
   int worst = Ok;
   for (const Target& target : targets) {
-    Sensor s(target.options, nullptr);
+    Sensor s(target.options, &interrupted);
     int status = s.connect();
     std::string differed;
     if (status == Ok) status = s.poll(true);
@@ -456,7 +475,8 @@ int runApply(const CliOptions& o) {
       }
     }
     const char* result = status == Ok ? "done" : status == Refused ? "refused" : status == BadInput ? "bad input"
-                         : status == NoPort ? "no port" : status == NoSensor ? "no sensor" : "exchange failed";
+                         : status == NoPort ? "no port" : status == NoSensor ? "no sensor"
+                         : status == Interrupted ? "interrupted" : "exchange failed";
     if (o.json)
       outJson({{"where", qs(target.where)},
                {"kind", s.kind == SensorKind::NONE ? QJsonValue() : QJsonValue(sensorKindName(s.kind))},
@@ -468,19 +488,21 @@ int runApply(const CliOptions& o) {
           (differed.empty() ? "-" : differed));
     // The rest are left untouched: their results could not be told.
     if (outputFailed()) return OutputFailed;
+    // The sensors after an interruption are left untouched; the one under way is reported.
+    if (interrupted.load()) return status == Ok ? Interrupted : status;
     worst = std::max(worst, status);
   }
   return worst;
 }
 
-int runCalibrate(const CliOptions& o) {
+int runCalibrate(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (o.words.size() != 1 || (o.words[0] != "full" && o.words[0] != "empty"))
     return usage("calibrate", say(TavrinCli::tr("для calibrate нужно full или empty")));
   const CalibrationPoint point = o.words[0] == "full" ? CalibrationPoint::Full : CalibrationPoint::Empty;
   const Field pointField = point == CalibrationPoint::Full ? Field::valueF : Field::valueE;
   if (o.value && !wholeValue(*o.value)) return fail(BadInput, say(TavrinCli::tr("для --value нужно целое число: %1"), {echoed(*o.value)}));
 
-  Sensor s(o, nullptr);
+  Sensor s(o, &interrupted);
   if (int status = s.connect()) return status;
   if (int status = s.poll(true)) return status;
   if (o.value) s.form.set(pointField, *o.value);
@@ -497,7 +519,7 @@ int runCalibrate(const CliOptions& o) {
   if (int status = s.write(task)) return status;
   // The points as the sensor holds them now, read where it keeps them.
   const auto points = s.link->call<PointsResult>([](LinkContext& c) { return c.sensor().calibrationPoints(); });
-  if (!points || points->outcome == Outcome::Interrupted) return kInterrupted;
+  if (!points || points->outcome == Outcome::Interrupted) return s.interruptedStatus();
   if (endsConnection(points->outcome)) return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался: датчик перестал отвечать")));
   if (points->outcome != Outcome::Done)
     return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался: точки калибровки не прочитаны (%1)"),

@@ -23,6 +23,9 @@ enum ExitStatus : int {
   // A result could not be written to standard output (a full disk, a closed pipe); what
   // was sent to the sensor before stands.
   OutputFailed = 7,
+  // Ctrl+C or SIGTERM ended the command before anything was written (128 + SIGINT, as
+  // shells report an interrupted program).
+  Interrupted = 130,
 };
 
 }  // namespace tavrin::cli

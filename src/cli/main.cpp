@@ -20,30 +20,24 @@
 #include "protocol/licence.h"
 
 namespace {
-// Set by Ctrl+C: a --watch, a scan or a restore ends cleanly.
+// Set by Ctrl+C and SIGTERM: the command under way ends cleanly.
 std::atomic<bool> interrupted{false};
 
 // The command's own work; its status before the last check of standard output.
 int run(const tavrin::cli::CliOptions& o) {
   using namespace tavrin::cli;
   if (o.command == "ports") return runPorts(o);
-  if (o.command == "find") return runFind(o);
-  if (o.command == "scan") {
-    stopOnInterrupt(interrupted);
-    return runScan(o, interrupted);
-  }
-  if (o.command == "status") {
-    if (o.watch) stopOnInterrupt(interrupted);
-    return runStatus(o, interrupted);
-  }
-  if (o.command == "settings") return runSettings(o);
-  if (o.command == "apply") return runApply(o);
-  if (o.command == "calibrate") return runCalibrate(o);
+  // Every command that talks to a sensor stops its exchange on Ctrl+C or SIGTERM, so the
+  // port closes and the status says what happened.
+  if (o.command != "ports" && o.command != "calculate" && o.command != "remote") stopOnInterrupt(interrupted);
+  if (o.command == "find") return runFind(o, interrupted);
+  if (o.command == "scan") return runScan(o, interrupted);
+  if (o.command == "status") return runStatus(o, interrupted);
+  if (o.command == "settings") return runSettings(o, interrupted);
+  if (o.command == "apply") return runApply(o, interrupted);
+  if (o.command == "calibrate") return runCalibrate(o, interrupted);
   if (o.command == "calculate") return runCalculate(o);
-  if (o.command == "restore") {
-    stopOnInterrupt(interrupted);
-    return runRestore(o, interrupted);
-  }
+  if (o.command == "restore") return runRestore(o, interrupted);
   return runRemote(o);
 }
 

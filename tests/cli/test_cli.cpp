@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <atomic>
 #include <csignal>
 #include <memory>
 
@@ -377,6 +378,55 @@ class CliTest : public QObject {
     QVERIFY(out.endsWith('\n'));
     for (const QByteArray& line : out.trimmed().split('\n'))
       QCOMPARE(jsonLine(QString::fromUtf8(line)).value("cnt").toInt(), 120000);
+  }
+
+  // Ctrl+C or SIGTERM ends a command that talks to a sensor at once, with one status: 130
+  // while nothing was written, 6 once a write went out (the sensor may have taken it). The
+  // sensor falls silent first, so the command is surely mid-exchange when the signal comes.
+  void interruptEndsTheCommand_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("silentAfter");  // the command byte after which the sensor is silent; 0: at once
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("find, SIGINT") << QStringList{"find"} << SIGINT << 0 << 130 << "interrupted: nothing was written";
+    QTest::newRow("find, SIGTERM") << QStringList{"find"} << SIGTERM << 0 << 130 << "interrupted: nothing was written";
+    QTest::newRow("settings set, SIGINT") << QStringList{"settings", "set", "varS=Средняя"} << SIGINT
+                                          << int(addressed::kSettingsWrite) << 6 << "the sensor may have taken it";
+    QTest::newRow("calibrate, SIGTERM") << QStringList{"calibrate", "full", "--value", "300000"} << SIGTERM
+                                        << int(addressed::kForcedFull) << 6 << "the sensor may have taken it";
+  }
+  void interruptEndsTheCommand() {
+    QFETCH(QStringList, args);
+    QFETCH(int, signal);
+    QFETCH(int, silentAfter);
+    QFETCH(int, exitCode);
+    QFETCH(QString, line);
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    auto silent = std::make_shared<std::atomic<bool>>(silentAfter == 0);
+    for (int i = 0; i < 100; ++i)
+      sensors.addressed.injectFault({sim::FaultKind::Silence, 0, {}, [silent, silentAfter](const Bytes& f) {
+                                       const bool was = silent->load();
+                                       if (f.size() > 2 && f[2] == silentAfter) silent->store(true);
+                                       return was;
+                                     }});
+    const auto heardSilence = [&] {
+      if (!silent->load()) return false;
+      for (const auto& f : sensors.addressed.received())
+        if (silentAfter == 0 || (f.size() > 2 && f[2] == silentAfter)) return true;
+      return false;
+    };
+    QProcess p;
+    p.start(TAVRIN_CLI_PATH, withPort(args, sensors.port("addressed")));
+    QVERIFY(p.waitForStarted());
+    QByteArray out, err;
+    QVERIFY2(readUntil(p, out, err, heardSilence), err.constData());
+    ::kill(static_cast<pid_t>(p.processId()), signal);
+    const Run r = test::finish(p);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(QString::fromUtf8(err), r.err)));
+    QVERIFY2((QString::fromUtf8(err) + r.err).contains(line), qPrintable(QString::fromUtf8(err) + r.err));
+    QVERIFY(out.isEmpty() && r.out.isEmpty());
   }
 
   // What settings get prints, settings set takes back as it stands: the settings are
