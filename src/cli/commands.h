@@ -13,7 +13,8 @@ int runPorts(const CliOptions& o);
 // nothing was written, 6 once a write went out (the sensor may have taken it).
 int runFind(const CliOptions& o, const std::atomic<bool>& interrupted);
 // Every Addressed sensor on a shared line.
-int runScan(const CliOptions& o, const std::atomic<bool>& interrupted);
+// Ends early when `interrupted` is set; sets it itself when a finding cannot be written.
+int runScan(const CliOptions& o, std::atomic<bool>& interrupted);
 // With --watch, reads until `interrupted` is set, then ends with 0; a single reading
 // interrupted ends with 130.
 int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted);

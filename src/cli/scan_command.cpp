@@ -72,7 +72,7 @@ class ScanProgress {
 
 }  // namespace
 
-int runScan(const CliOptions& o, const std::atomic<bool>& interrupted) {
+int runScan(const CliOptions& o, std::atomic<bool>& interrupted) {
   if (!o.words.empty()) {
     std::fprintf(stderr, "tavrin-cli: %s\n%s\n", say(TavrinCli::tr("scan не принимает слов")).c_str(), tryHelpLine("scan").c_str());
     return BadInput;
@@ -93,9 +93,11 @@ int runScan(const CliOptions& o, const std::atomic<bool>& interrupted) {
   options.margin = std::chrono::milliseconds(o.window);
   BusScanWatch watch;
   watch.progress = [progress](int address, int from, int to) { progress->at(address, from, to); };
-  watch.found = [progress, &o](const FoundSensor& f) {
+  watch.found = [progress, &o, &interrupted](const FoundSensor& f) {
     progress->clear();
     printFound(o, f);
+    // Findings nobody can read: the scan ends as on Ctrl+C, and the status says why.
+    if (outputFailed()) interrupted.store(true);
   };
   auto ended = std::make_shared<Completion<BusScanResult>>();
   watch.ended = [ended, progress](const BusScanResult& r) {
