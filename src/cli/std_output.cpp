@@ -43,13 +43,15 @@ bool writeOut(std::string_view text) {
 bool outputFailed() { return failed.load(); }
 
 int finishOutput(int status) {
+  int error = 0;
   {
     std::lock_guard lock(outputMutex);
     errno = 0;
     if (!failed.load() && (std::fflush(stdout) != 0 || std::ferror(stdout))) noteFailure();
+    if (!failed.load()) return status;
+    error = failedErrno;
   }
-  if (!failed.load()) return status;
-  const std::string why = failedErrno != 0 ? std::string(std::strerror(failedErrno)) : std::string("?");
+  const std::string why = error != 0 ? std::string(std::strerror(error)) : std::string("?");
   std::fprintf(stderr, "tavrin-cli: %s\n", say(TavrinCli::tr("не удалось записать вывод: %1"), {why}).c_str());
   std::fflush(stderr);
   return status == Ok ? OutputFailed : status;
