@@ -191,36 +191,6 @@ terminal, otherwise one percentage line per 5 %</translation>
 </translation>
     </message>
     <message>
-        <source>Коды завершения:
-  0  сделано
-  1  сбой внутри программы
-  2  неверный ввод: неизвестная команда, параметр или ключ либо недопустимое значение
-     (ничего не отправлено); restore: неверный сервисный пароль, нет --image, где он
-     нужен, или файл образа неверного размера
-  3  нет порта: ни один порт не открывается; restore: порт отказал до отправки
-  4  нет датчика: ни один датчик не ответил на опробованных портах; restore: прервано до
-     ответа загрузчика, или образ отправлен, но затем ни один датчик не ответил
-  5  датчик отказал: он не принял отправленное
-  6  обмен не удался: линия отказала или не пришёл верный ответ; связь разорвана
-     (запись, ответ на которую потерян или искажён, могла быть принята: прочтите её);
-     restore: передача прервалась (прошивка неполная: восстановите её снова)
-</source>
-        <translation>Exit status:
-  0  done
-  1  trouble inside the program
-  2  bad input: unknown command, option or key, or an unacceptable value (nothing sent);
-     restore: a wrong service password, no --image where it is needed, or an image
-     file of the wrong size
-  3  no port: no port to try opens; restore: the port failed before anything was sent
-  4  no sensor: no sensor answered on the ports tried; restore: interrupted before the
-     bootloader answered, or the image was sent but no sensor answered afterwards
-  5  refused by the sensor: it did not take what was sent
-  6  exchange failed: the line failed or no valid reply came; the connection dropped
-     (a write whose answer was lost or garbled may have been taken: read it back);
-     restore: sending stopped early (the firmware is incomplete: restore it again)
-</translation>
-    </message>
-    <message>
         <source>Использование: tavrin-cli COMMAND [параметры]
 Работа TavrinMonitor с датчиком без окна, для терминалов и сценариев.
 Результаты идут в стандартный вывод; строки консоли линии и ошибки — в поток ошибок.
@@ -651,6 +621,66 @@ Commands:
     <message>
         <source>неизвестная настройка: %1</source>
         <translation>unknown setting: %1</translation>
+    </message>
+    <message>
+        <source>не удалось записать вывод: %1</source>
+        <translation>cannot write the output: %1</translation>
+    </message>
+    <message>
+        <source>длина зонда — целое число сантиметров цифрами 0-9, а не &quot;%1&quot;</source>
+        <translation>the probe length is a whole number of centimetres in the digits 0-9, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 задаёт сетевой адрес (valueIP): его нельзя записать в несколько датчиков на одной линии; ничего не отправлено</source>
+        <translation>%1 sets a network address (valueIP): it cannot be written onto several sensors on one line; nothing was sent</translation>
+    </message>
+    <message>
+        <source>прервано во время %1: датчик мог принять запись; прочтите настройки (settings get)</source>
+        <translation>interrupted during %1: the sensor may have taken the write; read the settings (settings get)</translation>
+    </message>
+    <message>
+        <source>прервано после отправки записи: датчик мог принять её; прочтите настройки (settings get)</source>
+        <translation>interrupted after the write was sent: the sensor may have taken it; read the settings (settings get)</translation>
+    </message>
+    <message>
+        <source>прервано: ничего не записано</source>
+        <translation>interrupted: nothing was written</translation>
+    </message>
+    <message>
+        <source>Коды завершения:
+  0  сделано
+  1  сбой внутри программы
+  2  неверный ввод: неизвестная команда, параметр или ключ либо недопустимое значение
+     (ничего не отправлено); restore: неверный сервисный пароль, нет --image, где он
+     нужен, или файл образа неверного размера
+  3  нет порта: ни один порт не открывается; restore: порт отказал до отправки
+  4  нет датчика: ни один датчик не ответил на опробованных портах; restore: прервано до
+     ответа загрузчика, или образ отправлен, но затем ни один датчик не ответил
+  5  датчик отказал: он не принял отправленное
+  6  обмен не удался: линия отказала или не пришёл верный ответ; связь разорвана
+     (запись, ответ на которую потерян или искажён, могла быть принята: прочтите её);
+     restore: передача прервалась (прошивка неполная: восстановите её снова)
+  7  вывод не записан (диск заполнен, канал закрыт): отправленное датчику остаётся в силе
+130  прервано (Ctrl+C, SIGTERM) до записи: ничего не записано; прерванная после
+     отправки запись — это 6
+</source>
+        <translation>Exit status:
+  0  done
+  1  trouble inside the program
+  2  bad input: unknown command, option or key, or an unacceptable value (nothing sent);
+     restore: a wrong service password, no --image where it is needed, or an image
+     file of the wrong size
+  3  no port: no port to try opens; restore: the port failed before anything was sent
+  4  no sensor: no sensor answered on the ports tried; restore: interrupted before the
+     bootloader answered, or the image was sent but no sensor answered afterwards
+  5  refused by the sensor: it did not take what was sent
+  6  exchange failed: the line failed or no valid reply came; the connection dropped
+     (a write whose answer was lost or garbled may have been taken: read it back);
+     restore: sending stopped early (the firmware is incomplete: restore it again)
+  7  the output could not be written (a full disk, a closed pipe): what was sent to the sensor stands
+130  interrupted (Ctrl+C, SIGTERM) before a write: nothing was written; a write
+     interrupted once sent is 6
+</translation>
     </message>
 </context>
 </TS>

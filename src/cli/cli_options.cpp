@@ -139,7 +139,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
     const QStringList values = parser.values(qtName);
     const qsizetype nth = taken[qtName]++;
     if (qtName == kUnknown) {
-      fail(say(TavrinCli::tr("неизвестный параметр: %1"), {fromQt(values[nth])}));
+      fail(say(TavrinCli::tr("неизвестный параметр: %1"), {echoed(fromQt(values[nth]))}));
       continue;
     }
     const std::optional<std::string> v = nth < values.size() ? std::optional(restored(values[nth])) : std::nullopt;
@@ -224,7 +224,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
   if (o.command.empty()) {
     fail(say(TavrinCli::tr("не задана команда")));
   } else if (!isCommand(o.command)) {
-    fail(say(TavrinCli::tr("неизвестная команда: %1"), {o.command}));
+    fail(say(TavrinCli::tr("неизвестная команда: %1"), {echoed(o.command)}));
   } else {
     for (const auto& name : seen)
       if (!commandTakes(o.command, name)) fail(say(TavrinCli::tr("%1 не относится к команде %2"), {name, o.command}));

@@ -18,6 +18,7 @@
 #include "cli/exit_status.h"
 #include "cli/sensor_link.h"
 #include "cli/settings_keys.h"
+#include "cli/std_output.h"
 #include "connection/polling.h"
 #include "protocol/addressed/remote.h"
 #include "protocol/results.h"
@@ -36,13 +37,10 @@ constexpr int kInterrupted = -1;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-void out(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+// False when the line did not reach standard output (std_output.h).
+bool out(const std::string& line) { return writeOut(line + "\n"); }
 
-void outJson(const QJsonObject& o) { out(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString()); }
+bool outJson(const QJsonObject& o) { return out(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString()); }
 
 int fail(int status, const std::string& why) {
   std::fprintf(stderr, "tavrin-cli: %s\n", why.c_str());
@@ -74,13 +72,17 @@ struct Sensor {
   std::unique_ptr<SensorLink> link;
   SensorKind kind = SensorKind::NONE;
 
-  Sensor(const CliOptions& o, const std::atomic<bool>* interrupted)
-      : link(std::make_unique<SensorLink>(o, form, interrupted)) {}
+  // `interrupted` (Ctrl+C, SIGTERM) stops the exchange under way. With `stopIsEnd` that is
+  // how the command ends (status --watch) and the waits give kInterrupted; otherwise the
+  // command ends with interruptedStatus().
+  Sensor(const CliOptions& o, const std::atomic<bool>* interrupted, bool stopIsEnd = false)
+      : link(std::make_unique<SensorLink>(o, form, interrupted)), stopIsEnd_(stopIsEnd) {}
 
   // With `why`, a failure is said there instead of on standard error.
   int connect(std::string* why = nullptr) {
     std::string reason;
     const ExitStatus status = link->connect(&reason);
+    if (status == Interrupted) return interruptedStatus();
     if (status != Ok) return why ? (*why = reason, status) : fail(status, reason);
     kind = link->link().sensorKind();
     return Ok;
@@ -100,7 +102,7 @@ struct Sensor {
   // With `why`, a failure is said there instead of on standard error.
   int poll(bool refill, Reading* reading = nullptr, std::string* why = nullptr) {
     const auto result = task(Task::status, refill);
-    if (!result || result->outcome == Outcome::Interrupted) return kInterrupted;
+    if (!result || result->outcome == Outcome::Interrupted) return interruptedStatus();
     const auto failed = [why](const std::string& reason) { return why ? (*why = reason, ExchangeFailed) : fail(ExchangeFailed, reason); };
     if (endsConnection(result->outcome)) return failed(say(TavrinCli::tr("обмен не удался: датчик перестал отвечать")));
     if (!result->reading || (refill && !result->reading->settings))
@@ -112,8 +114,9 @@ struct Sensor {
 
   // Runs a write task and says how it ended.
   int write(Task t, WriteResult* written = nullptr) {
+    sent_ = true;
     const auto result = task(t);
-    if (!result) return kInterrupted;
+    if (!result) return interruptedStatus();
     if (written) *written = result->write;
     return exitFor(result->outcome, taskName(t));
   }
@@ -128,7 +131,8 @@ struct Sensor {
       case Outcome::PortFailed:
         return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался во время %1"), {what}));
       case Outcome::Interrupted:
-        return kInterrupted;
+        return fail(ExchangeFailed,
+                    say(TavrinCli::tr("прервано во время %1: датчик мог принять запись; прочтите настройки (settings get)"), {name}));
       case Outcome::Unconfirmed:
         // The write went out; only the answer was lost or garbled.
         return fail(ExchangeFailed,
@@ -142,6 +146,19 @@ struct Sensor {
     }
     return fail(Refused, say(TavrinCli::tr("датчик отказал (%1)"), {what}));
   }
+
+  // How an interrupted command ends: once a write has gone out the sensor may have taken
+  // it, as when its answer is lost; before that, nothing was written.
+  int interruptedStatus() {
+    if (stopIsEnd_) return kInterrupted;
+    if (sent_)
+      return fail(ExchangeFailed, say(TavrinCli::tr("прервано после отправки записи: датчик мог принять её; прочтите настройки (settings get)")));
+    return fail(Interrupted, say(TavrinCli::tr("прервано: ничего не записано")));
+  }
+
+ private:
+  bool stopIsEnd_;
+  bool sent_ = false;
 };
 
 // ---- output -------------------------------------------------------------------------
@@ -221,7 +238,7 @@ int writeSettings(const CliOptions& o, Sensor& s, const std::vector<Assignment>&
     const std::string reported = s.form.get(field);
     if (!readsBack(field, draft.get(field), reported))
       return fail(Refused, say(TavrinCli::tr("датчик отказал: %1 читается как %2, а не %3"),
-                               {std::string(fieldName(field)), reported, draft.get(field)}));
+                               {std::string(fieldName(field)), echoed(reported), echoed(draft.get(field))}));
   }
   if (!quietResult) printSettings(o, s, *readBack.settings);
   return Ok;
@@ -290,9 +307,9 @@ int runPorts(const CliOptions& o) {
   return Ok;
 }
 
-int runFind(const CliOptions& o) {
+int runFind(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (!o.words.empty()) return usage("find", say(TavrinCli::tr("find не принимает слов")));
-  Sensor s(o, nullptr);
+  Sensor s(o, &interrupted);
   if (int status = s.connect()) return status;
   const ConnectionState& state = s.link->link().connection();
   const Bytes adr = state.messageAdr();
@@ -318,8 +335,8 @@ int runFind(const CliOptions& o) {
 
 int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (!o.words.empty()) return usage("status", say(TavrinCli::tr("status не принимает слов")));
-  Sensor s(o, o.watch ? &interrupted : nullptr);
-  if (int status = s.connect()) return status;
+  Sensor s(o, &interrupted, o.watch);
+  if (int status = s.connect()) return status == kInterrupted ? Ok : status;
   const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(o.interval));
   const std::string every = QString::number(o.interval).toStdString();
   // Waits out the interval; false when interrupted meanwhile.
@@ -364,17 +381,19 @@ int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
         s.kind != SensorKind::PagedAnalog && adr.size() == 1 ? std::optional<int>(adr[0]) : std::nullopt;
     printReading(o, s.kind, address, reading, first);
     first = false;
+    // Nobody reads a watch whose output goes nowhere: it ends at the first failed write.
+    if (outputFailed()) return OutputFailed;
     if (!o.watch) return Ok;
     if (!pause()) return Ok;
   }
 }
 
-int runSettings(const CliOptions& o) {
+int runSettings(const CliOptions& o, const std::atomic<bool>& interrupted) {
   const std::string verb = o.words.empty() ? "" : o.words.front();
   if (verb == "get") {
     if (o.words.size() > 1) return usage("settings", say(TavrinCli::tr("settings get не принимает других слов")));
     if (o.from) return usage("settings", say(TavrinCli::tr("--from — для settings set")));
-    Sensor s(o, nullptr);
+    Sensor s(o, &interrupted);
     if (int status = s.connect()) return status;
     Reading reading;
     if (int status = s.poll(true, &reading)) return status;
@@ -395,12 +414,12 @@ int runSettings(const CliOptions& o) {
     if (!assignments) return usage("settings", error);
     // What get printed but a write does not take: said once each, and the rest goes on.
     for (const auto& key : assignments->skipped)
-      notice(say(TavrinCli::tr("%1 пропущен: это точка калибровки, её записывает calibrate, а не settings set"), {key}));
+      notice(say(TavrinCli::tr("%1 пропущен: это точка калибровки, её записывает calibrate, а не settings set"), {echoed(key)}));
     if (assignments->writable.empty()) return usage("settings", say(TavrinCli::tr("для settings set нужна хотя бы одна настройка для записи")));
     asked = assignments->writable;
   }
 
-  Sensor s(o, nullptr);
+  Sensor s(o, &interrupted);
   if (int status = s.connect()) return status;
   if (int status = s.poll(true)) return status;
   if (profile)
@@ -408,11 +427,17 @@ int runSettings(const CliOptions& o) {
   return writeSettings(o, s, asked);
 }
 
-int runApply(const CliOptions& o) {
+int runApply(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (!o.words.empty()) return usage("apply", say(TavrinCli::tr("apply не принимает слов")));
   if (!o.from) return usage("apply", say(TavrinCli::tr("для apply нужен --from FILE")));
   const std::optional<Profile> profile = profileFrom(o);
   if (!profile) return BadInput;
+  // One network address for every sensor on a line would leave them all answering to it.
+  const bool carriesAddress = std::any_of(profile->settings.begin(), profile->settings.end(),
+                                          [](const Assignment& a) { return a.first == Field::valueIP; });
+  if (carriesAddress && o.addresses.size() > 1)
+    return fail(BadInput, say(TavrinCli::tr("%1 задаёт сетевой адрес (valueIP): его нельзя записать в несколько датчиков на одной линии; ничего не отправлено"),
+                              {*o.from}));
   // Each sensor: a port of its own, or an address on the shared line of the first port.
   struct Target {
     std::string where;
@@ -437,7 +462,7 @@ int runApply(const CliOptions& o) {
 
   int worst = Ok;
   for (const Target& target : targets) {
-    Sensor s(target.options, nullptr);
+    Sensor s(target.options, &interrupted);
     int status = s.connect();
     std::string differed;
     if (status == Ok) status = s.poll(true);
@@ -450,7 +475,8 @@ int runApply(const CliOptions& o) {
       }
     }
     const char* result = status == Ok ? "done" : status == Refused ? "refused" : status == BadInput ? "bad input"
-                         : status == NoPort ? "no port" : status == NoSensor ? "no sensor" : "exchange failed";
+                         : status == NoPort ? "no port" : status == NoSensor ? "no sensor"
+                         : status == Interrupted ? "interrupted" : "exchange failed";
     if (o.json)
       outJson({{"where", qs(target.where)},
                {"kind", s.kind == SensorKind::NONE ? QJsonValue() : QJsonValue(sensorKindName(s.kind))},
@@ -460,19 +486,23 @@ int runApply(const CliOptions& o) {
     else
       out(target.where + "\t" + (s.kind == SensorKind::NONE ? "-" : sensorKindName(s.kind)) + "\t" + result + "\t" +
           (differed.empty() ? "-" : differed));
+    // The rest are left untouched: their results could not be told.
+    if (outputFailed()) return OutputFailed;
+    // The sensors after an interruption are left untouched; the one under way is reported.
+    if (interrupted.load()) return status == Ok ? Interrupted : status;
     worst = std::max(worst, status);
   }
   return worst;
 }
 
-int runCalibrate(const CliOptions& o) {
+int runCalibrate(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (o.words.size() != 1 || (o.words[0] != "full" && o.words[0] != "empty"))
     return usage("calibrate", say(TavrinCli::tr("для calibrate нужно full или empty")));
   const CalibrationPoint point = o.words[0] == "full" ? CalibrationPoint::Full : CalibrationPoint::Empty;
   const Field pointField = point == CalibrationPoint::Full ? Field::valueF : Field::valueE;
-  if (o.value && !wholeValue(*o.value)) return fail(BadInput, say(TavrinCli::tr("для --value нужно целое число: %1"), {*o.value}));
+  if (o.value && !wholeValue(*o.value)) return fail(BadInput, say(TavrinCli::tr("для --value нужно целое число: %1"), {echoed(*o.value)}));
 
-  Sensor s(o, nullptr);
+  Sensor s(o, &interrupted);
   if (int status = s.connect()) return status;
   if (int status = s.poll(true)) return status;
   if (o.value) s.form.set(pointField, *o.value);
@@ -482,14 +512,14 @@ int runCalibrate(const CliOptions& o) {
   if (request.message) return fail(BadInput, std::string(*request.message));
   if (request.tasks.empty())
     return fail(BadInput, say(TavrinCli::tr("точки калибровки — не целые числа: empty %1, full %2"),
-                              {s.form.get(Field::valueE), s.form.get(Field::valueF)}));
+                              {echoed(s.form.get(Field::valueE)), echoed(s.form.get(Field::valueF))}));
   // Edit mode writes both typed points; here only the one asked for is written.
   const Task task = o.value ? (point == CalibrationPoint::Full ? Task::Fullforced : Task::Emptyforced) : request.tasks.front();
   const std::string asked = s.form.get(pointField);
   if (int status = s.write(task)) return status;
   // The points as the sensor holds them now, read where it keeps them.
   const auto points = s.link->call<PointsResult>([](LinkContext& c) { return c.sensor().calibrationPoints(); });
-  if (!points || points->outcome == Outcome::Interrupted) return kInterrupted;
+  if (!points || points->outcome == Outcome::Interrupted) return s.interruptedStatus();
   if (endsConnection(points->outcome)) return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался: датчик перестал отвечать")));
   if (points->outcome != Outcome::Done)
     return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался: точки калибровки не прочитаны (%1)"),
@@ -501,7 +531,7 @@ int runCalibrate(const CliOptions& o) {
   const auto empty = number(points->empty);
   const auto reported = point == CalibrationPoint::Full ? full : empty;
   if (o.value && reported != wholeValue(asked))
-    return fail(Refused, say(TavrinCli::tr("датчик отказал: точка читается как %1, а не %2"), {textOf(reported), asked}));
+    return fail(Refused, say(TavrinCli::tr("датчик отказал: точка читается как %1, а не %2"), {textOf(reported), echoed(asked)}));
   if (o.json)
     outJson({{"kind", sensorKindName(s.kind)}, {"point", qs(o.words[0])}, {"full", jsonOf(full)}, {"empty", jsonOf(empty)}});
   else
@@ -511,6 +541,10 @@ int runCalibrate(const CliOptions& o) {
 
 int runCalculate(const CliOptions& o) {
   if (o.words.size() != 1) return usage("calculate", say(TavrinCli::tr("для calculate нужна одна длина зонда в см")));
+  // The window takes anything that is not a number for 0 ("under 15 cm"); a script is told
+  // what it gave instead.
+  if (!wholeValue(o.words[0]))
+    return fail(BadInput, say(TavrinCli::tr("длина зонда — целое число сантиметров цифрами 0-9, а не \"%1\""), {echoed(o.words[0])}));
   const ProbeLengthResult result = computeFromProbeLength(o.words[0]);
   if (!result.points) return fail(BadInput, std::string(result.message.value_or(say(TavrinCli::tr("для этой длины точек нет")))));
   if (o.json)
@@ -533,12 +567,12 @@ int remoteRequest(const CliOptions& o) {
   for (std::size_t i = 0; i < std::size(kRequestNames); ++i)
     if (type == kRequestNames[i] || type == addressed::kRemoteRequestTypes[i])
       form.zapr = std::string(addressed::kRemoteRequestTypes[i]);
-  if (form.zapr.empty()) return usage("remote", say(TavrinCli::tr("неизвестный тип запроса: %1"), {type}));
+  if (form.zapr.empty()) return usage("remote", say(TavrinCli::tr("неизвестный тип запроса: %1"), {echoed(type)}));
   for (std::size_t i = 2; i < o.words.size(); ++i) {
     const std::string& w = o.words[i];
     const auto eq = w.find('=');
     const std::string key = w.substr(0, eq), value = eq == std::string::npos ? "" : w.substr(eq + 1);
-    if (eq == std::string::npos) return usage("remote", say(TavrinCli::tr("ожидалось FIELD=VALUE, получено: %1"), {w}));
+    if (eq == std::string::npos) return usage("remote", say(TavrinCli::tr("ожидалось FIELD=VALUE, получено: %1"), {echoed(w)}));
     auto flag = [&](bool& target) {
       if (value != "0" && value != "1") return false;
       target = value == "1";
@@ -551,8 +585,8 @@ int remoteRequest(const CliOptions& o) {
     else if (key == fieldName(Field::NewvarT)) ok = flag(form.newvarT);
     else if (key == fieldName(Field::NewvarG)) ok = flag(form.newvarG);
     else if (key == fieldName(Field::NewvarS)) form.newvarS = namedValue(Field::varS, value);
-    else return usage("remote", say(TavrinCli::tr("неизвестное поле: %1"), {key}));
-    if (!ok) return fail(BadInput, say(TavrinCli::tr("%1=%2 отклонено: нужно 0 или 1"), {key, value}));
+    else return usage("remote", say(TavrinCli::tr("неизвестное поле: %1"), {echoed(key)}));
+    if (!ok) return fail(BadInput, say(TavrinCli::tr("%1=%2 отклонено: нужно 0 или 1"), {echoed(key), echoed(value)}));
   }
   const addressed::RemoteRequest request = addressed::CreateZapr(form);
   consoleLines(o, request.console);
@@ -560,7 +594,7 @@ int remoteRequest(const CliOptions& o) {
     return fail(BadInput, say(TavrinCli::tr("запрос не составлен: для valueIPforGen нужно 1-255, для Newlevel целое число")));
   // The window's field shows "00" then; a script gets no frame to send and is told why.
   if (!request.framed)
-    return fail(BadInput, say(TavrinCli::tr("запрос не составлен: для %1 нужен Newlevel, целое число от 0 до 4294967295"), {type}));
+    return fail(BadInput, say(TavrinCli::tr("запрос не составлен: для %1 нужен Newlevel, целое число от 0 до 4294967295"), {echoed(type)}));
   if (o.json) outJson({{"type", qs(form.zapr)}, {"request", qs(*request.text)}});
   else out(*request.text);
   return Ok;

@@ -9,15 +9,19 @@
 namespace tavrin::cli {
 
 int runPorts(const CliOptions& o);
-int runFind(const CliOptions& o);
+// find, settings, apply and calibrate end promptly when `interrupted` is set: 130 when
+// nothing was written, 6 once a write went out (the sensor may have taken it).
+int runFind(const CliOptions& o, const std::atomic<bool>& interrupted);
 // Every Addressed sensor on a shared line.
-int runScan(const CliOptions& o, const std::atomic<bool>& interrupted);
-// With --watch, reads until `interrupted` is set, then ends with 0.
+// Ends early when `interrupted` is set; sets it itself when a finding cannot be written.
+int runScan(const CliOptions& o, std::atomic<bool>& interrupted);
+// With --watch, reads until `interrupted` is set, then ends with 0; a single reading
+// interrupted ends with 130.
 int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted);
-int runSettings(const CliOptions& o);
+int runSettings(const CliOptions& o, const std::atomic<bool>& interrupted);
 // A profile onto several sensors.
-int runApply(const CliOptions& o);
-int runCalibrate(const CliOptions& o);
+int runApply(const CliOptions& o, const std::atomic<bool>& interrupted);
+int runCalibrate(const CliOptions& o, const std::atomic<bool>& interrupted);
 int runCalculate(const CliOptions& o);
 int runRemote(const CliOptions& o);
 // Restores an Addressed sensor's firmware through its bootloader on the one --port; gives

@@ -20,6 +20,12 @@ enum ExitStatus : int {
   // The line failed during the work: no reply, a reply that never passed its checks, or
   // the port went away; the connection has been dropped.
   ExchangeFailed = 6,
+  // A result could not be written to standard output (a full disk, a closed pipe); what
+  // was sent to the sensor before stands.
+  OutputFailed = 7,
+  // Ctrl+C or SIGTERM ended the command before anything was written (128 + SIGINT, as
+  // shells report an interrupted program).
+  Interrupted = 130,
 };
 
 }  // namespace tavrin::cli

@@ -14,13 +14,33 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
+#include "cli/std_output.h"
 #include "logic/command_line.h"
 #include "logic/language.h"
 #include "protocol/licence.h"
 
 namespace {
-// Set by Ctrl+C: a --watch, a scan or a restore ends cleanly.
+// Set by Ctrl+C and SIGTERM: the command under way ends cleanly.
 std::atomic<bool> interrupted{false};
+
+// The command's own work; its status before the last check of standard output.
+int run(const tavrin::cli::CliOptions& o) {
+  using namespace tavrin::cli;
+  if (o.command == "ports") return runPorts(o);
+  // Every command that talks to a sensor stops its exchange on Ctrl+C or SIGTERM, so the
+  // port closes and the status says what happened.
+  if (o.command != "ports" && o.command != "calculate" && o.command != "remote") stopOnInterrupt(interrupted);
+  if (o.command == "find") return runFind(o, interrupted);
+  if (o.command == "scan") return runScan(o, interrupted);
+  if (o.command == "status") return runStatus(o, interrupted);
+  if (o.command == "settings") return runSettings(o, interrupted);
+  if (o.command == "apply") return runApply(o, interrupted);
+  if (o.command == "calibrate") return runCalibrate(o, interrupted);
+  if (o.command == "calculate") return runCalculate(o);
+  if (o.command == "restore") return runRestore(o, interrupted);
+  return runRemote(o);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,12 +61,12 @@ int main(int argc, char** argv) {
   if (o.help) {
     const std::string help = tavrin::cli::isCommand(o.command) ? tavrin::cli::commandHelpText(o.command)
                                                                : tavrin::cli::cliHelpText();
-    std::printf("%s", help.c_str());
-    return tavrin::cli::Ok;
+    tavrin::cli::writeOut(help);
+    return tavrin::cli::finishOutput(tavrin::cli::Ok);
   }
   if (o.version) {
-    std::printf("tavrin-cli %s\n%s", TAVRIN_VERSION, tavrin::kLicenceNotice);
-    return tavrin::cli::Ok;
+    tavrin::cli::writeOut(std::string("tavrin-cli ") + TAVRIN_VERSION + "\n" + tavrin::kLicenceNotice);
+    return tavrin::cli::finishOutput(tavrin::cli::Ok);
   }
   if (!o.error.empty()) {
     // One line for what was wrong and one for where help is: the whole help would bury it.
@@ -54,24 +74,5 @@ int main(int argc, char** argv) {
     return tavrin::cli::BadInput;
   }
 
-  using namespace tavrin::cli;
-  if (o.command == "ports") return runPorts(o);
-  if (o.command == "find") return runFind(o);
-  if (o.command == "scan") {
-    stopOnInterrupt(interrupted);
-    return runScan(o, interrupted);
-  }
-  if (o.command == "status") {
-    if (o.watch) stopOnInterrupt(interrupted);
-    return runStatus(o, interrupted);
-  }
-  if (o.command == "settings") return runSettings(o);
-  if (o.command == "apply") return runApply(o);
-  if (o.command == "calibrate") return runCalibrate(o);
-  if (o.command == "calculate") return runCalculate(o);
-  if (o.command == "restore") {
-    stopOnInterrupt(interrupted);
-    return runRestore(o, interrupted);
-  }
-  return runRemote(o);
+  return tavrin::cli::finishOutput(run(o));
 }

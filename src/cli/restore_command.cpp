@@ -17,6 +17,7 @@
 #include "cli/exit_status.h"
 #include "cli/password_input.h"
 #include "cli/sensor_link.h"
+#include "cli/std_output.h"
 #include "connection/credentials.h"
 #include "firmware/program_image.h"
 #include "firmware/restore.h"
@@ -74,8 +75,7 @@ class RestoreOutput {
     if (!started_) return;
     if (bar_) {
       drawBar();
-      std::fputc('\n', stdout);
-      std::fflush(stdout);
+      writeOut("\n");
       drawn_ = false;
       bar_ = false;
     } else if (printed_ != percent_) {
@@ -92,9 +92,7 @@ class RestoreOutput {
     printed_ = percent_;
     const std::string line = json_ ? QJsonDocument(QJsonObject{{"progress", percent_}}).toJson(QJsonDocument::Compact).toStdString()
                                    : QString::number(percent_, 'f', 1).toStdString() + "%";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    writeOut(line + "\n");
   }
   void drawBar() {
     if (!bar_ || !started_) return;
@@ -102,14 +100,12 @@ class RestoreOutput {
     const std::string bar = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
                             std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
                             QString::number(percent_, 'f', 1).rightJustified(5).toStdString() + " %";
-    std::fwrite(bar.data(), 1, bar.size(), stdout);
-    std::fflush(stdout);
+    writeOut(bar);
     drawn_ = true;
   }
   void eraseBar() {
     if (!drawn_) return;
-    std::fputs("\r\033[K", stdout);
-    std::fflush(stdout);
+    writeOut("\r\033[K");
     drawn_ = false;
   }
 
@@ -217,12 +213,10 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
                              {"port", QString::fromStdString(port)},
                              {"sha256", QString::fromStdString(sha)},
                              {"firmware", fw ? QJsonValue(static_cast<int>(*fw)) : QJsonValue()}};
-    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    writeOut(QJsonDocument(result).toJson(QJsonDocument::Compact).toStdString() + "\n");
   } else {
-    std::printf("restored port=%s sha256=%s firmware=%s\n", port.c_str(), sha.c_str(),
-                fw ? std::to_string(*fw).c_str() : "");
+    writeOut("restored port=" + port + " sha256=" + sha + " firmware=" + (fw ? std::to_string(*fw) : std::string()) + "\n");
   }
-  std::fflush(stdout);
   return Ok;
 }
 

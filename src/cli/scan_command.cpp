@@ -13,6 +13,7 @@
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/sensor_link.h"
+#include "cli/std_output.h"
 #include "connection/bus_scan.h"
 
 
@@ -33,13 +34,13 @@ void printFound(const CliOptions& o, const FoundSensor& f) {
                         {"unit", r ? QString::fromStdString(r->unit) : QJsonValue()},
                         {"temperature", number(r ? r->temperature : std::nullopt)},
                         {"cnt", r ? QJsonValue(static_cast<qint64>(r->cnt)) : QJsonValue()}};
-    std::printf("%s\n", QJsonDocument(j).toJson(QJsonDocument::Compact).constData());
+    writeOut(QJsonDocument(j).toJson(QJsonDocument::Compact).toStdString() + "\n");
   } else {
-    std::printf("address=%d firmware=%d level=%s unit=%s temperature=%s cnt=%s\n", f.address, f.firmware,
-                numberOr(r ? r->level : std::nullopt).c_str(), r ? r->unit.c_str() : "",
-                numberOr(r ? r->temperature : std::nullopt).c_str(), r ? std::to_string(r->cnt).c_str() : "");
+    writeOut("address=" + std::to_string(f.address) + " firmware=" + std::to_string(f.firmware) +
+             " level=" + numberOr(r ? r->level : std::nullopt) + " unit=" + (r ? r->unit : std::string()) +
+             " temperature=" + numberOr(r ? r->temperature : std::nullopt) +
+             " cnt=" + (r ? std::to_string(r->cnt) : std::string()) + "\n");
   }
-  std::fflush(stdout);
 }
 
 // A progress bar on a terminal's standard error, redrawn in place.
@@ -71,7 +72,7 @@ class ScanProgress {
 
 }  // namespace
 
-int runScan(const CliOptions& o, const std::atomic<bool>& interrupted) {
+int runScan(const CliOptions& o, std::atomic<bool>& interrupted) {
   if (!o.words.empty()) {
     std::fprintf(stderr, "tavrin-cli: %s\n%s\n", say(TavrinCli::tr("scan не принимает слов")).c_str(), tryHelpLine("scan").c_str());
     return BadInput;
@@ -92,9 +93,11 @@ int runScan(const CliOptions& o, const std::atomic<bool>& interrupted) {
   options.margin = std::chrono::milliseconds(o.window);
   BusScanWatch watch;
   watch.progress = [progress](int address, int from, int to) { progress->at(address, from, to); };
-  watch.found = [progress, &o](const FoundSensor& f) {
+  watch.found = [progress, &o, &interrupted](const FoundSensor& f) {
     progress->clear();
     printFound(o, f);
+    // Findings nobody can read: the scan ends as on Ctrl+C, and the status says why.
+    if (outputFailed()) interrupted.store(true);
   };
   auto ended = std::make_shared<Completion<BusScanResult>>();
   watch.ended = [ended, progress](const BusScanResult& r) {

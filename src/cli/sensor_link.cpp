@@ -41,7 +41,7 @@ ExitStatus SensorLink::connect(std::string* why) {
   });
   if (!found) {
     *why = say(TavrinCli::tr("прервано"));
-    return Internal;
+    return Interrupted;
   }
   switch (*found) {
     case Discovered::Connected: return Ok;

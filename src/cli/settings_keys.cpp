@@ -45,7 +45,7 @@ std::optional<ParsedAssignments> parseAssignments(const std::vector<std::string>
   for (const auto& w : words) {
     const auto eq = w.find('=');
     if (eq == std::string::npos) {
-      *error = say(TavrinCli::tr("ожидалось KEY=VALUE, получено: %1"), {w});
+      *error = say(TavrinCli::tr("ожидалось KEY=VALUE, получено: %1"), {echoed(w)});
       return std::nullopt;
     }
     const std::string key = w.substr(0, eq);
@@ -58,7 +58,7 @@ std::optional<ParsedAssignments> parseAssignments(const std::vector<std::string>
       for (const SettingKey& k : family->settings)
         if (fieldName(k.field) == key) found = k.field;
     if (!found) {
-      *error = say(TavrinCli::tr("неизвестная настройка: %1"), {key});
+      *error = say(TavrinCli::tr("неизвестная настройка: %1"), {echoed(key)});
       return std::nullopt;
     }
     std::string value = namedValue(*found, w.substr(eq + 1));

@@ -106,6 +106,17 @@ ProfileRead readProfile(const QByteArray& json) {
     return r;
   }
   const QJsonObject o = doc.object();
+  // A later version may mean the same keys differently: only the versions known here are read.
+  const QJsonValue version = o.value("version");
+  if (!version.isDouble() || version.toDouble() != kProfileVersion) {
+    const std::string shown = version.isDouble()      ? QString::number(version.toDouble()).toStdString()
+                              : version.isString()    ? "\"" + version.toString().left(40).toStdString() + "\""
+                              : version.isUndefined() ? std::string("none")
+                                                      : std::string("not a number");
+    r.error = "profile version " + shown + " is not one this program reads (it reads " +
+              std::to_string(kProfileVersion) + ")";
+    return r;
+  }
   for (auto it = o.begin(); it != o.end(); ++it)
     if (std::find(std::begin(kFields), std::end(kFields), it.key()) == std::end(kFields))
       r.ignored.push_back(it.key().toStdString());

@@ -8,6 +8,18 @@
 
 namespace tavrin {
 
+// A value as an error line echoes it: whole up to `limit` characters (UTF-8 sequences kept
+// whole), else its first `limit` characters and "…". A value pasted by mistake can be a
+// whole file, and a line that long hides what was wrong.
+inline std::string echoed(std::string_view text, std::size_t limit = 40) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == limit) return std::string(text.substr(0, i)) + "…";
+  }
+  return std::string(text);
+}
+
 // A non-empty text made only of the decimal digits 0-9 (no sign, point or space).
 inline bool isDigits(std::string_view text) {
   if (text.empty()) return false;

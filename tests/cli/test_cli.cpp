@@ -7,9 +7,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <atomic>
 #include <csignal>
 #include <memory>
 
@@ -143,6 +145,67 @@ class CliTest : public QObject {
     if (exitCode != 0) QVERIFY2(r.out.isEmpty() && r.err.contains("tavrin-cli: "), qPrintable(r.out + r.err));
   }
 
+  // A result that cannot be written is a failure, never an empty file taken for a result;
+  // a watch ends at its first failed write instead of running on unread.
+  void outputThatCannotBeWritten_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("settings get json") << "digital" << QStringList{"settings", "get", "--json"};
+    QTest::newRow("status") << "addressed" << QStringList{"status"};
+    QTest::newRow("status watch csv") << "addressed" << QStringList{"status", "--watch", "--interval", "0.1", "--csv"};
+    QTest::newRow("version") << "" << QStringList{"--version"};
+    QTest::newRow("help") << "" << QStringList{"--help"};
+  }
+  void outputThatCannotBeWritten() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, args);
+    if (!QFile::exists("/dev/full")) QSKIP("no /dev/full here");
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    QProcess p;
+    p.setStandardOutputFile("/dev/full");
+    p.start(TAVRIN_CLI_PATH, kind.isEmpty() ? args : withPort(args, sensors.port(kind)));
+    const Run r = test::finish(p);
+    QVERIFY2(r.exitCode == 7, qPrintable(QString("exit %1\n%2").arg(r.exitCode).arg(r.err)));
+    QCOMPARE(r.err.count("tavrin-cli: cannot write the output: No space left on device\n"), 1);
+  }
+
+  // The window reads anything that is not a number as 0; a script is told what it gave.
+  void calculateTakesWholeLengthsOnly_data() {
+    QTest::addColumn<QString>("length");
+    QTest::newRow("exponent") << "1e3";
+    QTest::newRow("decimal") << "50.5";
+    QTest::newRow("fullwidth digits") << "５０";
+    QTest::newRow("empty") << "";
+  }
+  void calculateTakesWholeLengthsOnly() {
+    QFETCH(QString, length);
+    const Run r = cli({"calculate", length});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err, QString("tavrin-cli: the probe length is a whole number of centimetres in the digits 0-9, not \"%1\"\n").arg(length));
+  }
+
+  // A value pasted by mistake can be a whole file: an error line echoes its beginning only.
+  void longValuesAreCutInErrorLines_data() {
+    const QString x(100000, 'x');
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("calculate") << QStringList{"calculate", x};
+    QTest::newRow("unknown setting") << QStringList{"settings", "set", x + "=1"};
+    QTest::newRow("unknown option") << QStringList{"find", "--" + x};
+    QTest::newRow("unknown command") << QStringList{x};
+    QTest::newRow("remote type") << QStringList{"remote", "request", x};
+    QTest::newRow("remote flag") << QStringList{"remote", "request", "settings", "NewVarD=" + x};
+    QTest::newRow("calibrate value") << QStringList{"calibrate", "full", "--value", x};
+  }
+  void longValuesAreCutInErrorLines() {
+    QFETCH(QStringList, args);
+    const Run r = cli(args);
+    QCOMPARE(r.exitCode, 2);
+    // Cut, not left out: its first 40 characters and the mark.
+    QVERIFY2(r.err.size() < 300 && r.err.contains("x…") && !r.err.contains(QString(41, 'x')), qPrintable(r.err.left(300)));
+  }
+
   void exchangeFailureAndRefusal() {
     Sensors sensors;
     QVERIFY(sensors.start());
@@ -163,6 +226,38 @@ class CliTest : public QObject {
     QVERIFY2(r.exitCode == 6, qPrintable(r.err));
     QVERIFY2(r.err.contains("read the settings back"), qPrintable(r.err));
     QCOMPARE(int(sensors.addressed.mode() & 0x0F), 0x0A);  // "Средняя" was taken
+  }
+
+  // The password's answer to a settings write: a sensor that says no refused (5); no answer,
+  // or one cut or garbled on the line, is the line's fault (6). Nothing is written either way.
+  void passwordAnswerFaults_data() {
+    QTest::addColumn<int>("fault");  // -1: none, the sensor holds another password
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("wrong password") << -1 << 5 << "refused by the sensor";
+    QTest::newRow("silence") << int(sim::FaultKind::Silence) << 6 << "exchange failed";
+    QTest::newRow("wrong last byte") << int(sim::FaultKind::WrongCrc) << 6 << "came damaged";
+    QTest::newRow("garbage") << int(sim::FaultKind::Garbage) << 6 << "came damaged";
+    QTest::newRow("cut to one byte") << int(sim::FaultKind::Cut) << 6 << "came damaged";
+    QTest::newRow("1.5 s late") << int(sim::FaultKind::Delay) << 6 << "exchange failed";
+  }
+  void passwordAnswerFaults() {
+    QFETCH(int, fault);
+    QFETCH(int, exitCode);
+    QFETCH(QString, line);
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    if (fault < 0) {
+      sensors.digital->setPassword("00000000");
+    } else {
+      sim::Fault f{static_cast<sim::FaultKind>(fault), 1, std::chrono::milliseconds(1500), {}};
+      f.match = [](const Bytes& frame) { return frame == Bytes{'6', '1', '8', '2', '3', '5', '4', '7'}; };
+      sensors.digital->injectFault(f);
+    }
+    const Run r = cli(withPort({"settings", "set", "varS=Средняя"}, sensors.port("digital")));
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QString("exit %1\n%2").arg(r.exitCode).arg(r.err)));
+    QVERIFY2(r.err.contains(line), qPrintable(r.err));
+    QCOMPARE(sensors.writes("digital"), 0);
   }
 
   void jsonReadsBack_data() {
@@ -283,6 +378,55 @@ class CliTest : public QObject {
     QVERIFY(out.endsWith('\n'));
     for (const QByteArray& line : out.trimmed().split('\n'))
       QCOMPARE(jsonLine(QString::fromUtf8(line)).value("cnt").toInt(), 120000);
+  }
+
+  // Ctrl+C or SIGTERM ends a command that talks to a sensor at once, with one status: 130
+  // while nothing was written, 6 once a write went out (the sensor may have taken it). The
+  // sensor falls silent first, so the command is surely mid-exchange when the signal comes.
+  void interruptEndsTheCommand_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("silentAfter");  // the command byte after which the sensor is silent; 0: at once
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("find, SIGINT") << QStringList{"find"} << SIGINT << 0 << 130 << "interrupted: nothing was written";
+    QTest::newRow("find, SIGTERM") << QStringList{"find"} << SIGTERM << 0 << 130 << "interrupted: nothing was written";
+    QTest::newRow("settings set, SIGINT") << QStringList{"settings", "set", "varS=Средняя"} << SIGINT
+                                          << int(addressed::kSettingsWrite) << 6 << "the sensor may have taken it";
+    QTest::newRow("calibrate, SIGTERM") << QStringList{"calibrate", "full", "--value", "300000"} << SIGTERM
+                                        << int(addressed::kForcedFull) << 6 << "the sensor may have taken it";
+  }
+  void interruptEndsTheCommand() {
+    QFETCH(QStringList, args);
+    QFETCH(int, signal);
+    QFETCH(int, silentAfter);
+    QFETCH(int, exitCode);
+    QFETCH(QString, line);
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    auto silent = std::make_shared<std::atomic<bool>>(silentAfter == 0);
+    for (int i = 0; i < 100; ++i)
+      sensors.addressed.injectFault({sim::FaultKind::Silence, 0, {}, [silent, silentAfter](const Bytes& f) {
+                                       const bool was = silent->load();
+                                       if (f.size() > 2 && f[2] == silentAfter) silent->store(true);
+                                       return was;
+                                     }});
+    const auto heardSilence = [&] {
+      if (!silent->load()) return false;
+      for (const auto& f : sensors.addressed.received())
+        if (silentAfter == 0 || (f.size() > 2 && f[2] == silentAfter)) return true;
+      return false;
+    };
+    QProcess p;
+    p.start(TAVRIN_CLI_PATH, withPort(args, sensors.port("addressed")));
+    QVERIFY(p.waitForStarted());
+    QByteArray out, err;
+    QVERIFY2(readUntil(p, out, err, heardSilence), err.constData());
+    ::kill(static_cast<pid_t>(p.processId()), signal);
+    const Run r = test::finish(p);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(QString::fromUtf8(err), r.err)));
+    QVERIFY2((QString::fromUtf8(err) + r.err).contains(line), qPrintable(QString::fromUtf8(err) + r.err));
+    QVERIFY(out.isEmpty() && r.out.isEmpty());
   }
 
   // What settings get prints, settings set takes back as it stands: the settings are

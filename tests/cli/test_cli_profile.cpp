@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "sim/addressed_sensor.h"
+#include "sim/bus_line.h"
 #include "sim/paged_sensor.h"
 #include "support/process_run.h"
 
@@ -107,6 +108,14 @@ class CliProfileTest : public QObject {
     QTest::newRow("value the write would not take")
         << QByteArray(R"({"format":"tavrin-monitor-profile","version":1,"kind":"Addressed","settings":{"varD":"2"}})") << 2
         << "varD=2 refused";
+    // A version this program does not know may mean its keys otherwise.
+    for (const char* version : {"2", "1e23", "\"1\"", "0", "1.5", "null"})
+      QTest::addRow("version %s", version)
+          << QByteArray(R"({"format":"tavrin-monitor-profile","version":)" + QByteArray(version) +
+                        R"(,"kind":"Addressed","settings":{"varS":"Средняя"}})")
+          << 2 << "is not one this program reads";
+    QTest::newRow("no version") << QByteArray(R"({"format":"tavrin-monitor-profile","kind":"Addressed","settings":{"varS":"Средняя"}})")
+                                << 2 << "profile version none";
     QTest::newRow("another kind") << QByteArray(R"({"format":"tavrin-monitor-profile","version":1,"kind":"PagedAnalog","settings":{"varS":"Средняя"}})")
                                   << 5 << "the profile is for a PagedAnalog sensor, this is a Addressed sensor";
   }
@@ -128,11 +137,39 @@ class CliProfileTest : public QObject {
     sim::AddressedSensor sensor(1, 195);
     QVERIFY(sensor.start());
     const QByteArray json =
-        R"({"format":"tavrin-monitor-profile","version":2,"kind":"Addressed","settings":{"varS":"Средняя"},"colour":"red"})";
+        R"({"format":"tavrin-monitor-profile","version":1,"kind":"Addressed","settings":{"varS":"Средняя"},"colour":"red"})";
     const auto r = cli({"settings", "set", "--from", saveTo(dir, "p.json", json)}, sensor.portName());
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.err.contains("field \"colour\" of a later version ignored"));
     QCOMPARE(sensor.mode() & 0x0F, 0x0A);  // "Средняя"
+  }
+
+  // A profile that carries a network address would give every sensor on the line the same
+  // one: refused before anything is sent. For one sensor it stands.
+  void applyWithAnAddressToSeveralSensors_data() {
+    QTest::addColumn<QString>("addresses");
+    QTest::addColumn<int>("status");
+    QTest::newRow("three sensors") << "3,17,200" << 2;
+    QTest::newRow("one sensor") << "17" << 0;
+  }
+  void applyWithAnAddressToSeveralSensors() {
+    QFETCH(QString, addresses);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    sim::BusLine line;
+    for (uint8_t a : {3, 17, 200}) line.add(a, 195, 1000);
+    QVERIFY(line.start());
+    const QByteArray json =
+        R"({"format":"tavrin-monitor-profile","version":1,"kind":"Addressed","settings":{"valueIP":"17","varS":"Средняя"}})";
+    const auto r = cli({"apply", "--from", saveTo(dir, "p.json", json), "--address", addresses}, line.portName());
+    QVERIFY2(r.exitCode == status, qPrintable(r.err));
+    if (status != 0) {
+      QVERIFY2(r.err.contains("sets a network address (valueIP)"), qPrintable(r.err));
+      QVERIFY(r.out.isEmpty());
+      QVERIFY(writes(line).empty());
+    } else {
+      QVERIFY(!writes(line).empty());
+    }
   }
 
   // Each sensor gets a row; the exit status is the worst.

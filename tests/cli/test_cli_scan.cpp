@@ -3,6 +3,7 @@
 // status, and --address working with one sensor of the line.
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -27,6 +28,22 @@ class CliScanTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Findings that cannot be written end the scan at the first of them, with status 7.
+  void scanEndsWhenItsOutputCannotBeWritten() {
+    if (!QFile::exists("/dev/full")) QSKIP("no /dev/full here");
+    sim::BusLine bus;
+    bus.add(3, 195, 1003);
+    QVERIFY(bus.start());
+    QProcess p;
+    p.setStandardOutputFile("/dev/full");
+    p.start(TAVRIN_CLI_PATH, {"scan", "--no-scan", "--port", QString::fromStdString(bus.portName())});
+    const test::Run r = test::finish(p, 120000);
+    QVERIFY2(r.exitCode == 7, qPrintable(r.err));
+    QVERIFY2(r.err.contains("cannot write the output"), qPrintable(r.err));
+    // Not on to the end of the range: no address near 254 was asked.
+    for (const auto& f : bus.received()) QVERIFY(f.size() < 2 || f[1] < 200 || f[1] == 0xFF);
+  }
+
   void scanPrintsEverySensorFound() {
     sim::BusLine bus;
     bus.add(3, 195, 1003);

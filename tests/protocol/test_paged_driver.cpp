@@ -611,19 +611,22 @@ class PagedDriverTest : public QObject {
   }
 
   // Found by fuzzing: the analog F2 wrote page 3 after a password the sensor had refused,
-  // and showed the settings as set. No page 3 goes out without "OK", for either kind.
+  // and showed the settings as set. No page 3 goes out without "OK", for either kind; a
+  // sensor that answers nothing at all is gone, and the connection with it.
   void f2RefusedPassword_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<Bytes>("answer");
+    QTest::addColumn<int>("dropped");
     for (const char* kind : {"digital", "analog"}) {
-      QTest::addRow("%s, answer NO", kind) << kind << Bytes{'N', 'O'};
-      QTest::addRow("%s, no answer", kind) << kind << Bytes{};
-      QTest::addRow("%s, answer cut to O", kind) << kind << Bytes{'O'};
+      QTest::addRow("%s, answer NO", kind) << kind << Bytes{'N', 'O'} << 0;
+      QTest::addRow("%s, no answer", kind) << kind << Bytes{} << 1;
+      QTest::addRow("%s, answer cut to O", kind) << kind << Bytes{'O'} << 0;
     }
   }
   void f2RefusedPassword() {
     QFETCH(QString, kind);
     QFETCH(Bytes, answer);
+    QFETCH(int, dropped);
     Rig r(kindOf(kind));
     if (kind == "digital")
       r.script({answer, digitalPage2(), writeAnswer(3)});
@@ -634,7 +637,7 @@ class PagedDriverTest : public QObject {
     QVERIFY(!r.pageWrite(1));
     QCOMPARE(r.passwords(), 1);
     QVERIFY(std::find(r.s.banners.begin(), r.s.banners.end(), Banner::ParametersSet) == r.s.banners.end());
-    QCOMPARE(r.s.nondataCalls, 0);
+    QCOMPARE(r.s.nondataCalls, dropped);
   }
 
   // ---- calibration writes ----------------------------------------------------------------

@@ -112,8 +112,8 @@ WriteResult PagedAnalog::F2() {
   const auto answer = passwordExchange(s);
   if (!answer) return {Outcome::PortFailed};
   // A sensor that refused the password takes no page 3: nothing is written, nothing shown
-  // as set (as for the digital variant's writes).
-  if (!isPasswordOk(*answer)) return {Outcome::Refused};
+  // as set (as for the digital variant's writes). A lost or garbled answer is the line's.
+  if (const Outcome unlocked = passwordOutcome(s, *answer); unlocked != Outcome::Done) return {unlocked};
 
   const ByteView f(frame);
   const Outcome saved =

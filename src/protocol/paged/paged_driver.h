@@ -18,6 +18,9 @@ inline constexpr int kPollAttempts = 3;
 // Sends the device password and prints the sensor's answer (never the password). Empty
 // optional when the port failed.
 std::optional<Bytes> passwordExchange(Session& s);
+// How a write goes on after the password's answer: Done when accepted, Refused when the
+// sensor said no, NoReply or DamagedReply (with a line) when the line lost or garbled it.
+Outcome passwordOutcome(Session& s, ByteView answer);
 
 // Copies page 3 of a PagedDigital sensor into its page 2. False when the port failed.
 bool PageCopy(Session& s);

@@ -37,6 +37,22 @@ std::optional<Bytes> passwordExchange(Session& s) {
   return answer;
 }
 
+Outcome passwordOutcome(Session& s, ByteView answer) {
+  switch (passwordAnswer(answer)) {
+    case PasswordAnswer::Accepted: return Outcome::Done;
+    // A refused password ends the operation quietly: only the console shows the answer.
+    case PasswordAnswer::Refused: return Outcome::Refused;
+    // The line, not the sensor: no answer, or one cut or garbled on the way.
+    case PasswordAnswer::Silent:
+      s.trouble("Нет ответа на пароль: ничего не записано");
+      return Outcome::NoReply;
+    case PasswordAnswer::Damaged:
+      s.trouble("Ответ на пароль повреждён: ничего не записано");
+      return Outcome::DamagedReply;
+  }
+  return Outcome::DamagedReply;
+}
+
 bool PageCopy(Session& s) {
   auto page3 = s.exchange(pageReadFrame(3), kPageFrameLength);
   if (!page3) return false;
@@ -108,8 +124,7 @@ bool PagedDriver::writablePage2(ByteView page2, const char* consequence) {
 Outcome PagedDriver::unlockAndReadPage2(Bytes& page2) {
   const auto answer = passwordExchange(s);
   if (!answer) return Outcome::PortFailed;
-  // A refused password ends the operation quietly: only the console shows the answer.
-  if (!isPasswordOk(*answer)) return Outcome::Refused;
+  if (const Outcome unlocked = passwordOutcome(s, *answer); unlocked != Outcome::Done) return unlocked;
   if (!s.pause(kShortPause)) return Outcome::Interrupted;
   auto reply = s.exchange(kPage2Read, kPageFrameLength);
   if (!reply) return Outcome::PortFailed;

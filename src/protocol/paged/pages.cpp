@@ -10,6 +10,15 @@ bool isPasswordOk(ByteView answer) {
   return answer.size() == kPasswordOk.size() && std::equal(answer.begin(), answer.end(), kPasswordOk.begin());
 }
 
+PasswordAnswer passwordAnswer(ByteView answer) {
+  if (answer.empty()) return PasswordAnswer::Silent;
+  if (isPasswordOk(answer)) return PasswordAnswer::Accepted;
+  const auto letter = [](uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); };
+  if (answer.size() == kPasswordAnswerLength && std::all_of(answer.begin(), answer.end(), letter))
+    return PasswordAnswer::Refused;
+  return PasswordAnswer::Damaged;
+}
+
 Bytes pageReadFrame(uint8_t page) { return withCrc8({kRequestLead, kBroadcastAddress, kPageRead, page}); }
 Bytes dataReadFrame() { return withCrc8({kRequestLead, kBroadcastAddress, kDataRead}); }
 Bytes finalFrame() { return withCrc8({kRequestLead, kBroadcastAddress, kFinal}); }

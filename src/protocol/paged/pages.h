@@ -40,6 +40,11 @@ inline constexpr std::size_t kFinalAnswerLength = 5;
 // The password answer of a sensor that accepted the password.
 inline constexpr std::array<uint8_t, 2> kPasswordOk = {'O', 'K'};
 bool isPasswordOk(ByteView answer);
+// What a password answer says. It carries no checksum, so only its shape tells a refusal
+// (two ASCII letters other than "OK") from a line fault (nothing, too few bytes, or bytes
+// no sensor sends there).
+enum class PasswordAnswer { Accepted, Refused, Silent, Damaged };
+PasswordAnswer passwordAnswer(ByteView answer);
 
 // 31 FF 23 n C.
 Bytes pageReadFrame(uint8_t page);
