@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavrin-cli: %s\n%s\n", o.error.c_str(), tavrin::cli::tryHelpLine(o.command).c_str());
     return tavrin::cli::BadInput;
   }
+  // Console lines go to standard error: this one, as the link's would, unless --quiet.
+  if (const std::string line = tavrin::untrustedPasswordOverrideLine(); !line.empty() && !o.quiet)
+    std::fprintf(stderr, "%s\n", line.c_str());
 
   return tavrin::cli::finishOutput(run(o));
 }
