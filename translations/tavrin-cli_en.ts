@@ -682,5 +682,9 @@ Commands:
      interrupted once sent is 6
 </translation>
     </message>
+    <message>
+        <source>файл пароля %1 не обычный файл (канал, устройство или папка)</source>
+        <translation>the password file %1 is not a regular file (a pipe, a device or a folder)</translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include "connection/credentials.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 
@@ -23,6 +24,12 @@ constexpr std::size_t kMaxTypedPassword = 1024;
 }  // namespace
 
 std::optional<std::string> passwordFromFile(const std::string& path, std::string* why) {
+  // A FIFO would hold open() until something writes into it, past Ctrl+C.
+  const QFileInfo info(QString::fromStdString(path));
+  if (info.exists() && !info.isFile()) {
+    *why = say(TavrinCli::tr("файл пароля %1 не обычный файл (канал, устройство или папка)"), {path});
+    return std::nullopt;
+  }
 #ifdef Q_OS_UNIX
   // Refused, as a private key is, while anyone but its owner may read or change it.
   struct stat st{};

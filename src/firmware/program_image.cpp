@@ -2,6 +2,7 @@
 #include "firmware/program_image.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 
 namespace tavrin::firmware {
@@ -15,6 +16,13 @@ std::optional<std::span<const uint8_t>> builtInProgram() { return std::nullopt; 
 
 ProgramFile readProgramFile(const std::string& path) {
   ProgramFile result;
+  // A FIFO would hold open() until something writes into it, past Ctrl+C; a device never
+  // ends: only a regular file is a program file.
+  const QFileInfo info(QString::fromStdString(path));
+  if (info.exists() && !info.isFile()) {
+    result.readError = "not a regular file";
+    return result;
+  }
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) {
     result.readError = file.errorString().toStdString();

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -167,6 +168,29 @@ class CliRestoreTest : public QObject {
     QVERIFY(device->received().empty());
     QVERIFY(!r.err.contains(password()));
     if (!passwordFile.isEmpty()) QVERIFY(!r.err.contains(QString::fromUtf8(passwordFile.trimmed())));
+  }
+
+  // A FIFO given as the image or the password file is refused without opening it: open()
+  // would wait for a writer for ever, past Ctrl+C.
+  void fifoRefusedWithoutWaiting_data() {
+    QTest::addColumn<bool>("asImage");
+    QTest::newRow("--image FIFO") << true;
+    QTest::newRow("--password-file FIFO") << false;
+  }
+  void fifoRefusedWithoutWaiting() {
+    QFETCH(bool, asImage);
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString image = asImage ? fifo : writeFile(dir, "image.bin", programFile(bootloader::kProgramSize));
+    const QString passwordFile = asImage ? secretFile(dir, (password() + "\n").toUtf8()) : fifo;
+    const Run r = cli({"restore", "--no-scan", "--port", QString::fromStdString(device->portName()), "--image", image,
+                       "--password-file", passwordFile});
+    QVERIFY2(r.exitCode == 2, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
+    QVERIFY2(r.err.contains("not a regular file"), qPrintable(r.err));
+    QVERIFY(device->received().empty());
   }
 
   void elementNotAckedIsAFailure() {
