@@ -38,8 +38,8 @@ class ProgramTest : public QObject {
     QTest::newRow("stray word") << QStringList{"addressed"} << 2 << "unexpected argument: addressed";
     QTest::newRow("unknown language") << QStringList{"--lang", "xx"} << 2 << "--lang needs en or ru";
     // A program file that is none is refused before the window opens.
-    QTest::newRow("empty program file") << QStringList{"--firmware-image", "/dev/null"} << 2
-                                        << "--firmware-image /dev/null: not a program image";
+    QTest::newRow("a device for a program file") << QStringList{"--firmware-image", "/dev/null"} << 2
+                                                 << "--firmware-image /dev/null: cannot be read: not a regular file";
     QTest::newRow("missing program file") << QStringList{"--firmware-image", "/nonexistent/program.bin"} << 2
                                           << "--firmware-image /nonexistent/program.bin:";
     // Qt's own options reach the toolkit: the window starts offscreen and --version answers.
