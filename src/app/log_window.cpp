@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/log_window.h"
 
+#include "protocol/text.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -80,9 +82,7 @@ void LogWindow::copy() {
 
 QString LogWindow::saveTo(const QString& path) const {
   QByteArray bytes = (text() + '\n').toUtf8();
-#ifdef Q_OS_WIN
-  bytes.replace("\n", "\r\n");  // a text file there
-#endif
+  bytes.replace("\n", QByteArray(kTextFileLineBreak.data(), static_cast<qsizetype>(kTextFileLineBreak.size())));
   return writeWholeFile(path, bytes);
 }
 

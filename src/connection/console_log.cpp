@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connection/console_log.h"
 
+#include "protocol/text.h"
+
 #include <QDateTime>
 #include <cstdio>
 #include <mutex>
@@ -28,13 +30,8 @@ void printLine(const QByteArray& text) {
 // removed drive) ends the log and says so once on the console; the program goes on.
 void appendToLog(const QByteArray& text) {
   if (!logAppend) return;
-#ifdef Q_OS_WIN
-  const char* lineBreak = "\r\n";  // a text file there
-#else
-  const char* lineBreak = "\n";
-#endif
-  const QByteArray line =
-      QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz ").toUtf8() + text + lineBreak;
+  const QByteArray line = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz ").toUtf8() + text +
+                          QByteArray(kTextFileLineBreak.data(), static_cast<qsizetype>(kTextFileLineBreak.size()));
   const QString why = logAppend(line);
   if (why.isEmpty()) return;
   logAppend = nullptr;

@@ -3,6 +3,8 @@
 // row records for each kind of sensor, the graph's segments, and the saved file's text.
 #pragma once
 
+#include "protocol/text.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,13 +107,8 @@ class TaringTable {
   long long portionN_ = 0;
 };
 
-#ifdef _WIN32
-inline constexpr std::string_view kLineBreak = "\r\n";
-#else
-inline constexpr std::string_view kLineBreak = "\n";
-#endif
 
 // The saved file: the rows joined by `lineBreak`, none after the last.
-std::string taringFileText(const std::vector<std::string>& rows, std::string_view lineBreak = kLineBreak);
+std::string taringFileText(const std::vector<std::string>& rows, std::string_view lineBreak = kTextFileLineBreak);
 
 }  // namespace tavrin

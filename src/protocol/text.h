@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Small text tests shared by the form checks of the sensor operations.
+// Small text helpers shared by the layers: form checks, error lines, text files.
 #pragma once
 
 #include <optional>
@@ -7,6 +7,14 @@
 #include <string_view>
 
 namespace tavrin {
+
+// How the text files the program writes end their lines (taring tables, the console log,
+// a saved log): as the platform's own programs expect them.
+#ifdef _WIN32
+inline constexpr std::string_view kTextFileLineBreak = "\r\n";
+#else
+inline constexpr std::string_view kTextFileLineBreak = "\n";
+#endif
 
 // A value as an error line echoes it: whole up to `limit` characters (UTF-8 sequences kept
 // whole), else its first `limit` characters and "…". A value pasted by mistake can be a
