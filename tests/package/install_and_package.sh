@@ -60,9 +60,11 @@ dpkg-deb -f "$deb" Description | sed -n 2p | grep -q . || fail "the package has 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 bin=$root/usr/bin
-for f in "$bin"/*; do
-  ! grep -Eq '\.(symtab|debug_info)' <<<"$(readelf -S "$f")" || fail "not stripped: $f"
-done
+if [ "$lintian_check" = --lintian ]; then
+  for f in "$bin"/*; do
+    ! grep -Eq '\.(symtab|debug_info)' <<<"$(readelf -S "$f")" || fail "not stripped: $f"
+  done
+fi
 # The changelog and the metadata name the package's version.
 zcat "$root/usr/share/doc/tavrin-monitor/changelog.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||

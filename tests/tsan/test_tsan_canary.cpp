@@ -46,6 +46,33 @@ int plantRace() {
   return 0;
 }
 
+// A buffer of the program's own, written by one thread while Qt copies it on another: the copy
+// is Qt's memcpy, so only the suppressions decide whether this is seen.
+char plantedBuffer[256];
+std::atomic<bool> plantedBufferCopied{false};
+
+[[gnu::noinline]] void plantedBufferWriter() {
+  for (int i = 0; i < 2000 || (!plantedBufferCopied.load(std::memory_order_relaxed) && i < 20'000'000);
+       ++i)
+    plantedBuffer[i % sizeof plantedBuffer] = char(i);
+}
+
+[[gnu::noinline]] void plantedBufferCopiedByQt() {
+  for (int i = 0; i < 2000; ++i) {
+    const QByteArray copy(plantedBuffer, sizeof plantedBuffer);
+    (void)copy.size();
+    plantedBufferCopied.store(true, std::memory_order_relaxed);
+  }
+}
+
+int plantBufferRace() {
+  std::thread writer(plantedBufferWriter);
+  std::thread reader(plantedBufferCopiedByQt);
+  writer.join();
+  reader.join();
+  return 0;
+}
+
 }  // namespace
 
 // A slot reached through a queued connection writes a variable that the sending thread also
@@ -113,6 +140,7 @@ class TsanCanaryTest : public QObject {
     QTest::newRow("Qt data shared by two threads") << "--plant-race" << "plantedRace";
     QTest::newRow("slot reached through a queued connection")
         << "--plant-queued-slot-race" << "plantedSlotWrite";
+    QTest::newRow("program buffer copied by Qt") << "--plant-buffer-race" << "plantedBufferWriter";
   }
 
   void plantedRaceIsReported() {
@@ -134,6 +162,7 @@ class TsanCanaryTest : public QObject {
 
 int main(int argc, char** argv) {
   if (argc > 1 && qstrcmp(argv[1], "--plant-race") == 0) return plantRace();
+  if (argc > 1 && qstrcmp(argv[1], "--plant-buffer-race") == 0) return plantBufferRace();
   QCoreApplication app(argc, argv);
   if (argc > 1 && qstrcmp(argv[1], "--plant-queued-slot-race") == 0) {
     QueuedSlotRacePlanter planter;
