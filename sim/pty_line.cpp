@@ -41,13 +41,16 @@ int baudFromSpeed(speed_t s) {
 std::unique_ptr<PtyLine> PtyLine::open() {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0) return nullptr;
+  // Neither end may live on in a program a test starts: its copy would keep the line up
+  // after a hang-up and the pseudo-terminal's number taken after the test.
+  fcntl(master, F_SETFD, FD_CLOEXEC);
   char name[128];
   if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
     ::close(master);
     return nullptr;
   }
   std::unique_ptr<PtyLine> line(new PtyLine(master, name));
-  line->slave_ = ::open(name, O_RDWR | O_NOCTTY);
+  line->slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (line->slave_ >= 0) {
     termios t{};
     if (tcgetattr(line->slave_, &t) == 0) {

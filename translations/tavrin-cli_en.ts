@@ -311,10 +311,6 @@ Commands:
         <translation>--address takes one address but for apply</translation>
     </message>
     <message>
-        <source>обмен не удался: датчик перестал отвечать</source>
-        <translation>exchange failed: the sensor stopped answering</translation>
-    </message>
-    <message>
         <source>обмен не удался: на опрос нет верного ответа</source>
         <translation>exchange failed: no valid reply to the poll</translation>
     </message>
@@ -685,6 +681,34 @@ Commands:
     <message>
         <source>файл пароля %1 не обычный файл (канал, устройство или папка)</source>
         <translation>the password file %1 is not a regular file (a pipe, a device or a folder)</translation>
+    </message>
+    <message>
+        <source>обмен не удался: %1</source>
+        <translation>exchange failed: %1</translation>
+    </message>
+    <message>
+        <source>нет порта: порт %1 не открывается</source>
+        <translation>no port: port %1 does not open</translation>
+    </message>
+    <message>
+        <source>порт пропал или линия оборвалась</source>
+        <translation>the port went away or the line broke</translation>
+    </message>
+    <message>
+        <source>ответы датчика повреждены (неверная контрольная сумма)</source>
+        <translation>the sensor&apos;s replies are damaged (wrong checksum)</translation>
+    </message>
+    <message>
+        <source>ответ датчика оборван</source>
+        <translation>the sensor&apos;s reply was cut short</translation>
+    </message>
+    <message>
+        <source>датчик перестал отвечать</source>
+        <translation>the sensor stopped answering</translation>
+    </message>
+    <message>
+        <source>нет верного ответа</source>
+        <translation>no valid answer</translation>
     </message>
 </context>
 </TS>

@@ -33,12 +33,18 @@ SensorLink::SensorLink(const CliOptions& options, CliForm& form, const std::atom
 SensorLink::~SensorLink() { link_->shutdown(); }
 
 ExitStatus SensorLink::connect(std::string* why) {
-  const auto found = call<Discovered>([address = address_](LinkContext& c) {
-    if (!address) return discover(c);
+  struct Found {
+    Discovered discovered;
+    std::string port;  // the port it ended on
+  };
+  const auto result = call<Found>([address = address_](LinkContext& c) {
+    const auto on = [&c](Discovered d) { return Found{d, c.port().portName()}; };
+    if (!address) return on(discover(c));
     const std::string port = busPort(c);
-    if (port.empty()) return Discovered::NoPorts;
-    return connectAt(c, port, static_cast<uint8_t>(*address));
+    if (port.empty()) return Found{Discovered::NoPorts, {}};
+    return on(connectAt(c, port, static_cast<uint8_t>(*address)));
   });
+  const std::optional<Discovered> found = result ? std::optional(result->discovered) : std::nullopt;
   if (!found) {
     *why = say(TavrinCli::tr("прервано"));
     return Interrupted;
@@ -47,13 +53,32 @@ ExitStatus SensorLink::connect(std::string* why) {
     case Discovered::Connected: return Ok;
     case Discovered::NoPorts: *why = say(TavrinCli::tr("нет порта: ни один из портов не открывается")); return NoPort;
     case Discovered::PortUnopened:
+      *why = say(TavrinCli::tr("нет порта: порт %1 не открывается"), {result->port});
+      return NoPort;
+    case Discovered::LineLost:
+      // A sensor that stays silent is not there; a line that fails is not a missing sensor.
+      if (lineTrouble() != LineTrouble::Silence && lineTrouble() != LineTrouble::None) {
+        *why = say(TavrinCli::tr("обмен не удался: %1"), {lineTroubleReason()});
+        return ExchangeFailed;
+      }
+      break;
     case Discovered::NoSensor:
-    case Discovered::VersionRefused:
-    case Discovered::LineLost: break;
+    case Discovered::VersionRefused: break;
   }
   *why = address_ ? say(TavrinCli::tr("по адресу %1 ни один датчик не ответил"), {std::to_string(*address_)})
                   : say(TavrinCli::tr("ни один датчик не ответил на опробованных портах"));
   return NoSensor;
+}
+
+std::string SensorLink::lineTroubleReason() const {
+  switch (lineTrouble()) {
+    case LineTrouble::Gone: return say(TavrinCli::tr("порт пропал или линия оборвалась"));
+    case LineTrouble::Damaged: return say(TavrinCli::tr("ответы датчика повреждены (неверная контрольная сумма)"));
+    case LineTrouble::Cut: return say(TavrinCli::tr("ответ датчика оборван"));
+    case LineTrouble::Silence: return say(TavrinCli::tr("датчик перестал отвечать"));
+    case LineTrouble::None: break;
+  }
+  return say(TavrinCli::tr("нет верного ответа"));
 }
 
 }  // namespace tavrin::cli

@@ -28,14 +28,18 @@ class SensorLink {
   ~SensorLink();
 
   // Searches as the find button does, or with --address connects to the sensor at that
-  // address on a shared line. Ok when connected; NoPort or NoSensor otherwise, with `why`
-  // saying so.
+  // address on a shared line. Ok when connected; otherwise NoPort (the port does not open),
+  // ExchangeFailed (the line failed) or NoSensor (silence), with `why` saying so.
   ExitStatus connect(std::string* why);
   // Runs `work` on the link thread once what was posted before has ended, and gives its
   // result. Empty when the wait was interrupted.
   template <class T>
   std::optional<T> call(std::function<T(LinkContext&)> work) {
-    const auto done = link_->call<T>("команда", std::move(work));
+    const auto done = link_->call<T>("команда", [this, work = std::move(work)](LinkContext& c) {
+      T result = work(c);
+      lineTrouble_ = c.sensor().lineTrouble();
+      return result;
+    });
     for (;;) {
       if (auto value = done->waitFor(std::chrono::milliseconds(20))) return value;
       if (interrupted_ && interrupted_->load()) {
@@ -48,8 +52,13 @@ class SensorLink {
   }
 
   Link& link() { return *link_; }
+  // What the last exchange of the last call said about the line.
+  LineTrouble lineTrouble() const { return lineTrouble_; }
+  // Why the line dropped, for a script's error line.
+  std::string lineTroubleReason() const;
 
  private:
+  std::atomic<LineTrouble> lineTrouble_{LineTrouble::None};
   const std::atomic<bool>* interrupted_;
   std::optional<int> address_;
   std::unique_ptr<Link> link_;

@@ -196,7 +196,8 @@ Discovered completeConnection(LinkContext& link, const std::string& port, const 
   // A first poll that dropped the line has already shown "нет подключения"; completing
   // the connection on a closed port would only flash "Подключен" before dropping again.
   if (!link.port().isOpen()) {
-    if (link.state().kind() == SensorKind::Addressed) sharedLineHint(link);
+    // Garbled or missing answers may be two sensors at one address; a port that failed is not.
+    if (link.state().kind() == SensorKind::Addressed && sensor.lineTrouble() != LineTrouble::Gone) sharedLineHint(link);
     return Discovered::LineLost;
   }
   return firmwarepac(link, reply);

@@ -3,13 +3,29 @@
 
 #include <QElapsedTimer>
 
+#if defined(Q_OS_UNIX)
+#include <poll.h>
+#endif
+
 #include "connection/port_problem.h"
 
 namespace tavrin {
 
 namespace {
 constexpr int kSliceMs = 50;
+
+// A terminal whose other end has gone (an adapter unplugged, a pseudo-terminal's master
+// closed) signals hang-up, while its waits only time out as if the sensor were silent.
+bool hungUp(const QSerialPort& port) {
+#if defined(Q_OS_UNIX)
+  pollfd p{static_cast<int>(port.handle()), POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+  (void)port;
+  return false;
+#endif
 }
+}  // namespace
 
 QtSerialPort::QtSerialPort(const std::atomic<bool>* stop)
     : stop_(stop), port_(std::make_unique<QSerialPort>()) {}
@@ -110,7 +126,8 @@ std::optional<Bytes> QtSerialPort::read(std::size_t n) {
     if (left <= 0) return out;
     if (stopping()) return std::nullopt;
     port_->clearError();
-    if (!port_->waitForReadyRead(static_cast<int>(std::min<qint64>(left, kSliceMs))) && failed()) {
+    const bool woke = port_->waitForReadyRead(static_cast<int>(std::min<qint64>(left, kSliceMs)));
+    if ((!woke && failed()) || (port_->bytesAvailable() == 0 && (!port_->isOpen() || hungUp(*port_)))) {
       broken_ = true;
       return std::nullopt;
     }

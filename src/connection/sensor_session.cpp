@@ -67,6 +67,7 @@ PointsResult SensorSession::calibrationPoints() {
 void SensorSession::release(const std::string& why) {
   trouble("Связь с датчиком завершена: " + why);
   lastTrouble_.clear();
+  lineTrouble_ = LineTrouble::None;
   Nondata();
 }
 
@@ -79,7 +80,10 @@ bool SensorSession::send(ByteView frame) {
   link_.serveAtOnceJobs();
   if (link_.stopping()) return false;
   const bool sent = link_.port().write(frame);
-  if (!sent) lastTrouble_ = kLineGone;
+  if (!sent) {
+    lastTrouble_ = kLineGone;
+    lineTrouble_ = LineTrouble::Gone;
+  }
   return sent;
 }
 
@@ -92,16 +96,22 @@ std::optional<Bytes> SensorSession::receive(std::size_t n) {
 }
 
 void SensorSession::noteTrouble(const std::optional<Bytes>& reply, std::size_t n) {
-  if (!reply)
+  if (!reply) {
     lastTrouble_ = kLineGone;
-  else if (reply->empty())
+    lineTrouble_ = LineTrouble::Gone;
+  } else if (reply->empty()) {
     lastTrouble_ = "датчик не отвечает";
-  else if (reply->size() < n)
+    lineTrouble_ = LineTrouble::Silence;
+  } else if (reply->size() < n) {
     lastTrouble_ = "ответ датчика оборван (" + std::to_string(reply->size()) + " байт из " + std::to_string(n) + ")";
-  else if (n > 1 && !crc8At(*reply, n - 1))
+    lineTrouble_ = LineTrouble::Cut;
+  } else if (n > 1 && !crc8At(*reply, n - 1)) {
     lastTrouble_ = "ответы датчика повреждены (неверная контрольная сумма)";
-  else
+    lineTrouble_ = LineTrouble::Damaged;
+  } else {
     lastTrouble_.clear();
+    lineTrouble_ = LineTrouble::None;
+  }
 }
 
 void SensorSession::discardInput() {

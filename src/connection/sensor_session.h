@@ -17,6 +17,15 @@ namespace tavrin {
 
 using DriverFactory = std::function<std::unique_ptr<SensorDriver>(SensorKind, Session&)>;
 
+// What the last exchange said about the line: a silent sensor is not a line that failed.
+enum class LineTrouble {
+  None,
+  Silence,  // no answer at all
+  Cut,      // an answer shorter than asked for
+  Damaged,  // an answer whose checksum is wrong
+  Gone,     // the port failed: unplugged adapter, closed line
+};
+
 // How a task of the polling worker ended, with its values.
 struct TaskResult {
   Outcome outcome = Outcome::Done;
@@ -63,6 +72,8 @@ class SensorSession final : public Session {
   void trouble(const std::string& line) override { link_.trouble(line); }
   bool pause(std::chrono::milliseconds duration) override;
   void setPauseScale(double scale) { pauseScale_ = scale; }
+  // What the last exchange said about the line (a dropped connection's reason).
+  LineTrouble lineTrouble() const { return lineTrouble_; }
 
  private:
   // Drops the connection: banner 1, port closed, readout cleared.
@@ -72,6 +83,7 @@ class SensorSession final : public Session {
 
   LinkContext& link_;
   std::string lastTrouble_;
+  LineTrouble lineTrouble_ = LineTrouble::None;
   DriverFactory makeDriver_;
   std::unique_ptr<SensorDriver> driver_;
   Stabilizer stabilizer_;

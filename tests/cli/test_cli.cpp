@@ -228,6 +228,36 @@ class CliTest : public QObject {
     QCOMPARE(int(sensors.addressed.mode() & 0x0F), 0x0A);  // "Средняя" was taken
   }
 
+  // A poll that drops the connection says what happened on the line.
+  void droppedPollNamesTheLine_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("addressed, silence") << "addressed" << int(sim::FaultKind::Silence) << "the sensor stopped answering";
+    QTest::newRow("addressed, wrong CRC") << "addressed" << int(sim::FaultKind::WrongCrc) << "the sensor's replies are damaged (wrong checksum)";
+    QTest::newRow("analog, garbage") << "analog" << int(sim::FaultKind::Garbage) << "the sensor's replies are damaged (wrong checksum)";
+    QTest::newRow("analog, line gone") << "analog" << int(sim::FaultKind::HangUp) << "the port went away or the line broke";
+  }
+  void droppedPollNamesTheLine() {
+    QFETCH(QString, kind);
+    QFETCH(int, fault);
+    QFETCH(QString, line);
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    // The polls: an Addressed status request, a PagedAnalog page 2 read. The connection's own
+    // first poll passes (a fault that changes nothing), the command's polls and their retries
+    // meet the fault.
+    const auto isPoll = [kind](const Bytes& f) {
+      return kind == "addressed" ? f.size() > 2 && f[2] == addressed::kStatus : f == paged::pageReadFrame(2);
+    };
+    sim::SimDevice& device = kind == "addressed" ? static_cast<sim::SimDevice&>(sensors.addressed) : *sensors.analog;
+    device.injectFault({sim::FaultKind::Delay, 0, {}, isPoll});
+    for (int i = 0; i < 6; ++i) device.injectFault({static_cast<sim::FaultKind>(fault), 0, {}, isPoll});
+    const Run r = cli(withPort({"status"}, sensors.port(kind)));
+    QVERIFY2(r.exitCode == 6, qPrintable(QString("exit %1\n%2").arg(r.exitCode).arg(r.err)));
+    QVERIFY2(r.err.contains("tavrin-cli: exchange failed: " + line), qPrintable(r.err));
+  }
+
   // The password's answer to a settings write: a sensor that says no refused (5); no answer,
   // or one cut or garbled on the line, is the line's fault (6). Nothing is written either way.
   void passwordAnswerFaults_data() {

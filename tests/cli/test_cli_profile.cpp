@@ -172,6 +172,23 @@ class CliProfileTest : public QObject {
     }
   }
 
+  // The line going away at the third sensor is named as such, not as a sensor missing there.
+  void applyNamesALineLostOnTheWay() {
+    QTemporaryDir dir;
+    sim::BusLine line;
+    for (uint8_t a : {3, 17, 200}) line.add(a, 195, 1000);
+    QVERIFY(line.start());
+    line.injectFault({sim::FaultKind::HangUp, 0, {}, [](const Bytes& f) { return f.size() > 1 && f[1] == 200; }});
+    const QByteArray json = R"({"format":"tavrin-monitor-profile","version":1,"kind":"Addressed","settings":{"varS":"Средняя"}})";
+    const auto r = cli({"apply", "--from", saveTo(dir, "p.json", json), "--address", "3,17,200"}, line.portName());
+    QVERIFY2(r.exitCode == 6, qPrintable(r.out));
+    const QStringList rows = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 3);
+    QVERIFY2(rows[2].startsWith("address 200\t-\texchange failed"), qPrintable(rows[2]));
+    QVERIFY2(r.err.contains("exchange failed: the port went away or the line broke"), qPrintable(r.err));
+    QVERIFY2(!r.err.contains("no sensor"), qPrintable(r.err));
+  }
+
   // Each sensor gets a row; the exit status is the worst.
   void applyReportsPerSensor() {
     QTemporaryDir dir;

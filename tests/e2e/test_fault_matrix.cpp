@@ -182,6 +182,14 @@ bool observing() { return std::getenv("TAVRIN_MATRIX_OBSERVE") != nullptr; }
 class FaultMatrixTest : public QObject {
   Q_OBJECT
 
+ public:
+  // The matrix is one test function of many rows: on a busy machine it outlasts QtTest's
+  // five-minute watchdog without any row hanging. CTest's limit (15 minutes) still ends a
+  // run that hangs, the watchdog just before it, with its stacks.
+  static void initMain() {
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) qputenv("QTEST_FUNCTION_TIMEOUT", "840000");
+  }
+
  private slots:
   void initTestCase() {
     // The point of this test: the real platform plugin on a real display.
