@@ -12,19 +12,6 @@
         <translation>search for a sensor; prints kind, port, address, firmware</translation>
     </message>
     <message>
-        <source>все датчики Addressed на общей линии (первого порта из
-заданных или первого, что открылся): спрашивает версию у
-адресов от A до B (по умолчанию 1-254), по строке или
-объекту JSON на каждый найденный датчик; MS (по умолчанию
-12) — тишина после времени ответа на линии: больше для
-медленных адаптеров</source>
-        <translation>every Addressed sensor on a shared line (the first port
-given, or the first that opens): asks addresses A to B
-(default 1-254) for their version, one line or JSON
-object per sensor found; MS (default 12) is the silence
-after a reply&apos;s wire time: more for slow adapters</translation>
-    </message>
-    <message>
         <source>одно показание (температура, уровень, CNT, процент,
 стабильность) или по одному каждые S секунд (по умолчанию
 1) до прерывания; стабильно, когда 7-10 показаний подряд
@@ -709,6 +696,30 @@ Commands:
     <message>
         <source>нет верного ответа</source>
         <translation>no valid answer</translation>
+    </message>
+    <message>
+        <source>все датчики Addressed на общей линии (первого порта из
+заданных или первого, что открылся): спрашивает версию у
+адресов от A до B (по умолчанию 1-254), по строке или
+объекту JSON на каждый найденный датчик; MS (по умолчанию
+12) — тишина после времени ответа на линии: больше для
+медленных адаптеров; N (по умолчанию 2) — сколько раз
+спросить адрес, который молчит</source>
+        <translation>every Addressed sensor on a shared line (the first port
+given, or the first that opens): asks addresses A to B
+(default 1-254) for their version, one line or JSON
+object per sensor found; MS (default 12) is the silence
+after a reply&apos;s wire time: more for slow adapters;
+N (default 2) is how often an address that stays
+silent is asked</translation>
+    </message>
+    <message>
+        <source>для --passes нужно число проходов от 1 до 9</source>
+        <translation>--passes needs a number of passes from 1 to 9</translation>
+    </message>
+    <message>
+        <source>не ответили адресов: %1 после проходов: %2</source>
+        <translation>%1 addresses stayed silent after %2 passes</translation>
     </message>
 </context>
 </TS>

@@ -82,7 +82,7 @@ Configures and checks capacitive fuel-level sensors over a serial port.
   --port NAME    try this port first when searching (repeatable); for virtual
                  ports and unusual device names
   --no-scan      search and list only the ports named with --port (and the demo
-                 sensor's), never the machine's own
+                 sensor&apos;s), never the machine&apos;s own
   --demo KIND    start a simulated sensor inside the program and search for it at
                  once (only its port and those named with --port are tried); KIND
                  is addressed, digital or analog. KIND bootloader starts
@@ -103,12 +103,12 @@ Configures and checks capacitive fuel-level sensors over a serial port.
                  port, graph span, folders of the file dialogs), then start
   --lang LANGUAGE
                  the language of the window and of these lines: en (English) or ru
-                 (Russian); without it the locale's (LANG), where the window is
+                 (Russian); without it the locale&apos;s (LANG), where the window is
                  Russian and these lines English if there is no translation
   --help         show this text
   --version      show the version
 
-Qt's own options are accepted too, for example -platform offscreen or -style Fusion.
+Qt&apos;s own options are accepted too, for example -platform offscreen or -style Fusion.
 </translation>
     </message>
 </context>
@@ -268,6 +268,10 @@ network address</translation>
     <message>
         <source>Поиск…</source>
         <translation>Scanning…</translation>
+    </message>
+    <message>
+        <source>; не ответили адресов: %1 после проходов: %2</source>
+        <translation>; %1 addresses stayed silent after %2 passes</translation>
     </message>
 </context>
 <context>

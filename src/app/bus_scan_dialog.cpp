@@ -105,6 +105,8 @@ bool BusScanDialog::start(const BusScanOptions& options) {
       case BusScanResult::Ended::Closing: summary = tr("Поиск завершён"); break;
     }
     summary += tr(": найдено датчиков: %1").arg(result.found.size());
+    if (result.ended == BusScanResult::Ended::Done)
+      summary += tr("; не ответили адресов: %1 после проходов: %2").arg(result.silent.size()).arg(result.passes);
     if (result.pagedSensor) summary += tr("; на линии датчик со страничным протоколом");
     if (auto r = relay.lock()) emit r->ended(QString::fromStdString(result.port), summary);
   };

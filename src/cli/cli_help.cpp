@@ -25,14 +25,15 @@ const std::vector<CommandEntry>& commandEntries() {
   static const std::vector<CommandEntry> entries = {
       {"ports", "ports", QT_TRANSLATE_NOOP("TavrinCli", "последовательные порты: имя, описание, изготовитель, USB ids")},
       {"find", "find", QT_TRANSLATE_NOOP("TavrinCli", "найти датчик; печатает вид, порт, адрес, прошивку")},
-      {"scan", "scan [--from A] [--to B] [--window MS] [--json]",
+      {"scan", "scan [--from A] [--to B] [--window MS] [--passes N] [--json]",
        QT_TRANSLATE_NOOP("TavrinCli",
                          "все датчики Addressed на общей линии (первого порта из\n"
                          "заданных или первого, что открылся): спрашивает версию у\n"
                          "адресов от A до B (по умолчанию 1-254), по строке или\n"
                          "объекту JSON на каждый найденный датчик; MS (по умолчанию\n"
                          "12) — тишина после времени ответа на линии: больше для\n"
-                         "медленных адаптеров")},
+                         "медленных адаптеров; N (по умолчанию 2) — сколько раз\n"
+                         "спросить адрес, который молчит")},
       {"status", "status [--watch] [--interval S] [--json|--csv]",
        QT_TRANSLATE_NOOP("TavrinCli",
                          "одно показание (температура, уровень, CNT, процент,\n"

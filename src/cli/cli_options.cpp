@@ -25,7 +25,7 @@ bool isCommand(const std::string& word) { return std::find(kCommands.begin(), kC
 bool commandTakes(const std::string& command, const std::string& option) {
   if (option == "--watch" || option == "--interval" || option == "--csv") return command == "status";
   if (option == "--value") return command == "calibrate";
-  if (option == "--to" || option == "--window") return command == "scan";
+  if (option == "--to" || option == "--window" || option == "--passes") return command == "scan";
   if (option == "--from") return command == "scan" || command == "settings" || command == "apply";
   if (option == "--with-address") return command == "settings";
   if (option == "--address")
@@ -111,7 +111,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       QCommandLineOption("value", {}, "N"),       QCommandLineOption("address", {}, "N"),
       QCommandLineOption("from", {}, "A"),        QCommandLineOption("to", {}, "B"),
       QCommandLineOption("window", {}, "MS"),     QCommandLineOption("with-address", {}),
-      QCommandLineOption("lang", {}, "LANG"),
+      QCommandLineOption("lang", {}, "LANG"),     QCommandLineOption("passes", {}, "N"),
   };
   QStringList spellings;
   for (const auto& option : options)
@@ -207,6 +207,10 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       const auto n = v ? digitsValue(*v) : std::nullopt;
       if (!n || *n > 1000) fail(say(TavrinCli::tr("для --window нужно число миллисекунд от 0 до 1000")));
       else o.window = static_cast<int>(*n);
+    } else if (name == "--passes") {
+      const auto n = v ? digitsValue(*v) : std::nullopt;
+      if (!n || *n < 1 || *n > 9) fail(say(TavrinCli::tr("для --passes нужно число проходов от 1 до 9")));
+      else o.passes = static_cast<int>(*n);
     }
   }
   // The command is the first word before an ending "--"; empty words before it leave no trace.

@@ -29,6 +29,7 @@ struct CliOptions {
   std::optional<std::string> from;  // settings set, apply --from FILE: a profile
   bool withAddress = false;        // settings get --json --with-address: keep the address
   int window = 12;                 // --window MS: scan's silence after a reply's wire time
+  int passes = 2;                  // --passes N: how often scan asks an address that stays silent
   std::optional<std::string> image;  // --image FILE of restore: program bytes to send instead
   std::optional<std::string> passwordFile;  // --password-file F of restore
   bool quiet = false;              // --quiet: no console lines of the link on standard error

@@ -91,6 +91,7 @@ int runScan(const CliOptions& o, std::atomic<bool>& interrupted) {
   options.from = o.scanFrom;
   options.to = o.scanTo;
   options.margin = std::chrono::milliseconds(o.window);
+  options.passes = o.passes;
   BusScanWatch watch;
   watch.progress = [progress](int address, int from, int to) { progress->at(address, from, to); };
   watch.found = [progress, &o, &interrupted](const FoundSensor& f) {
@@ -128,6 +129,11 @@ int runScan(const CliOptions& o, std::atomic<bool>& interrupted) {
   if (result->pagedSensor)
     std::fprintf(stderr, "%s\n",
                  say(TavrinCli::tr("на этой линии отвечает страничный датчик: он отвечает на каждый запрос, и другому датчику на ней не место"))
+                     .c_str());
+  if (!result->silent.empty())
+    std::fprintf(stderr, "%s\n",
+                 say(TavrinCli::tr("не ответили адресов: %1 после проходов: %2"),
+                     {std::to_string(result->silent.size()), std::to_string(result->passes)})
                      .c_str());
   if (result->found.empty())
     return fail(NoSensor, say(TavrinCli::tr("ни один датчик не ответил по адресам %1-%2 на %3"),

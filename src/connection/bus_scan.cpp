@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connection/bus_scan.h"
 
+#include <algorithm>
+
 #include "connection/discovery.h"
 #include "connection/port_scan.h"
 #include "connection/sensor_session.h"
@@ -87,13 +89,9 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     }
   } restore{ser, linkTimeout};
 
-  for (int a = options.from; a <= options.to; ++a) {
-    if (link.stopping()) return ended(result, BusScanResult::Ended::Closing);
-    if (link.busScanStopRequested()) {
-      link.console(std::string(kBusScanJobName) + ": остановлен на адресе " + std::to_string(a));
-      return ended(result, BusScanResult::Ended::Stopped);
-    }
-    if (watch.progress) watch.progress(a, options.from, options.to);
+  // One address asked: nullopt when the scan ends there.
+  enum class Asked { Found, Noise, Silent };
+  const auto ask = [&](int a) -> std::optional<Asked> {
     const auto address = static_cast<uint8_t>(a);
     const Bytes query = addressed::queryFrame(address, addressed::kVersion);
     std::optional<addressed::VersionReply> version;
@@ -101,17 +99,17 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     // A damaged answer is asked once more.
     for (int attempt = 0; attempt < 2 && !version; ++attempt) {
       const auto reply = sensor.exchange(query, addressed::kVersionReplyLength);
-      if (!reply) return ended(result, link.stopping() ? BusScanResult::Ended::Closing : BusScanResult::Ended::PortFailed);
+      if (!reply) return std::nullopt;
       if (reply->empty()) break;
       answered = true;
       if (addressed::isVersionReplyFrom(*reply, address)) version = addressed::parseVersion(*reply);
     }
-    if (!answered) continue;
+    if (!answered) return Asked::Silent;
     if (!version || !version->firmware) {
       link.console("шум или два датчика на адресе " + std::to_string(a));
       result.noisy.push_back(address);
       if (watch.noise) watch.noise(address);
-      continue;
+      return Asked::Noise;
     }
     FoundSensor found;
     found.address = address;
@@ -121,13 +119,37 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     ser.setReadTimeout(replyWindow(addressed::kQueryLength, addressed::kStatusReplyLength, com_speed, options.margin));
     const auto status = sensor.exchange(addressed::queryFrame(address, addressed::kStatus), addressed::kStatusReplyLength);
     ser.setReadTimeout(window);
-    if (!status) return ended(result, link.stopping() ? BusScanResult::Ended::Closing : BusScanResult::Ended::PortFailed);
+    if (!status) return std::nullopt;
     found.reading = readingOf(*status, address, found.firmware);
     link.console("датчик на адресе " + std::to_string(a) + ", ПО " + std::to_string(found.firmware) +
                  (found.reading ? ", уровень " + std::to_string(*found.reading->level) : ", опрос не удался"));
     result.found.push_back(found);
     if (watch.found) watch.found(found);
+    return Asked::Found;
+  };
+
+  std::vector<int> toAsk;
+  for (int a = options.from; a <= options.to; ++a) toAsk.push_back(a);
+  for (int pass = 1; pass <= std::max(options.passes, 1) && !toAsk.empty(); ++pass) {
+    if (pass > 1)
+      link.console(std::string(kBusScanJobName) + ": проход " + std::to_string(pass) + ", молчавших адресов: " +
+                   std::to_string(toAsk.size()));
+    result.passes = pass;
+    std::vector<int> silent;
+    for (int a : toAsk) {
+      if (link.stopping()) return ended(result, BusScanResult::Ended::Closing);
+      if (link.busScanStopRequested()) {
+        link.console(std::string(kBusScanJobName) + ": остановлен на адресе " + std::to_string(a));
+        return ended(result, BusScanResult::Ended::Stopped);
+      }
+      if (watch.progress) watch.progress(a, options.from, options.to);
+      const auto asked = ask(a);
+      if (!asked) return ended(result, link.stopping() ? BusScanResult::Ended::Closing : BusScanResult::Ended::PortFailed);
+      if (*asked == Asked::Silent) silent.push_back(a);
+    }
+    toAsk = std::move(silent);
   }
+  for (int a : toAsk) result.silent.push_back(static_cast<uint8_t>(a));
 
   // A paged sensor answers at the broadcast address whatever else is on the line.
   ser.setReadTimeout(replyWindow(paged::pageReadFrame(0).size(), paged::kPageFrameLength, com_speed, options.margin));
@@ -138,7 +160,9 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     link.console(std::string(kBusScanJobName) +
                  ": на линии датчик со страничным протоколом; он отвечает на любой запрос, второй датчик на этой линии не поместится");
   }
-  link.console(std::string(kBusScanJobName) + ": найдено датчиков: " + std::to_string(result.found.size()));
+  link.console(std::string(kBusScanJobName) + ": найдено датчиков: " + std::to_string(result.found.size()) +
+               ", не ответили адресов: " + std::to_string(result.silent.size()) + " после проходов: " +
+               std::to_string(result.passes));
   return result;
 }
 

@@ -25,6 +25,10 @@ struct BusScanOptions {
   // Silence after the version reply's wire time before an address counts as silent. A USB
   // adapter that holds bytes back needs more.
   std::chrono::milliseconds margin{12};
+  // How many times an address that stays silent is asked: the first pass over the range,
+  // then each further pass over the addresses still silent. One lost reply must not make a
+  // sensor vanish from the list.
+  int passes = 2;
 };
 
 struct FoundSensor {
@@ -50,6 +54,9 @@ struct BusScanResult {
   // A paged sensor answered its probe: it answers every request at the broadcast address, so
   // it cannot share the line with others.
   bool pagedSensor = false;
+  // Addresses that never answered, and the passes made over them.
+  std::vector<uint8_t> silent;
+  int passes = 0;
 };
 
 // What a scan reports while it runs and when it ends, on the link thread; each optional.

@@ -85,11 +85,17 @@ class BusScanTest : public QObject {
     QCOMPARE(addressesOf(r.found), found);
     QCOMPARE(std::vector<int>(r.noisy.begin(), r.noisy.end()), noisy);
     const auto frames = bus->received();
+    std::vector<int> silent;
     for (int a = from; a <= to; ++a) {
       const bool garbled = std::find(noisy.begin(), noisy.end(), a) != noisy.end();
-      // Every address asked once; a garbled answer once more.
-      QCOMPARE(count(frames, versionQuery(static_cast<uint8_t>(a))), garbled ? std::size_t{2} : std::size_t{1});
+      const bool answers = garbled || std::find(found.begin(), found.end(), a) != found.end();
+      if (!answers) silent.push_back(a);
+      // Every address asked once, a garbled answer once more, a silent one again in the
+      // second pass.
+      QCOMPARE(count(frames, versionQuery(static_cast<uint8_t>(a))), answers && !garbled ? std::size_t{1} : std::size_t{2});
     }
+    QCOMPARE(std::vector<int>(r.silent.begin(), r.silent.end()), silent);
+    QCOMPARE(r.passes, 2);
     for (const FoundSensor& f : r.found) {
       QCOMPARE(int(f.firmware), f.address == 254 ? 180 : 195);
       QVERIFY(f.reading);
@@ -99,6 +105,20 @@ class BusScanTest : public QObject {
     for (int a : noisy) QVERIFY(h.hasLine("шум или два датчика на адресе " + std::to_string(a)));
     QVERIFY(!h.link->isConnected());
     QVERIFY(!r.pagedSensor);
+  }
+
+  // One lost reply: the sensor is found in the second pass, and the summary counts the
+  // addresses that stayed silent after both.
+  void aLostReplyIsAskedAgain() {
+    auto bus = line({3, 17});
+    bus->injectFault({sim::FaultKind::Silence, 0, {}, [](const Bytes& f) { return f == versionQuery(3); }});
+    test::LinkHarness h({bus->portName()});
+    const BusScanResult r = scan(h, 1, 20);
+    QCOMPARE(r.ended, BusScanResult::Ended::Done);
+    QCOMPARE(addressesOf(r.found), (std::vector<int>{17, 3}));
+    QCOMPARE(r.silent.size(), std::size_t{18});
+    QVERIFY(h.hasLine("поиск датчиков на шине: проход 2, молчавших адресов: 19"));
+    QVERIFY(h.hasLine("поиск датчиков на шине: найдено датчиков: 2, не ответили адресов: 18 после проходов: 2"));
   }
 
   void stopsWithinOneExchange() {

@@ -2,6 +2,7 @@
 // The firmware restore on the real link thread against the simulated bootloader over a
 // pseudo-terminal: refusals, the sync, the image on the wire and in flash, the bar, an
 // element not ACKed, the reconnection after go, holding other requests off, and closing.
+#include <algorithm>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -565,10 +566,14 @@ class RestoreTest : public QObject {
     QCOMPARE(device->mode(), BootloaderDevice::Mode::Application);
     QVERIFY(other.received().empty());
     QVERIFY(!h.link->isConnected());
-    QVERIFY(!h.hasLine("PORT " + other.portName()));
+    // Whole lines: one pseudo-terminal's name can begin another's (/dev/pts/1, /dev/pts/12).
     const auto lines = h.lines();
+    const auto portLine = [&lines](const std::string& port) {
+      return static_cast<int>(std::find(lines.begin(), lines.end(), "PORT " + port) - lines.begin());
+    };
+    QCOMPARE(portLine(other.portName()), static_cast<int>(lines.size()));
     const int failed = indexOfLine(lines, "Ошибка при прошивке!");
-    QVERIFY(failed > indexOfLine(lines, "PORT " + device->portName()));
+    QVERIFY(failed > portLine(device->portName()));
     QCOMPARE(lines[static_cast<std::size_t>(failed) + 1], "После прошивки датчик не ответил на порту " + device->portName());
     QCOMPARE(h.banners().back(), B::Error);
     QCOMPARE(h.findButton().back(), true);
