@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #if defined(__linux__)
@@ -50,6 +51,11 @@ std::unique_ptr<PtyLine> PtyLine::open() {
     return nullptr;
   }
   std::unique_ptr<PtyLine> line(new PtyLine(master, name));
+  if (const char* dir = std::getenv("TAVRIN_SIM_LINK_DIR"); dir && *dir) {
+    static std::atomic<unsigned> made{0};
+    const std::string link = std::string(dir) + "/pty-" + std::to_string(::getpid()) + "-" + std::to_string(++made);
+    if (::symlink(name, link.c_str()) == 0) line->name_ = line->link_ = link;
+  }
   line->slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (line->slave_ >= 0) {
     termios t{};
@@ -119,6 +125,7 @@ void PtyLine::hangUp() {
   // line end.
   const int master = master_.exchange(-1);
   const int slave = slave_.exchange(-1);
+  if (master >= 0 && !link_.empty()) ::unlink(link_.c_str());
   if (master >= 0) ::close(master);
   if (slave >= 0) ::close(slave);
 }

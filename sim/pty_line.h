@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A line on a pseudo-terminal pair: the slave's path is the port name, which the program
 // opens through its real serial-port code; the device serves the master side. Unix only.
+// With TAVRIN_SIM_LINK_DIR set (the tests set it), the port name is instead a link of its own
+// in that folder, removed when the line hangs up: the kernel hands a closed pseudo-terminal's
+// number to the next one made, so a program still trying an old name would otherwise reach
+// another test's sensor.
 #pragma once
 
 #if defined(__unix__)
@@ -30,7 +34,8 @@ class PtyLine : public DeviceLine {
 
   std::atomic<int> master_;
   std::atomic<int> slave_{-1};  // kept open so the line survives the program closing and reopening it
-  const std::string name_;
+  std::string name_;
+  std::string link_;  // the link that is the port name, when there is one
 };
 
 }  // namespace tavrin::sim

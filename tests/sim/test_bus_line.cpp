@@ -2,6 +2,7 @@
 // Several addressed sensors on one simulated line, asked through the program's port: an
 // address is answered by its own sensor alone, an address nobody has by nobody, and
 // answers from several sensors to one request arrive garbled, never as a good frame.
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -148,7 +149,7 @@ class BusLineTest : public QObject {
     QVERIFY(sim.waitForStarted());
     QVERIFY(sim.waitForReadyRead(10000));
     const std::string name = sim.readLine().trimmed().toStdString();
-    QVERIFY2(name.rfind("/dev/", 0) == 0, name.c_str());
+    QVERIFY2(QFileInfo::exists(QString::fromStdString(name)), name.c_str());
     {
       Port port(name);
       QVERIFY(port.ser.open(nullptr));

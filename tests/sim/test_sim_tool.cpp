@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tavrin-sim as a process: port path on the first line, the options reach the sensor, it
 // stays up with its input closed and ends with status 0 on SIGINT or SIGTERM.
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
@@ -27,7 +28,7 @@ class SimToolTest : public QObject {
     sim.closeWriteChannel();  // end of input must not stop it
     QVERIFY(sim.waitForReadyRead(10000));
     const std::string port = sim.readLine().trimmed().toStdString();
-    QVERIFY2(port.rfind("/dev/", 0) == 0, port.c_str());
+    QVERIFY2(QFileInfo::exists(QString::fromStdString(port)), port.c_str());
 
     QtSerialPort ser;
     ser.setPortName(port);
