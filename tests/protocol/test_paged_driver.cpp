@@ -885,6 +885,13 @@ class PagedDriverTest : public QObject {
     QTest::newRow("password refused") << std::optional<Bytes>(writeAnswer(3)) << hex("4E4F") << refused
                                       << std::size_t{3} << std::vector<Banner>{B::Error}
                                       << "Пароль не принят датчиком: страница 1 не записана";
+    // Lost or garbled on the line after page 3 went out: not a refusal, and not known taken.
+    QTest::newRow("password answer silent") << std::optional<Bytes>(writeAnswer(3)) << Bytes{} << unconfirmed
+                                            << std::size_t{3} << std::vector<Banner>{B::Error}
+                                            << "Нет ответа на пароль: страница 1 не записана";
+    QTest::newRow("password answer garbled") << std::optional<Bytes>(writeAnswer(3)) << hex("A7C6") << unconfirmed
+                                             << std::size_t{3} << std::vector<Banner>{B::Error}
+                                             << "Ответ на пароль повреждён: страница 1 не записана";
   }
   void analogSaveAnswers() {
     QFETCH(std::optional<Bytes>, page3Answer);

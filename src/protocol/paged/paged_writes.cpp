@@ -91,10 +91,22 @@ Outcome AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1
     const auto password = passwordExchange(s);
     if (!password) return Outcome::PortFailed;
     // A locked sensor would take no page 1: nothing more is sent, and nothing shown as done.
-    if (!isPasswordOk(*password)) {
-      s.trouble("Пароль не принят датчиком: страница 1 не записана");
-      s.step(Step::WriteFailed);
-      return Outcome::Refused;
+    // Page 3 has gone out already: an answer lost or garbled on the line leaves it unknown
+    // whether the sensor took it, which a refusal does not.
+    switch (passwordAnswer(*password)) {
+      case PasswordAnswer::Accepted: break;
+      case PasswordAnswer::Refused:
+        s.trouble("Пароль не принят датчиком: страница 1 не записана");
+        s.step(Step::WriteFailed);
+        return Outcome::Refused;
+      case PasswordAnswer::Silent:
+        s.trouble("Нет ответа на пароль: страница 1 не записана");
+        s.step(Step::WriteFailed);
+        return Outcome::Unconfirmed;
+      case PasswordAnswer::Damaged:
+        s.trouble("Ответ на пароль повреждён: страница 1 не записана");
+        s.step(Step::WriteFailed);
+        return Outcome::Unconfirmed;
     }
   }
   answer = s.exchange(*writeBack, kWriteAnswerLength);
