@@ -54,7 +54,12 @@ std::optional<QString> untrustedFileGiving(const char* key) {
 std::string setting(const char* key) {
   if (untrustedFileGiving(key)) return factoryPassword();
   QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
-  return settings.value(key, QString::fromStdString(factoryPassword())).toString().toStdString();
+  if (!settings.contains(key)) return factoryPassword();
+  QString value = settings.value(key).toString();
+  std::string password = value.toStdString();
+  // The program's own copy in UTF-16 goes at once (QSettings keeps the one it read).
+  value.fill(QChar(0));
+  return password;
 }
 }  // namespace
 
@@ -68,12 +73,6 @@ std::string untrustedPasswordOverrideLine() {
              " не приняты: его могут изменить другие пользователи (закройте его командой chmod go-w); "
              "действуют заводские пароли";
   return {};
-}
-
-void forgetSecret(std::string& secret) {
-  volatile char* p = secret.data();
-  for (std::size_t i = 0; i < secret.size(); ++i) p[i] = '\0';
-  secret.clear();
 }
 
 void keepSecretsOutOfCoreDumps() {

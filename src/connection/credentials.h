@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "protocol/secret.h"
+
 namespace tavrin {
 
 // Sent to paged sensors before a page write (8 ASCII characters).
@@ -19,8 +21,6 @@ std::string servicePassword();
 // says so, naming the file, or empty when every override in use is trusted (or none is set).
 std::string untrustedPasswordOverrideLine();
 
-// Overwrites a password held in memory once it has served, and empties it.
-void forgetSecret(std::string& secret);
 // A crash while a password is held must not write it to a core file: no core dumps, and
 // (on Linux) a process that no core-taking tool of the same user may attach to.
 void keepSecretsOutOfCoreDumps();

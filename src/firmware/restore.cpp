@@ -173,7 +173,10 @@ RestoreRequest passok(Link& link, FormAccess& form, const std::string& e, const 
   }
   // A restore already running (sending its image) refuses this one, before any file is asked for.
   if (link.heldOff(kRestoreJobName)) return RestoreRequest::HeldOff;
-  if (!samePassword(e, servicePassword())) {
+  std::string expected = servicePassword();
+  const bool accepted = samePassword(e, expected);
+  forgetSecret(expected);
+  if (!accepted) {
     link.post(restoreJob(port, false, {}, std::move(watch)));
     return RestoreRequest::WrongPassword;
   }

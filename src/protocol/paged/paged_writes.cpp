@@ -6,6 +6,7 @@
 #include <string>
 
 #include "protocol/paged/paged_driver.h"
+#include "protocol/secret.h"
 #include "protocol/text.h"
 
 namespace tavrin::paged {
@@ -29,9 +30,10 @@ std::string unusablePageLine(int page, ByteView reply, const char* consequence) 
 }  // namespace
 
 std::optional<Bytes> passwordExchange(Session& s) {
-  const std::string password = s.devicePassword();
-  const ByteView bytes(reinterpret_cast<const uint8_t*>(password.data()), password.size());
-  auto answer = s.exchange(bytes, kPasswordAnswerLength);
+  std::string password = s.devicePassword();
+  auto answer = s.exchange(ByteView(reinterpret_cast<const uint8_t*>(password.data()), password.size()), kPasswordAnswerLength);
+  // No copy of it stays behind in memory once sent.
+  forgetSecret(password);
   // The answer only: the password itself never reaches the console.
   if (answer) s.console(toHex(*answer));
   return answer;
