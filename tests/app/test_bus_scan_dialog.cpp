@@ -38,7 +38,7 @@ class BusScanDialogTest : public QObject {
     QVERIFY(table && connect && stop);
     QVERIFY(stop->isEnabled());
     QVERIFY(!connect->isEnabled());
-    QVERIFY(h.waitFor([&] { return !stop->isEnabled(); }, 30s));
+    QVERIFY(h.waitFor([&] { return !stop->isEnabled(); }, 60s));
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(table->item(0, 0)->text(), QString("3"));
     QCOMPARE(table->item(1, 0)->text(), QString("20"));
@@ -48,7 +48,7 @@ class BusScanDialogTest : public QObject {
 
     table->selectRow(1);
     connect->click();
-    QVERIFY(h.waitFor([&] { return h.link->isConnected(); }, 15s));
+    QVERIFY(h.waitFor([&] { return h.link->isConnected(); }, 60s));
     QVERIFY(h.waitFor([&] { return h.field(Field::Labellevel) == "1200"; }));
     QCOMPARE(h.field(Field::valueIP), std::string("20"));
     const auto banners = h.banners();

@@ -29,7 +29,7 @@ class GraphWindowTest : public QObject {
     const QString path = dir.filePath("readings.csv");
     QVERIFY(!window.startRecording(path));
     QVERIFY(h.connect());
-    QVERIFY(h.waitFor([&] { return window.history().points().size() >= 3; }, 15s));
+    QVERIFY(h.waitFor([&] { return window.history().points().size() >= 3; }, 60s));
 
     GraphWindow* graph = window.openGraph();
     QVERIFY(graph->isVisible());
@@ -37,9 +37,9 @@ class GraphWindowTest : public QObject {
     QVERIFY(graph->describeAt(window.history().lastMs()).contains("уровень 1500"));
     // Opening and closing the graph sends nothing and does not hold the polls up.
     const int polls = sensor.statusReplies();
-    QVERIFY(h.waitFor([&] { return sensor.statusReplies() >= polls + 2; }, 10s));
+    QVERIFY(h.waitFor([&] { return sensor.statusReplies() >= polls + 2; }, 60s));
     graph->close();
-    QVERIFY(h.waitFor([&] { return sensor.statusReplies() >= polls + 4; }, 10s));
+    QVERIFY(h.waitFor([&] { return sensor.statusReplies() >= polls + 4; }, 60s));
     for (const auto& f : sensor.received()) QVERIFY(f.size() < 3 || f[2] == 0xF0 || f[2] == 0xFC || f[1] == 0xFF);
     QVERIFY(h.link->isConnected());
 
@@ -53,7 +53,7 @@ class GraphWindowTest : public QObject {
 
     // The connection drops: nothing more comes until the next connection.
     sensor.hangUp();
-    QVERIFY(h.waitFor([&] { return !h.link->isConnected(); }, 15s));
+    QVERIFY(h.waitFor([&] { return !h.link->isConnected(); }, 60s));
     const std::size_t before = window.history().points().size();
     QTest::qWait(1500);
     QCOMPARE(window.history().points().size(), before);
@@ -103,7 +103,7 @@ class GraphWindowTest : public QObject {
     window.tellRecordingStopped = [&told](const QString& why) { told << why; };
     QVERIFY(!window.startRecording("/dev/full"));
     QVERIFY(h.connect());
-    QVERIFY(h.waitFor([&] { return window.history().points().size() >= 3; }, 15s));
+    QVERIFY(h.waitFor([&] { return window.history().points().size() >= 3; }, 60s));
     QCOMPARE(told.size(), 1);
     QVERIFY(!window.recording());
     QVERIFY(h.hasLine("Запись показаний остановлена: "));

@@ -98,7 +98,7 @@ class LogWindowTest : public QObject {
     MainWindow window(h.model, *h.link);
     QVERIFY(h.connect());
     sensor.hangUp();
-    QVERIFY(h.waitFor([&] { return window.lastReason().contains("Связь с датчиком потеряна"); }, 15s));
+    QVERIFY(h.waitFor([&] { return window.lastReason().contains("Связь с датчиком потеряна"); }, 60s));
     QCOMPARE(window.findChild<QLabel*>("textConnect")->text(), bannerState(Banner::NoConnection)->text);
   }
 

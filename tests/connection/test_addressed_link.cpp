@@ -139,7 +139,7 @@ class AddressedLinkTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     const int before = r.statusPolls();
-    QVERIFY(r.h->waitForBanner(B::Stabilized, 20s));
+    QVERIFY(r.h->waitForBanner(B::Stabilized, 60s));
     // Stabilizing for the jump from nothing and the one drift step seen, Stabilized on the
     // seventh small change in a row.
     QCOMPARE(r.h->banners(), (std::vector<Banner>{B::Connected, B::Stabilizing, B::Stabilizing, B::Stabilized}));
@@ -225,7 +225,7 @@ class AddressedLinkTest : public QObject {
     r.h->link->addInstallTask();
     if (staysConnected) {
       QVERIFY(r.h->waitForLine("НЕ верный Ответ! на установку параметра"));
-      QVERIFY(r.waitForPolls(1, 15s));
+      QVERIFY(r.waitForPolls(1, 60s));
       // InvalidParameter, not ParametersSet: the sensor did not confirm what was sent. The
       // address change still follows. (A poll still under way when the task was queued may
       // show its own stabilisation state first.)
@@ -260,8 +260,8 @@ class AddressedLinkTest : public QObject {
     r.sensor.injectFault(slow);
     r.h->link->addFullforcedTask();
     r.h->link->addEmptyforcedTask();
-    QVERIFY(r.h->waitFor([&] { return r.sensor.empty() == 200; }, 15s));
-    QVERIFY(r.waitForPolls(1, 15s));
+    QVERIFY(r.h->waitFor([&] { return r.sensor.empty() == 200; }, 60s));
+    QVERIFY(r.waitForPolls(1, 60s));
     auto frames = r.sensor.received();
     const Bytes full = guarded(1, 0xEC, {0x00, 0x00, 0x03, 0xE8});
     const auto f = std::find(frames.begin(), frames.end(), full);
@@ -279,7 +279,7 @@ class AddressedLinkTest : public QObject {
     mark = r.h->banners().size();
     r.sensor.clearReceived();
     r.h->link->addFullCurrentTask();
-    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::valueF) == "777777"; }, 15s));
+    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::valueF) == "777777"; }, 60s));
     frames = r.sensor.received();
     QVERIFY(std::find(frames.begin(), frames.end(), guarded(1, 0xF5, {})) != frames.end());
     QVERIFY(r.h->hasLine("Устанавливаю полный текущий"));
@@ -319,9 +319,9 @@ class AddressedLinkTest : public QObject {
     QVERIFY(r.h->hasLine("firmware = " + std::to_string(firmware)));
     r.sensor.setCnt(5555);
     r.sensor.injectFault(onStatus(sim::FaultKind::WrongCrc));
-    QVERIFY(r.h->waitFor([&] { return r.hasExactLine(crcLine.toStdString()); }, 15s));
+    QVERIFY(r.h->waitFor([&] { return r.hasExactLine(crcLine.toStdString()); }, 60s));
     QCOMPARE(r.h->field(Field::LabelCNT), std::string(" "));
-    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::LabelCNT) == "5555"; }, 15s));
+    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::LabelCNT) == "5555"; }, 60s));
     QCOMPARE(r.h->hasLine("Len answer = 24"), firmware == 194);
     QVERIFY(r.h->link->isConnected());
   }

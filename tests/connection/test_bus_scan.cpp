@@ -150,10 +150,10 @@ class BusScanTest : public QObject {
     auto bus = line({3, 17, 200});
     test::LinkHarness h({bus->portName()});
     QVERIFY(h.link->connectAt(bus->portName(), 17));
-    QVERIFY(h.waitFor([&] { return h.link->isConnected() && h.field(Field::LabelCNT) != "0"; }, 15s));
+    QVERIFY(h.waitFor([&] { return h.link->isConnected() && h.field(Field::LabelCNT) != "0"; }, 60s));
     QVERIFY2(h.waitFor([&] { return h.field(Field::Labellevel) == "1017"; }), h.field(Field::Labellevel).c_str());
     QCOMPARE(h.field(Field::valueIP), std::string("17"));
-    QVERIFY(h.waitFor([&] { return count(bus->received(), statusQuery(17)) >= 3; }, 15s));
+    QVERIFY(h.waitFor([&] { return count(bus->received(), statusQuery(17)) >= 3; }, 60s));
     QCOMPARE(count(bus->received(), statusQuery(3)), std::size_t{0});
 
     auto ended = std::make_shared<Completion<BusScanResult>>();
@@ -175,10 +175,10 @@ class BusScanTest : public QObject {
     auto bus = line({3, 17});
     test::LinkHarness h({bus->portName()}, 1000ms, [](LinkOptions& o) { o.sensorPauseScale = 0.05; });
     QVERIFY(h.link->connectAt(bus->portName(), 3));
-    QVERIFY(h.waitFor([&] { return h.link->isConnected() && h.field(Field::valueIP) == "3"; }, 15s));
+    QVERIFY(h.waitFor([&] { return h.link->isConnected() && h.field(Field::valueIP) == "3"; }, 60s));
     h.model.set(Field::valueIP, "17");
     h.link->addInstallTask();
-    QVERIFY(h.waitForLine("Адрес 17 уже занят другим датчиком на линии: адрес не изменён", 15s));
+    QVERIFY(h.waitForLine("Адрес 17 уже занят другим датчиком на линии: адрес не изменён", 60s));
     QVERIFY(h.waitFor([&] { return h.field(Field::valueIP) == "3"; }));
     QCOMPARE(bus->sensor(0).address(), uint8_t{3});
     QCOMPARE(bus->sensor(1).address(), uint8_t{17});

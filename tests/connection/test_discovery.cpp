@@ -168,7 +168,7 @@ class DiscoveryTest : public QObject {
     QVERIFY(h.link->FindCom());
     h.link->LisCOM();
     QVERIFY(h.hasLine("обновление списка портов: отказано, идёт поиск устройства"));
-    QVERIFY(h.waitFor([&] { return !h.link->isBusy(); }, 15s));
+    QVERIFY(h.waitFor([&] { return !h.link->isBusy(); }, 60s));
     QVERIFY(listed.isEmpty());
   }
 

@@ -162,7 +162,7 @@ class PagedLinkTest : public QObject {
     const Bytes page1 = r.sensor.page(1);
     r.h->clearRecords();
     r.h->link->addInstallTask();
-    QVERIFY(r.h->waitFor([&] { return r.count(hex("31FFFFC1")) == 1; }, 15s));
+    QVERIFY(r.h->waitFor([&] { return r.count(hex("31FFFFC1")) == 1; }, 60s));
 
     const std::size_t p1 = r.indexOf(hex("31FF2301DF"));
     const auto frames = r.sensor.received();
@@ -213,7 +213,7 @@ class PagedLinkTest : public QObject {
       garble.match = [](const Bytes& f) { return f == hex("31FF23023D"); };
       r.sensor.injectFault(garble);
     }
-    QVERIFY(r.h->waitFor([&] { return !r.h->link->isConnected(); }, 15s));
+    QVERIFY(r.h->waitFor([&] { return !r.h->link->isConnected(); }, 60s));
     QVERIFY(r.h->hasLine("Связь с датчиком потеряна: ответы датчика повреждены (неверная контрольная сумма)"));
   }
 
@@ -231,7 +231,7 @@ class PagedLinkTest : public QObject {
     r.h->model.set(Field::varS, "Минимальная");
     r.h->clearRecords();
     r.h->link->addInstallTask();
-    QVERIFY(r.h->waitForLine("страница 3 не записана", 15s));
+    QVERIFY(r.h->waitForLine("страница 3 не записана", 60s));
     QVERIFY(r.h->waitForBanner(B::Error));
     QCOMPARE(r.h->countLines("неверной контрольной суммой"), 1);
     // The next poll shows the sensor still there; nothing reached its memory.

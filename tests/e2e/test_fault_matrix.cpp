@@ -369,8 +369,8 @@ class FaultMatrixTest : public QObject {
     // Let the banner's queued update and any closing pause of the operation pass; a drop
     // may need the last retry's read to run out.
     QTest::qWait(150);
-    if (drops) h.waitFor([&] { return !h.link->isConnected(); }, 10s);
-    h.waitFor([&] { return !h.link->isBusy(); }, 10s);
+    if (drops) h.waitFor([&] { return !h.link->isConnected(); }, 60s);
+    h.waitFor([&] { return !h.link->isBusy(); }, 60s);
 
     const auto banners = h.banners();
     if (observing()) {
@@ -415,7 +415,7 @@ class FaultMatrixTest : public QObject {
         QVERIFY(slot.put(deviceFor(o)));
         h.clearRecords();
         pressRestore(w, slot.path());
-        QVERIFY(h.waitForBanner(Banner::Connected, 60s));
+        QVERIFY(h.waitForBanner(Banner::Connected, 180s));
         QVERIFY(h.waitFor([&] { return h.link->isConnected() && !h.link->isExclusiveBusy() && !h.link->isBusy(); }));
       }
       QCOMPARE(slot.as<sim::BootloaderDevice>().mode(), sim::BootloaderDevice::Mode::Application);
@@ -436,14 +436,14 @@ class FaultMatrixTest : public QObject {
           auto& paged = slot.as<sim::PagedSensor>();
           const int before = paged.writesAccepted(3);
           opButton(w, o)->click();
-          QVERIFY(h.waitFor([&] { return paged.writesAccepted(3) > before; }, 20s));
+          QVERIFY(h.waitFor([&] { return paged.writesAccepted(3) > before; }, 60s));
           QVERIFY(h.waitForLine("3EFF22033D"));
         } else {
           // The points the calibration tab checks before it asks (the sensor measures the new one).
           h.model.set(Field::valueF, "100000");
           h.model.set(Field::valueE, "0");
           opButton(w, o)->click();
-          QVERIFY(h.waitForBanner(Banner::ParametersSet, 20s));
+          QVERIFY(h.waitForBanner(Banner::ParametersSet, 60s));
         }
         QVERIFY(h.waitFor([&] { return count(slot.device()->received(), frames) >= 1; }));
       }

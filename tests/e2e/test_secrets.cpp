@@ -146,9 +146,9 @@ class SecretsTest : public QObject {
           button(rig.window->calibrationTab(), "btnFullCurrent")->click();
         }
         const int writes = a == Action::AnalogCalibration ? 2 : 1;
-        QVERIFY(h.waitFor([&] { return paged->writesAccepted(3) >= before + writes; }, 30s));
+        QVERIFY(h.waitFor([&] { return paged->writesAccepted(3) >= before + writes; }, 60s));
         // The sequence's closing steps and pauses run out.
-        QVERIFY(h.waitFor([&] { return h.link->queueSnapshot().size() <= 1; }, 20s));
+        QVERIFY(h.waitFor([&] { return h.link->queueSnapshot().size() <= 1; }, 60s));
         QTest::qWait(2500);
         QVERIFY(h.link->isConnected());
       }

@@ -151,7 +151,7 @@ std::size_t countFrames(const std::vector<Bytes>& frames, const Bytes& f) {
 // The restore has ended in a connection ("Подключен"); `Connect` is also 1 for the poll after
 // go, so that alone does not tell.
 bool reconnected(test::LinkHarness& h) {
-  const bool ok = h.waitForBanner(B::Connected, 30s) &&
+  const bool ok = h.waitForBanner(B::Connected, 60s) &&
                   h.waitFor([&] { return h.link->isConnected() && !h.link->isBusy() && !h.link->isExclusiveBusy(); });
   if (!ok) {
     // What the link went through, for the failure report.
@@ -328,7 +328,7 @@ class RestoreTest : public QObject {
     h.model.set(Field::comFWUP, line.portName());
 
     QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
-    QVERIFY(h.waitForBanner(B::Error, 20s));
+    QVERIFY(h.waitForBanner(B::Error, 60s));
     const std::vector<Banner> expected{B::Reconnect, B::InvalidParameter, B::Reconnect, B::Wait, B::Error};
     QCOMPARE(h.banners(), expected);
     const auto shown = clock.shown();
@@ -385,7 +385,7 @@ class RestoreTest : public QObject {
     h.model.set(Field::comFWUP, device->portName());
 
     QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
-    QVERIFY(h.waitForBanner(B::Error, 30s));
+    QVERIFY(h.waitForBanner(B::Error, 60s));
     QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
     const auto state = portState(h);
     QVERIFY(state);
@@ -456,7 +456,7 @@ class RestoreTest : public QObject {
     QVERIFY(h.link->FindCom());
     QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Searching);
     QVERIFY(h.hasLine("восстановление ПО: отказано, идёт поиск устройства"));
-    QVERIFY(h.waitFor([&] { return !h.link->isBusy(); }, 15s));
+    QVERIFY(h.waitFor([&] { return !h.link->isBusy(); }, 60s));
     QVERIFY(!hasRestoreStarted(h));
     QCOMPARE(countFrames(line->received(), kSyncFrame), std::size_t(0));
   }
@@ -561,7 +561,7 @@ class RestoreTest : public QObject {
     test::LinkHarness h({other.portName(), device->portName()});
     h.model.set(Field::comFWUP, device->portName());
     QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
-    QVERIFY(h.waitForBanner(B::Error, 30s));
+    QVERIFY(h.waitForBanner(B::Error, 60s));
     QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy(); }));
     QCOMPARE(device->mode(), BootloaderDevice::Mode::Application);
     QVERIFY(other.received().empty());

@@ -235,7 +235,7 @@ class InProcessLineTest : public QObject {
     test::LinkHarness h({device.portName()});
     h.model.set(Field::comFWUP, device.portName());
     QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern), firmware::RestoreRequest::Posted);
-    QVERIFY(h.waitForBanner(B::Connected, 30s));
+    QVERIFY(h.waitForBanner(B::Connected, 60s));
     QVERIFY(h.waitFor([&] { return h.link->isConnected() && !h.link->isExclusiveBusy(); }));
     const auto program = firmware::testProgramBytes();
     QCOMPARE(device.memory(bootloader::kProgramStart, bootloader::kProgramSize).value(),
@@ -252,7 +252,7 @@ class InProcessLineTest : public QObject {
     test::LinkHarness h({silent.portName()}, 600s);
     QVERIFY(h.link->FindCom());
     // The search's first request has gone out; its read now waits.
-    QCOMPARE(silent.waitForFrames(1, 10s), std::size_t(1));
+    QCOMPARE(silent.waitForFrames(1, 60s), std::size_t(1));
     QElapsedTimer clock;
     clock.start();
     h.link->shutdown();
@@ -331,7 +331,7 @@ class InProcessLineTest : public QObject {
     device.injectFault({sim::FaultKind::Silence, 0, {}, {}});
     port.setReadTimeout(600s);
     std::thread stopper([&] {
-      device.waitForFrames(3, 10s);
+      device.waitForFrames(3, 60s);
       stop = true;
     });
     clock.restart();

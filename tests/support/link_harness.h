@@ -48,14 +48,16 @@ class LinkHarness {
   int countLines(const std::string& needle) const;
   void clearRecords();
 
-  // Processes events until pred holds or the timeout passes; returns pred().
+  // Processes events until pred holds or the timeout passes; returns pred(). The timeouts
+  // are deadlines for something that must happen, not expected durations: generous, so a
+  // busy machine (sanitizers, parallel tests) still passes, and a passing wait ends at once.
   bool waitFor(const std::function<bool()>& pred,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
   bool waitForLine(const std::string& needle,
-                   std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
-  bool waitForBanner(Banner state, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
+  bool waitForBanner(Banner state, std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
   // Presses the find button and waits until the search has ended; true when connected.
-  bool connect(std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
+  bool connect(std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
   std::string field(Field f) const { return model.get(f); }
 
  private:

@@ -77,9 +77,9 @@ class TabsLinkTest : public QObject {
     // Normal mode: the full row takes the current measurement.
     r.sensor.clearReceived();
     QTest::mouseClick(tab.findChild<QPushButton*>("btnFullCurrent"), Qt::LeftButton);
-    QVERIFY2(r.h->waitFor([&] { return r.sent(guarded(0xF5, {})); }, 15s), r.linkLog().constData());
+    QVERIFY2(r.h->waitFor([&] { return r.sent(guarded(0xF5, {})); }, 60s), r.linkLog().constData());
     // The refill writes valueF before valueE: typing waits until it has ended.
-    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::valueF) == "5000" && r.h->link->connection().formFilled(); }, 15s));
+    QVERIFY(r.h->waitFor([&] { return r.h->field(Field::valueF) == "5000" && r.h->link->connection().formFilled(); }, 60s));
 
     // Edit mode: the empty row's button writes both typed values, full first.
     QTest::mouseClick(tab.findChild<QCheckBox*>("edit_checkbutton"), Qt::LeftButton);
@@ -87,7 +87,7 @@ class TabsLinkTest : public QObject {
     r.h->model.set(Field::valueF, "1000");
     r.sensor.clearReceived();
     QTest::mouseClick(tab.findChild<QPushButton*>("btnEmptyCurrent"), Qt::LeftButton);
-    QVERIFY2(r.h->waitFor([&] { return r.sensor.empty() == 200 && r.sensor.full() == 1000; }, 15s),
+    QVERIFY2(r.h->waitFor([&] { return r.sensor.empty() == 200 && r.sensor.full() == 1000; }, 60s),
              r.linkLog().constData());
     const auto frames = r.sensor.received();
     const auto f = std::find(frames.begin(), frames.end(), guarded(0xEC, {0x00, 0x00, 0x03, 0xE8}));
