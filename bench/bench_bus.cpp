@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A full bus scan (addresses 1 to 254) of a simulated line with three Addressed sensors, wire
 // time emulated at 19200 baud, against its limit: each silent address's silence window, each
-// sensor's version and status exchanges on the wire, and the closing paged probe's window.
-// Prints figures; asserts nothing.
+// sensor's version and status exchanges on the wire, and the closing paged probe's window;
+// and the whole scan with its second pass over the silent addresses. Prints figures;
+// asserts nothing.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -40,17 +41,25 @@ int main(int argc, char** argv) {
   Link link(model, options);
   link.start();
 
-  const BusScanOptions scan;
-  QElapsedTimer clock;
-  clock.start();
-  const auto done = link.call<BusScanResult>("scan", [scan](LinkContext& c) { return scanBus(c, {}, scan); });
-  const auto result = done->waitFor(60s);
-  const double ms = clock.nsecsElapsed() / 1e6;
-  link.shutdown();
-  if (!result || result->found.size() != 3) {
+  // The first pass alone, against its limit; then the scan as the window and tavrin-cli run
+  // it, with its second pass over the addresses that stayed silent.
+  const auto timedScan = [&link](const BusScanOptions& scan, double* ms) -> bool {
+    QElapsedTimer clock;
+    clock.start();
+    const auto done = link.call<BusScanResult>("scan", [scan](LinkContext& c) { return scanBus(c, {}, scan); });
+    const auto result = done->waitFor(60s);
+    *ms = clock.nsecsElapsed() / 1e6;
+    if (result && result->found.size() == 3) return true;
     std::printf("bus scan: %zu sensors found, 3 expected\n", result ? result->found.size() : std::size_t{0});
-    return 1;
-  }
+    return false;
+  };
+  BusScanOptions scan;
+  scan.passes = 1;
+  double ms = 0;
+  double bothPassesMs = 0;
+  const bool found = timedScan(scan, &ms) && timedScan(BusScanOptions{}, &bothPassesMs);
+  link.shutdown();
+  if (!found) return 1;
 
   const auto window = [&](std::size_t request, std::size_t reply) {
     return static_cast<double>(replyWindow(request, reply, com_speed, scan.margin).count());
@@ -61,9 +70,11 @@ int main(int argc, char** argv) {
                          wireMs(addressed::kQueryLength + addressed::kStatusReplyLength);
   const double limit = silent * window(addressed::kQueryLength, addressed::kVersionReplyLength) + 3 * present +
                        window(paged::pageReadFrame(0).size(), paged::kPageFrameLength);
-  std::printf("bus scan 1-254, 3 sensors, 19200 baud: %.0f ms (limit %.0f ms: %d silence windows of %.0f ms)\n", ms,
+  std::printf("bus scan 1-254, first pass, 3 sensors, 19200 baud: %.0f ms (limit %.0f ms: %d silence windows of %.0f ms)\n", ms,
               limit, silent, window(addressed::kQueryLength, addressed::kVersionReplyLength));
   bench::figure("bus scan 1-254 / limit", ms, limit, "ms", 1.05);
   bench::figure("bus scan 1-254 / 7 s", ms, 7000, "ms", 1.0);
+  std::printf("bus scan 1-254 with its second pass: %.0f ms\n", bothPassesMs);
+  bench::figure("bus scan 1-254, both passes / 12 s", bothPassesMs, 12000, "ms", 1.0);
   return 0;
 }
