@@ -89,6 +89,27 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     }
   } restore{ser, linkTimeout};
 
+  // A sensor found: polled once for its reading, listed and reported.
+  std::vector<bool> listed(256, false);
+  const auto list = [&](uint8_t address, uint8_t firmware) -> bool {
+    FoundSensor found;
+    found.address = address;
+    found.firmware = firmware;
+    // The poll's reply is longer than the version's, and a record below firmware 195 one
+    // byte shorter than the read asks for.
+    ser.setReadTimeout(replyWindow(addressed::kQueryLength, addressed::kStatusReplyLength, com_speed, options.margin));
+    const auto status = sensor.exchange(addressed::queryFrame(address, addressed::kStatus), addressed::kStatusReplyLength);
+    ser.setReadTimeout(window);
+    if (!status) return false;
+    found.reading = readingOf(*status, address, found.firmware);
+    link.console("датчик на адресе " + std::to_string(address) + ", ПО " + std::to_string(found.firmware) +
+                 (found.reading ? ", уровень " + std::to_string(*found.reading->level) : ", опрос не удался"));
+    listed[address] = true;
+    result.found.push_back(found);
+    if (watch.found) watch.found(found);
+    return true;
+  };
+
   // One address asked: nullopt when the scan ends there.
   enum class Asked { Found, Noise, Silent };
   const auto ask = [&](int a) -> std::optional<Asked> {
@@ -96,11 +117,21 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     const Bytes query = addressed::queryFrame(address, addressed::kVersion);
     std::optional<addressed::VersionReply> version;
     bool answered = false;
-    // A damaged answer is asked once more.
-    for (int attempt = 0; attempt < 2 && !version; ++attempt) {
+    // A damaged answer is asked once more, and so is one that a late reply took the window of.
+    for (int attempt = 0, late = 0; attempt < 2 + late && !version; ++attempt) {
       const auto reply = sensor.exchange(query, addressed::kVersionReplyLength);
       if (!reply) return std::nullopt;
       if (reply->empty()) break;
+      // A whole version reply carries the address it comes from: one that came after its own
+      // window (an adapter holding bytes back) belongs there, not to this address as noise.
+      const uint8_t from = reply->size() > 1 ? (*reply)[1] : address;
+      if (from != address && late == 0 && addressed::isVersionReplyFrom(*reply, from)) {
+        ++late;
+        link.console("поздний ответ адреса " + std::to_string(from) + " в окне адреса " + std::to_string(a));
+        const auto lateVersion = addressed::parseVersion(*reply);
+        if (!listed[from] && lateVersion.firmware && !list(from, *lateVersion.firmware)) return std::nullopt;
+        continue;
+      }
       answered = true;
       if (addressed::isVersionReplyFrom(*reply, address)) version = addressed::parseVersion(*reply);
     }
@@ -111,21 +142,8 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
       if (watch.noise) watch.noise(address);
       return Asked::Noise;
     }
-    FoundSensor found;
-    found.address = address;
-    found.firmware = *version->firmware;
-    // The poll's reply is longer than the version's, and a record below firmware 195 one
-    // byte shorter than the read asks for.
-    ser.setReadTimeout(replyWindow(addressed::kQueryLength, addressed::kStatusReplyLength, com_speed, options.margin));
-    const auto status = sensor.exchange(addressed::queryFrame(address, addressed::kStatus), addressed::kStatusReplyLength);
-    ser.setReadTimeout(window);
-    if (!status) return std::nullopt;
-    found.reading = readingOf(*status, address, found.firmware);
-    link.console("датчик на адресе " + std::to_string(a) + ", ПО " + std::to_string(found.firmware) +
-                 (found.reading ? ", уровень " + std::to_string(*found.reading->level) : ", опрос не удался"));
-    result.found.push_back(found);
-    if (watch.found) watch.found(found);
-    return Asked::Found;
+    if (listed[address]) return Asked::Found;
+    return list(address, *version->firmware) ? std::optional(Asked::Found) : std::nullopt;
   };
 
   std::vector<int> toAsk;
@@ -147,6 +165,8 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
       if (!asked) return ended(result, link.stopping() ? BusScanResult::Ended::Closing : BusScanResult::Ended::PortFailed);
       if (*asked == Asked::Silent) silent.push_back(a);
     }
+    // An address whose reply came late, in a later address's window, is no longer silent.
+    std::erase_if(silent, [&listed](int a) { return listed[static_cast<std::size_t>(a)]; });
     toAsk = std::move(silent);
   }
   for (int a : toAsk) result.silent.push_back(static_cast<uint8_t>(a));

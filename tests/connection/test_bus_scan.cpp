@@ -121,6 +121,22 @@ class BusScanTest : public QObject {
     QVERIFY(h.hasLine("поиск датчиков на шине: найдено датчиков: 2, не ответили адресов: 18 после проходов: 2"));
   }
 
+  // A reply that comes after its own window lands in the next address's: it names the
+  // sensor it comes from, which is listed, and the next address is not taken for noise.
+  void aLateReplyIsCreditedToItsAddress() {
+    auto bus = line({3, 17});
+    bus->injectFault({sim::FaultKind::Delay, 0, kTestMargin + 100ms, [](const Bytes& f) { return f == versionQuery(3); }});
+    test::LinkHarness h({bus->portName()});
+    const BusScanResult r = scan(h, 1, 20);
+    QCOMPARE(r.ended, BusScanResult::Ended::Done);
+    QCOMPARE(addressesOf(r.found), (std::vector<int>{3, 17}));
+    QVERIFY(r.noisy.empty());
+    QVERIFY(h.hasLine("поздний ответ адреса 3 в окне адреса 4"));
+    QCOMPARE(count(bus->received(), statusQuery(3)), std::size_t{1});
+    // Address 4, whose window the late reply took, is asked again.
+    QCOMPARE(count(bus->received(), versionQuery(4)), std::size_t{3});
+  }
+
   void stopsWithinOneExchange() {
     auto bus = line({200});
     test::LinkHarness h({bus->portName()});
