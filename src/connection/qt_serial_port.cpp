@@ -6,6 +6,10 @@
 #if defined(Q_OS_UNIX)
 #include <poll.h>
 #endif
+#if defined(Q_OS_LINUX)
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
 
 #include "connection/port_problem.h"
 
@@ -23,6 +27,37 @@ bool hungUp(const QSerialPort& port) {
 #else
   (void)port;
   return false;
+#endif
+}
+// A USB adapter (FTDI's above all) holds back a reply shorter than its packet until its
+// latency timer runs out, 16 ms by default: with the port's low-latency flag it is 1 ms.
+// Returns the flags to put back, or nothing when the port has no such flag (a
+// pseudo-terminal, a driver without it), which is then used as it is.
+std::optional<int> askLowLatency(const QSerialPort& port) {
+#if defined(Q_OS_LINUX)
+  const int fd = static_cast<int>(port.handle());
+  serial_struct ss{};
+  if (::ioctl(fd, TIOCGSERIAL, &ss) != 0 || (ss.flags & ASYNC_LOW_LATENCY) != 0) return std::nullopt;
+  const int before = ss.flags;
+  ss.flags |= ASYNC_LOW_LATENCY;
+  if (::ioctl(fd, TIOCSSERIAL, &ss) != 0) return std::nullopt;
+  return before;
+#else
+  (void)port;
+  return std::nullopt;
+#endif
+}
+
+void restoreSerialFlags(const QSerialPort& port, int flags) {
+#if defined(Q_OS_LINUX)
+  const int fd = static_cast<int>(port.handle());
+  serial_struct ss{};
+  if (::ioctl(fd, TIOCGSERIAL, &ss) != 0) return;
+  ss.flags = flags;
+  ::ioctl(fd, TIOCSSERIAL, &ss);
+#else
+  (void)port;
+  (void)flags;
 #endif
 }
 }  // namespace
@@ -58,12 +93,17 @@ bool QtSerialPort::open(std::string* error) {
   port_->setRequestToSend(true);
   port_->clearError();
   port_->clear(QSerialPort::AllDirections);
+  flagsBefore_ = askLowLatency(*port_);
   broken_ = false;
   return true;
 }
 
 void QtSerialPort::close() {
-  if (port_->isOpen()) port_->close();
+  if (port_->isOpen()) {
+    if (flagsBefore_) restoreSerialFlags(*port_, *flagsBefore_);
+    port_->close();
+  }
+  flagsBefore_.reset();
   broken_ = false;
 }
 

@@ -6,6 +6,7 @@
 #include <QSerialPort>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "connection/serial_port.h"
 
@@ -41,6 +42,8 @@ class QtSerialPort : public SerialPort {
   int baud_ = 19200;
   std::chrono::milliseconds timeout_{1000};
   bool broken_ = false;  // the line went away while open: every later operation fails
+  // The port's serial flags before low latency was asked for, put back when it closes.
+  std::optional<int> flagsBefore_;
 };
 
 }  // namespace tavrin
