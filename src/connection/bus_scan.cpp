@@ -30,6 +30,9 @@ std::optional<Reading> readingOf(ByteView reply, uint8_t address, uint8_t firmwa
   return r;
 }
 
+// A reply later than this is not a slow adapter's: the windows do not grow for it.
+constexpr auto kLongestLearnedDelay = std::chrono::milliseconds(500);
+
 BusScanResult ended(BusScanResult result, BusScanResult::Ended how) {
   result.ended = how;
   return result;
@@ -77,8 +80,23 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
   }
   link.console(std::string(kBusScanJobName) + ": порт " + port + ", адреса " + std::to_string(options.from) +
                "-" + std::to_string(options.to));
-  const auto window = scanWindow(com_speed, options.margin);
+  auto window = scanWindow(com_speed, options.margin);
   ser.setReadTimeout(window);
+  // How much later than its wire time this line's replies come, learned from the replies: a
+  // USB adapter's latency timer holds every reply back by about the same time. Every window
+  // of the rest of the scan grows by it.
+  std::chrono::milliseconds delay{0};
+  std::vector<std::chrono::steady_clock::time_point> askedAt(256);
+  const auto learnDelay = [&](uint8_t from) {
+    const auto took = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - askedAt[from]);
+    const auto extra = took - scanWindow(com_speed, std::chrono::milliseconds(0));
+    if (extra <= delay || extra > kLongestLearnedDelay) return;
+    delay = extra;
+    window = scanWindow(com_speed, options.margin) + delay;
+    ser.setReadTimeout(window);
+    link.console(std::string(kBusScanJobName) + ": ответы приходят на " + std::to_string(delay.count()) +
+                 " мс позже, окно тишины " + std::to_string(window.count()) + " мс");
+  };
   // Every end gives the port back closed, with the link's own timeout.
   struct Restore {
     SerialPort& ser;
@@ -97,7 +115,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     found.firmware = firmware;
     // The poll's reply is longer than the version's, and a record below firmware 195 one
     // byte shorter than the read asks for.
-    ser.setReadTimeout(replyWindow(addressed::kQueryLength, addressed::kStatusReplyLength, com_speed, options.margin));
+    ser.setReadTimeout(replyWindow(addressed::kQueryLength, addressed::kStatusReplyLength, com_speed, options.margin) + delay);
     const auto status = sensor.exchange(addressed::queryFrame(address, addressed::kStatus), addressed::kStatusReplyLength);
     ser.setReadTimeout(window);
     if (!status) return false;
@@ -119,12 +137,14 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     bool answered = false;
     // A damaged answer is asked once more, and so is one that a late reply took the window of.
     for (int attempt = 0, late = 0; attempt < 2 + late && !version; ++attempt) {
+      askedAt[address] = std::chrono::steady_clock::now();
       const auto reply = sensor.exchange(query, addressed::kVersionReplyLength);
       if (!reply) return std::nullopt;
       if (reply->empty()) break;
       // A whole version reply carries the address it comes from: one that came after its own
       // window (an adapter holding bytes back) belongs there, not to this address as noise.
       const uint8_t from = reply->size() > 1 ? (*reply)[1] : address;
+      if (addressed::isVersionReplyFrom(*reply, from)) learnDelay(from);
       if (from != address && late == 0 && addressed::isVersionReplyFrom(*reply, from)) {
         ++late;
         link.console("поздний ответ адреса " + std::to_string(from) + " в окне адреса " + std::to_string(a));

@@ -137,6 +137,32 @@ class BusScanTest : public QObject {
     QCOMPARE(count(bus->received(), versionQuery(4)), std::size_t{3});
   }
 
+  // An adapter that holds every reply back (a USB latency timer of 16 or 20 ms) against the
+  // scan's own window: the first late reply teaches the scan the delay, and every sensor is
+  // found with no address taken for noise.
+  void everyReplyHeldBack_data() {
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("16 ms") << 16;
+    QTest::newRow("20 ms") << 20;
+  }
+  void everyReplyHeldBack() {
+    QFETCH(int, delayMs);
+    auto bus = line({3, 17, 40});
+    for (int i = 0; i < 400; ++i) bus->injectFault({sim::FaultKind::Delay, 0, std::chrono::milliseconds(delayMs), {}});
+    test::LinkHarness h({bus->portName()});
+    BusScanOptions options;
+    options.to = 45;
+    const auto done = h.link->call<BusScanResult>("scan", [options](LinkContext& c) { return scanBus(c, {}, options); });
+    const auto r = done->waitFor(60s);
+    QVERIFY(r);
+    QCOMPARE(r->ended, BusScanResult::Ended::Done);
+    auto found = addressesOf(r->found);
+    std::sort(found.begin(), found.end());
+    QCOMPARE(found, (std::vector<int>{3, 17, 40}));
+    QVERIFY(r->noisy.empty());
+    QVERIFY(h.hasLine("мс позже, окно тишины"));
+  }
+
   void stopsWithinOneExchange() {
     auto bus = line({200});
     test::LinkHarness h({bus->portName()});
