@@ -144,8 +144,9 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
       // A whole version reply carries the address it comes from: one that came after its own
       // window (an adapter holding bytes back) belongs there, not to this address as noise.
       const uint8_t from = reply->size() > 1 ? (*reply)[1] : address;
-      if (addressed::isVersionReplyFrom(*reply, from)) learnDelay(from);
-      if (from != address && late == 0 && addressed::isVersionReplyFrom(*reply, from)) {
+      const bool whole = addressed::isVersionReplyFrom(*reply, from);
+      if (whole) learnDelay(from);
+      if (whole && from != address && late == 0) {
         ++late;
         link.console("поздний ответ адреса " + std::to_string(from) + " в окне адреса " + std::to_string(a));
         const auto lateVersion = addressed::parseVersion(*reply);
@@ -153,7 +154,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
         continue;
       }
       answered = true;
-      if (addressed::isVersionReplyFrom(*reply, address)) version = addressed::parseVersion(*reply);
+      if (whole && from == address) version = addressed::parseVersion(*reply);
     }
     if (!answered) return Asked::Silent;
     if (!version || !version->firmware) {
@@ -192,7 +193,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
   for (int a : toAsk) result.silent.push_back(static_cast<uint8_t>(a));
 
   // A paged sensor answers at the broadcast address whatever else is on the line.
-  ser.setReadTimeout(replyWindow(paged::pageReadFrame(0).size(), paged::kPageFrameLength, com_speed, options.margin));
+  ser.setReadTimeout(replyWindow(paged::pageReadFrame(0).size(), paged::kPageFrameLength, com_speed, options.margin) + delay);
   const auto page0 = sensor.exchange(paged::pageReadFrame(0), paged::kPageFrameLength);
   if (!page0) return ended(result, link.stopping() ? BusScanResult::Ended::Closing : BusScanResult::Ended::PortFailed);
   if (paged::kindOf(*page0) != SensorKind::NONE) {
