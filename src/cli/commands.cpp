@@ -104,12 +104,10 @@ struct Sensor {
     const auto result = task(Task::status, refill);
     if (!result || result->outcome == Outcome::Interrupted) return interruptedStatus();
     const auto failed = [why](const std::string& reason) { return why ? (*why = reason, ExchangeFailed) : fail(ExchangeFailed, reason); };
-    if (endsConnection(result->outcome)) return failed(say(TavrinCli::tr("обмен не удался: %1"), {link->lineTroubleReason()}));
+    if (endsConnection(result->outcome)) return failed(link->lineFailure());
     if (!result->reading || (refill && !result->reading->settings)) {
       // Garbled on the line, or a well-formed reply that says nothing usable.
-      const LineTrouble line = link->lineTrouble();
-      if (line == LineTrouble::Damaged || line == LineTrouble::Cut)
-        return failed(say(TavrinCli::tr("обмен не удался: %1"), {link->lineTroubleReason()}));
+      if (link->lineFailed()) return failed(link->lineFailure());
       return failed(say(TavrinCli::tr("обмен не удался: на опрос нет верного ответа")));
     }
     if (result->reading->settings) fillForm(*result->reading->settings, form);
@@ -525,7 +523,7 @@ int runCalibrate(const CliOptions& o, const std::atomic<bool>& interrupted) {
   // The points as the sensor holds them now, read where it keeps them.
   const auto points = s.link->call<PointsResult>([](LinkContext& c) { return c.sensor().calibrationPoints(); });
   if (!points || points->outcome == Outcome::Interrupted) return s.interruptedStatus();
-  if (endsConnection(points->outcome)) return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался: %1"), {s.link->lineTroubleReason()}));
+  if (endsConnection(points->outcome)) return fail(ExchangeFailed, s.link->lineFailure());
   if (points->outcome != Outcome::Done)
     return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался: точки калибровки не прочитаны (%1)"),
                                     {std::string(outcomeReason(points->outcome))}));

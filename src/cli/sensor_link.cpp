@@ -57,8 +57,8 @@ ExitStatus SensorLink::connect(std::string* why) {
       return NoPort;
     case Discovered::LineLost:
       // A sensor that stays silent is not there; a line that fails is not a missing sensor.
-      if (lineTrouble() != LineTrouble::Silence && lineTrouble() != LineTrouble::None) {
-        *why = say(TavrinCli::tr("обмен не удался: %1"), {lineTroubleReason()});
+      if (lineFailed()) {
+        *why = lineFailure();
         return ExchangeFailed;
       }
       break;
@@ -79,6 +79,13 @@ std::string SensorLink::lineTroubleReason() const {
     case LineTrouble::None: break;
   }
   return say(TavrinCli::tr("нет верного ответа"));
+}
+
+std::string SensorLink::lineFailure() const { return say(TavrinCli::tr("обмен не удался: %1"), {lineTroubleReason()}); }
+
+bool SensorLink::lineFailed() const {
+  const LineTrouble t = lineTrouble();
+  return t == LineTrouble::Gone || t == LineTrouble::Cut || t == LineTrouble::Damaged;
 }
 
 }  // namespace tavrin::cli

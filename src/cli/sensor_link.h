@@ -54,10 +54,15 @@ class SensorLink {
   Link& link() { return *link_; }
   // What the last exchange of the last call said about the line.
   LineTrouble lineTrouble() const { return lineTrouble_; }
-  // Why the line dropped, for a script's error line.
-  std::string lineTroubleReason() const;
+  // The error line of an exchange that failed on the line.
+  std::string lineFailure() const;
+  // The last exchange failed on the line itself: gone, cut or garbled, not a silent sensor.
+  bool lineFailed() const;
 
  private:
+  // Why the line dropped, in the words of a script's error line.
+  std::string lineTroubleReason() const;
+
   std::atomic<LineTrouble> lineTrouble_{LineTrouble::None};
   const std::atomic<bool>* interrupted_;
   std::optional<int> address_;

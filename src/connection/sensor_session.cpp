@@ -5,11 +5,6 @@
 
 namespace tavrin {
 
-namespace {
-constexpr const char* kLineGone = "порт пропал или линия оборвалась";
-
-}  // namespace
-
 SensorSession::SensorSession(LinkContext& link, DriverFactory makeDriver)
     : link_(link), makeDriver_(std::move(makeDriver)) {}
 
@@ -66,7 +61,6 @@ PointsResult SensorSession::calibrationPoints() {
 
 void SensorSession::release(const std::string& why) {
   trouble("Связь с датчиком завершена: " + why);
-  lastTrouble_.clear();
   lineTrouble_ = LineTrouble::None;
   Nondata();
 }
@@ -80,10 +74,7 @@ bool SensorSession::send(ByteView frame) {
   link_.serveAtOnceJobs();
   if (link_.stopping()) return false;
   const bool sent = link_.port().write(frame);
-  if (!sent) {
-    lastTrouble_ = kLineGone;
-    lineTrouble_ = LineTrouble::Gone;
-  }
+  if (!sent) lineTrouble_ = LineTrouble::Gone;
   return sent;
 }
 
@@ -96,22 +87,29 @@ std::optional<Bytes> SensorSession::receive(std::size_t n) {
 }
 
 void SensorSession::noteTrouble(const std::optional<Bytes>& reply, std::size_t n) {
-  if (!reply) {
-    lastTrouble_ = kLineGone;
+  if (!reply)
     lineTrouble_ = LineTrouble::Gone;
-  } else if (reply->empty()) {
-    lastTrouble_ = "датчик не отвечает";
+  else if (reply->empty())
     lineTrouble_ = LineTrouble::Silence;
-  } else if (reply->size() < n) {
-    lastTrouble_ = "ответ датчика оборван (" + std::to_string(reply->size()) + " байт из " + std::to_string(n) + ")";
+  else if (reply->size() < n)
     lineTrouble_ = LineTrouble::Cut;
-  } else if (n > 1 && !crc8At(*reply, n - 1)) {
-    lastTrouble_ = "ответы датчика повреждены (неверная контрольная сумма)";
+  else if (n > 1 && !crc8At(*reply, n - 1))
     lineTrouble_ = LineTrouble::Damaged;
-  } else {
-    lastTrouble_.clear();
+  else
     lineTrouble_ = LineTrouble::None;
+  if (lineTrouble_ == LineTrouble::Cut) cutAt_ = {reply->size(), n};
+}
+
+std::string SensorSession::lineTroubleText() const {
+  switch (lineTrouble_) {
+    case LineTrouble::Gone: return "порт пропал или линия оборвалась";
+    case LineTrouble::Silence: return "датчик не отвечает";
+    case LineTrouble::Cut:
+      return "ответ датчика оборван (" + std::to_string(cutAt_.first) + " байт из " + std::to_string(cutAt_.second) + ")";
+    case LineTrouble::Damaged: return "ответы датчика повреждены (неверная контрольная сумма)";
+    case LineTrouble::None: break;
   }
+  return {};
 }
 
 void SensorSession::discardInput() {
@@ -141,7 +139,7 @@ std::string SensorSession::devicePassword() const { return tavrin::devicePasswor
 
 void SensorSession::Nondata() {
   // Why, for whoever reads the console or the log; the banner says only that it dropped.
-  if (connected() && !lastTrouble_.empty()) trouble("Связь с датчиком потеряна: " + lastTrouble_);
+  if (connected() && lineTrouble_ != LineTrouble::None) trouble("Связь с датчиком потеряна: " + lineTroubleText());
   link_.showBanner(Banner::NoConnection);
   link_.port().close();
   link_.setConnected(false);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "connection/job.h"
 #include "connection/readings.h"
@@ -80,10 +81,12 @@ class SensorSession final : public Session {
   void Nondata();
   // What the last exchange says about the line, for a dropped connection's console line.
   void noteTrouble(const std::optional<Bytes>& reply, std::size_t n);
+  // That console line's reason.
+  std::string lineTroubleText() const;
 
   LinkContext& link_;
-  std::string lastTrouble_;
   LineTrouble lineTrouble_ = LineTrouble::None;
+  std::pair<std::size_t, std::size_t> cutAt_;  // a cut answer's bytes received and asked for
   DriverFactory makeDriver_;
   std::unique_ptr<SensorDriver> driver_;
   Stabilizer stabilizer_;
