@@ -212,7 +212,8 @@ class BusScanTest : public QObject {
     QVERIFY(!h.link->isConnected());
   }
 
-  // An address another sensor on the line already has is refused: both stay reachable.
+  // An address another sensor on the line already has refuses the whole write before anything
+  // is sent: both stay reachable, and no banner says the settings were set.
   void addressChangeToATakenAddressIsRefused() {
     auto bus = line({3, 17});
     test::LinkHarness h({bus->portName()}, 1000ms, [](LinkOptions& o) { o.sensorPauseScale = 0.05; });
@@ -220,12 +221,16 @@ class BusScanTest : public QObject {
     QVERIFY(h.waitFor([&] { return h.link->isConnected() && h.field(Field::valueIP) == "3"; }, 60s));
     h.model.set(Field::valueIP, "17");
     h.link->addInstallTask();
-    QVERIFY(h.waitForLine("Адрес 17 уже занят другим датчиком на линии: адрес не изменён", 60s));
+    QVERIFY(h.waitForLine("Адрес 17 уже занят другим датчиком на линии: параметры не отправлены, адрес не изменён", 60s));
     QVERIFY(h.waitFor([&] { return h.field(Field::valueIP) == "3"; }));
     QCOMPARE(bus->sensor(0).address(), uint8_t{3});
     QCOMPARE(bus->sensor(1).address(), uint8_t{17});
     const auto frames = bus->received();
-    QVERIFY(std::none_of(frames.begin(), frames.end(), [](const Bytes& f) { return f.size() > 2 && f[2] == 0xFB; }));
+    // Neither the settings nor the address went out: the write was refused as a whole.
+    QVERIFY(std::none_of(frames.begin(), frames.end(), [](const Bytes& f) { return f.size() > 2 && (f[2] == 0xFB || f[2] == 0xF2); }));
+    const auto banners = h.banners();
+    QVERIFY(std::find(banners.begin(), banners.end(), Banner::InvalidParameter) != banners.end());
+    QVERIFY(std::find(banners.begin(), banners.end(), Banner::ParametersSet) == banners.end());
     QVERIFY(h.link->isConnected());
   }
 

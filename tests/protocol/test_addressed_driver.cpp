@@ -456,16 +456,16 @@ class AddressedDriverTest : public QObject {
   }
 
   // On a shared line: a sensor already answering at the new address keeps it; the one being
-  // set keeps its own, and both stay reachable.
+  // set keeps its own and its settings, since the address is asked before anything is
+  // written, and both stay reachable.
   void addressChangeRefusedWhileTaken() {
     Fixture f;
     f.s.fields[Field::valueIP] = "9";
     const Bytes otherSensor = withCrc8({0x3E, 0x09, 0xFC, 0x54, 0x56, 0x01, 0x02, 195, 0x00});
-    f.s.replies = {echo(0x01, 0x00, 0x8F), otherSensor};
+    f.s.replies = {otherSensor};
     QCOMPARE(f.s.endedBy(f.d.F2()).outcome, Outcome::Refused);
-    QCOMPARE(f.s.sent.size(), std::size_t{2});
-    QCOMPARE(f.s.sent[1], withCrc8({0x31, 0x09, 0xFC}));
-    QCOMPARE(f.s.banners, (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::InvalidParameter, B::Stabilized}));
+    QCOMPARE(f.s.sent, std::vector<Bytes>{withCrc8({0x31, 0x09, 0xFC})});
+    QCOMPARE(f.s.banners, (std::vector<Banner>{B::InvalidParameter, B::Stabilized}));
     QCOMPARE(f.s.fields[Field::valueIP], std::string("1"));
     QCOMPARE(f.s.adr, Bytes{0x01});
     QVERIFY(f.s.hasLine("Адрес 9 уже занят другим датчиком на линии"));
@@ -495,8 +495,12 @@ class AddressedDriverTest : public QObject {
     const auto adr = static_cast<uint8_t>(current);
     f.s.adr = {adr};
     f.s.fields[Field::valueIP] = text.toStdString();
-    // The form's start values echoed; nobody answers at the new address; then a poll.
-    f.s.replies = {echo(adr, 0x00, 0x8F), Bytes{}, Rec{}.bytes()};
+    // Nobody answers at a new address (asked before anything is written); the form's start
+    // values echoed; then a poll.
+    if (next > 0)
+      f.s.replies = {Bytes{}, echo(adr, 0x00, 0x8F), Rec{}.bytes()};
+    else
+      f.s.replies = {echo(adr, 0x00, 0x8F), Rec{}.bytes()};
     f.s.endedBy(f.d.F2());
     QCOMPARE(f.s.nondataCalls, 0);
     if (next == 0) {
@@ -512,8 +516,8 @@ class AddressedDriverTest : public QObject {
     } else {
       const auto to = static_cast<uint8_t>(next);
       QCOMPARE(f.s.sent.size(), std::size_t{3});
-      // Whether another sensor holds the new address is asked first.
-      QCOMPARE(f.s.sent[1], withCrc8({0x31, to, 0xFC}));
+      // Whether another sensor holds the new address is asked first of all.
+      QCOMPARE(f.s.sent[0], withCrc8({0x31, to, 0xFC}));
       QCOMPARE(f.s.sent[2], guarded(adr, 0xFB, {to}));
       QCOMPARE(f.s.banners, (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::AddressChange, B::Stabilized}));
       QCOMPARE(f.s.pauses, (std::vector<long long>{4000, 2000, 1000}));

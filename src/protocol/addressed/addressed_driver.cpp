@@ -139,6 +139,10 @@ WriteResult AddressedDriver::F2() {
     return {Outcome::BadInput};
   }
 
+  // A taken address refuses the whole write before anything goes out: a banner that said
+  // the settings were set would be wrong a few seconds later.
+  if (const auto refused = refuseTakenAddress()) return {*refused};
+
   const Bytes frame = writeFrame(address(), kSettingsWrite, Bytes{flags, *mode});
   s.console(toHex(frame));
   const auto reply = s.exchange(frame, kSettingsEchoLength);
@@ -165,6 +169,25 @@ WriteResult AddressedDriver::F2() {
   return {intact ? Outcome::Refused : Outcome::Unconfirmed};
 }
 
+std::optional<Outcome> AddressedDriver::refuseTakenAddress() {
+  const std::string current = std::to_string(bytes_to_int(s.messageAdr()));
+  const std::string text = s.form(Field::valueIP);
+  if (text == current) return std::nullopt;
+  // An address that is no address is refused where it would be changed.
+  const auto next = settingsAddress(text);
+  if (!next) return std::nullopt;
+  // On a shared line another sensor may have that address already; both would then answer
+  // every request to it and neither could be reached again.
+  const auto taken = s.exchange(queryFrame(*next, kVersion), kVersionReplyLength);
+  if (!taken) return Outcome::PortFailed;
+  if (taken->empty()) return std::nullopt;
+  s.trouble("Адрес " + text + " уже занят другим датчиком на линии: параметры не отправлены, адрес не изменён");
+  s.step(Step::AddressRefused, current);
+  if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
+  s.step(Step::Settled);
+  return Outcome::Refused;
+}
+
 Outcome AddressedDriver::changeAddress() {
   const std::string current = std::to_string(bytes_to_int(s.messageAdr()));
   const std::string text = s.form(Field::valueIP);
@@ -176,18 +199,6 @@ Outcome AddressedDriver::changeAddress() {
     if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
     s.step(Step::Settled);
     return Outcome::BadInput;
-  }
-
-  // On a shared line another sensor may have that address already; both would then answer
-  // every request to it and neither could be reached again.
-  const auto taken = s.exchange(queryFrame(*next, kVersion), kVersionReplyLength);
-  if (!taken) return Outcome::PortFailed;
-  if (!taken->empty()) {
-    s.trouble("Адрес " + text + " уже занят другим датчиком на линии: адрес не изменён");
-    s.step(Step::AddressRefused, current);
-    if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
-    s.step(Step::Settled);
-    return Outcome::Refused;
   }
 
   s.console(text + " <=Смена сетевого адреса ");

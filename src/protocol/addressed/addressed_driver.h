@@ -28,6 +28,9 @@ class AddressedDriver : public SensorDriver {
   Reading readingOf(ByteView reply);
   // The address change after a settings write.
   Outcome changeAddress();
+  // Asks the address the form gives, when it is a new one: a sensor answering there refuses
+  // the write (shown and told). Nothing when the write may go on.
+  std::optional<Outcome> refuseTakenAddress();
   // Sends a calibration command, reports its steps and discards its reply.
   WriteResult calibrate(const Calibration& c);
 
