@@ -223,6 +223,8 @@ Discovered firmwarepac(LinkContext& link, const Bytes& reply) {
     }
     link.state().setFirmware(version.firmware);
     link.console("firmware = " + std::to_string(*version.firmware));
+    // On a shared line the address says which sensor this is.
+    link.console("Подключен датчик: порт " + link.port().portName() + ", адрес " + std::to_string(address));
   }
   link.showBanner(Banner::Connected);
   // Once a connection: a USB adapter that kept its latency timer makes every reply late.

@@ -180,14 +180,14 @@ class AddressedLinkTest : public QObject {
     const Bytes write = guarded(1, 0xF2, {0x04, 0x8A});
     const Bytes change = guarded(1, 0xFB, {0x09});
     auto w = std::find(frames.begin(), frames.end(), write);
-    QVERIFY(w != frames.end());
-    QVERIFY(frames.end() - w > 3);
-    // Whether another sensor on the line answers at 9 is asked first.
-    QCOMPARE(*(w + 1), withCrc8({0x31, 0x09, 0xFC}));
-    QCOMPARE(*(w + 2), change);
+    QVERIFY(w != frames.end() && w != frames.begin());
+    QVERIFY(frames.end() - w > 2);
+    // Whether another sensor on the line answers at 9 is asked before anything is written.
+    QCOMPARE(*(w - 1), withCrc8({0x31, 0x09, 0xFC}));
+    QCOMPARE(*(w + 1), change);
     // From the address change on, every request goes to the new address.
-    QCOMPARE(*(w + 3), statusFrame(9));
-    QVERIFY(std::find(w + 3, frames.end(), statusFrame(1)) == frames.end());
+    QCOMPARE(*(w + 2), statusFrame(9));
+    QVERIFY(std::find(w + 2, frames.end(), statusFrame(1)) == frames.end());
     QVERIFY(r.h->hasLine("Ответ на установку параметра пришел верный"));
     QVERIFY(r.h->hasLine("9 <=Смена сетевого адреса "));
     QCOMPARE(r.bannersSince(mark), (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::AddressChange, B::Stabilized}));
