@@ -9,6 +9,7 @@ LinkHooks linkHooks(Link& link) {
   LinkHooks hooks;
   hooks.addTask = [&link](Task t) { link.addTask(t); };
   hooks.console = [&link](const std::string& line) { link.consoleLine(line); };
+  hooks.trouble = [&link](const std::string& line) { link.troubleLine(line); };
   hooks.lastLevel = [&link] { return link.level(); };
   hooks.sensorKind = [&link] { return link.sensorKind(); };
   hooks.refreshPorts = [&link] { link.LisCOM(); };

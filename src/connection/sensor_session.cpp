@@ -31,6 +31,13 @@ PollResult SensorSession::status() {
   return result;
 }
 
+PollResult SensorSession::statusOfStartingSensor() {
+  startingUp_ = true;
+  PollResult result = status();
+  startingUp_ = false;
+  return result;
+}
+
 TaskResult SensorSession::perform(Task task) {
   if (task == Task::status) {
     PollResult poll = status();
@@ -139,7 +146,8 @@ std::string SensorSession::devicePassword() const { return tavrin::devicePasswor
 
 void SensorSession::Nondata() {
   // Why, for whoever reads the console or the log; the banner says only that it dropped.
-  if (connected() && lineTrouble_ != LineTrouble::None) trouble("Связь с датчиком потеряна: " + lineTroubleText());
+  if (connected() && !startingUp_ && lineTrouble_ != LineTrouble::None)
+    trouble("Связь с датчиком потеряна: " + lineTroubleText());
   link_.showBanner(Banner::NoConnection);
   link_.port().close();
   link_.setConnected(false);

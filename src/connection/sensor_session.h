@@ -45,6 +45,9 @@ class SensorSession final : public Session {
   // One poll of the recognised sensor, and one task of the polling worker. A poll or task
   // that ends with the line failed or the sensor silent ends the connection here (Nondata).
   PollResult status();
+  // One poll of a sensor that is just starting its program: silence there ends the poll's
+  // connection without telling of a lost one.
+  PollResult statusOfStartingSensor();
   TaskResult perform(Task task);
   // The calibration points the sensor holds now.
   PointsResult calibrationPoints();
@@ -86,6 +89,7 @@ class SensorSession final : public Session {
 
   LinkContext& link_;
   LineTrouble lineTrouble_ = LineTrouble::None;
+  bool startingUp_ = false;  // a drop now is no lost connection
   std::pair<std::size_t, std::size_t> cutAt_;  // a cut answer's bytes received and asked for
   DriverFactory makeDriver_;
   std::unique_ptr<SensorDriver> driver_;

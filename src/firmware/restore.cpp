@@ -272,13 +272,19 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
   link.state().setFormFilled(false);
   link.setConnected(true);
   sensor.useDriver(SensorKind::Addressed);
-  sensor.status();
+  // A sensor still starting its new program may not answer: no lost connection.
+  sensor.statusOfStartingSensor();
   ser.close();
   link.setConnected(false);
   if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, sent, total);
   const Discovered found = reconnectAfterRestore(link, port);
   if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, sent, total);
-  if (found == Discovered::Connected) return restoreEnded(RestoreResult::Ended::Restored, sent, total, link.state().firmware());
+  if (found == Discovered::Connected) {
+    const auto firmware = link.state().firmware();
+    link.trouble("ПО восстановлено: датчик на порту " + port + " отвечает" +
+                 (firmware ? ", версия ПО " + std::to_string(*firmware) : std::string()));
+    return restoreEnded(RestoreResult::Ended::Restored, sent, total, firmware);
+  }
   link.trouble("Ошибка при прошивке!");
   link.showBanner(Banner::Error);
   link.console(reconnectFailureLine(found, port));

@@ -103,7 +103,13 @@ void CalibrationTab::calibration(CalibrationPoint position) {
   console(edit ? "1" : "0");
   const CalibrationRequest request =
       calibrationRequest(position, edit, model_.get(Field::valueE), model_.get(Field::valueF));
-  if (request.message) console(*request.message);
+  // A refused pair is a reason: the window says it where the technician looks.
+  if (request.message) {
+    if (hooks_.trouble)
+      hooks_.trouble(std::string(*request.message));
+    else
+      console(*request.message);
+  }
   if (!hooks_.addTask) return;
   for (Task t : request.tasks) hooks_.addTask(t);
 }

@@ -18,6 +18,8 @@ struct LinkHooks {
   std::function<void(Task)> addTask;
   // One console line.
   std::function<void(const std::string&)> console;
+  // A reason the technician is told (the log and the banner's tooltip): a refused request.
+  std::function<void(const std::string&)> trouble;
   // The last level reading of this run; empty until the first one.
   std::function<std::optional<long long>()> lastLevel;
   // The kind last recognised.

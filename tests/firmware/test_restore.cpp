@@ -278,6 +278,10 @@ class RestoreTest : public QObject {
     QCOMPARE(std::vector<Banner>(banners.begin(), banners.begin() + 4), expected);
     QVERIFY(indexOfLine(lines, "PORT " + device->portName(), flashing) > flashing);
     QCOMPARE(h.field(Field::labelCom), device->portName());
+    // The poll of a sensor starting its program is no lost connection; the end says so.
+    QVERIFY(h.waitForLine("ПО восстановлено: датчик на порту " + device->portName() + " отвечает, версия ПО "));
+    QVERIFY(std::none_of(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("Связь с датчиком потеряна") != std::string::npos; }));
   }
 
   // Asked again after a connection: nothing answers until the sensor is power-cycled; then

@@ -20,9 +20,11 @@ namespace {
 // Records what the tab asks of the link and the console.
 struct Recorder {
   QStringList lines;
+  QStringList reasons;
   QStringList tasks;
   LinkHooks hooks() {
     LinkHooks h;
+    h.trouble = [this](const std::string& line) { reasons << QString::fromStdString(line); };
     h.addTask = [this](Task t) { tasks << QString::fromLatin1(taskName(t).data(), qsizetype(taskName(t).size())); };
     h.console = [this](const std::string& line) { lines << QString::fromStdString(line); };
     return h;
@@ -143,7 +145,7 @@ class CalibrationTabTest : public QObject {
     QTest::addColumn<CalibrationPoint>("point");
     QTest::addColumn<QString>("empty");
     QTest::addColumn<QString>("full");
-    QTest::addColumn<QStringList>("lines");  // after the edit-flag line
+    QTest::addColumn<QStringList>("reasons");  // told as reasons, after the edit-flag line
     QTest::addColumn<QStringList>("tasks");
     const QString notBelow = "Пустой больше Полного!";
     const QString over = "превышение допустимого значения!";
@@ -179,14 +181,15 @@ class CalibrationTabTest : public QObject {
     QFETCH(CalibrationPoint, point);
     QFETCH(QString, empty);
     QFETCH(QString, full);
-    QFETCH(QStringList, lines);
+    QFETCH(QStringList, reasons);
     QFETCH(QStringList, tasks);
     Fixture f;
     f.setEdit(edit);
     f.model.setText(Field::valueE, empty);
     f.model.setText(Field::valueF, full);
     f.tab.calibration(point);
-    QCOMPARE(f.rec.lines, QStringList{edit ? "1" : "0"} + lines);
+    QCOMPARE(f.rec.lines, QStringList{edit ? "1" : "0"});
+    QCOMPARE(f.rec.reasons, reasons);
     QCOMPARE(f.rec.tasks, tasks);
     // Nothing on the screen changes.
     QCOMPARE(f.model.text(Field::valueE), empty);
