@@ -133,6 +133,17 @@ class CliProfileTest : public QObject {
     QVERIFY(writes(sensor).empty());
   }
 
+  // The file is named once, with why it cannot be read; nothing is sent.
+  void missingFileNamedOnce() {
+    sim::AddressedSensor sensor(1, 195);
+    QVERIFY(sensor.start());
+    const QString path = "/tavrin-no-such-folder/p.json";
+    const auto r = cli({"settings", "set", "--from", path}, sensor.portName());
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err, "tavrin-cli: " + path + ": cannot be read: No such file or directory\n");
+    QVERIFY(writes(sensor).empty());
+  }
+
   // A profile saved by an earlier version (its time in UTC with "Z") still loads.
   void laterFieldsAreIgnoredWithALine() {
     QTemporaryDir dir;
