@@ -176,6 +176,7 @@ class CliTest : public QObject {
   // The window reads anything that is not a number as 0; a script is told what it gave.
   void calculateTakesWholeLengthsOnly_data() {
     QTest::addColumn<QString>("length");
+    QTest::newRow("letters") << "abc";
     QTest::newRow("exponent") << "1e3";
     QTest::newRow("decimal") << "50.5";
     QTest::newRow("fullwidth digits") << "５０";
