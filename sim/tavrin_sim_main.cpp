@@ -16,7 +16,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: tavrin-sim [KIND] [options]\n"
+    "Usage: tavrin-sim [KIND] [options]\n"
     "Runs a simulated sensor on a pseudo-terminal and prints its port path; stops on\n"
     "SIGINT or SIGTERM (Ctrl+C).\n"
     "\n"

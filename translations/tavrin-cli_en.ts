@@ -12,28 +12,6 @@
         <translation>search for a sensor; prints kind, port, address, firmware</translation>
     </message>
     <message>
-        <source>одно показание (температура, уровень, CNT, процент,
-стабильность) или по одному каждые S секунд (по умолчанию
-1) до прерывания; стабильно, когда 7-10 показаний подряд
-(по уровню фильтрации) сдвинули CNT меньше чем на 100,
-поэтому никогда по одному показанию; --watch, потеряв
-датчик, сообщает об этом и ищет снова каждые S секунд</source>
-        <translation>one reading (temperature, level, CNT, percentage, stable),
-or one every S seconds (default 1) until interrupted;
-stable once 7 to 10 readings in a row (by filter level)
-moved CNT by less than 100, so never on a single reading;
-a watch that loses the sensor says so and searches again
-every S seconds</translation>
-    </message>
-    <message>
-        <source>настройки датчика строками KEY=VALUE; --json печатает
-профиль (см. README), без сетевого адреса, если не задан
---with-address</source>
-        <translation>the sensor&apos;s settings as KEY=VALUE lines; --json prints
-a profile (see README), without the network address
-unless --with-address</translation>
-    </message>
-    <message>
         <source>записать настройки, как кнопка &quot;Установить&quot; вкладки
 настроек; неизвестные ключи и недопустимые значения
 отклоняются до отправки; строки settings get
@@ -62,18 +40,6 @@ Named values, by the sensor&apos;s name or an ASCII one:</translation>
         <translation>write a profile&apos;s settings, with the same checks</translation>
     </message>
     <message>
-        <source>записать профиль в несколько датчиков: на каждом порту
-из заданных или по каждому адресу (3,17,200) на линии
-первого порта; по строке на датчик (где, вид, итог, что
-отличалось); датчик другого вида пропускается как
-отказавший; код завершения — худший из них</source>
-        <translation>write a profile onto several sensors: each port named,
-or each address (3,17,200) of the first port&apos;s line;
-one row per sensor (where, kind, result, what differed);
-a sensor of another kind is skipped as refused; the
-exit status is the worst of them</translation>
-    </message>
-    <message>
         <source>установить точку полного или пустого по текущему
 показанию или в значение N</source>
         <translation>set the full or empty point from the current reading,
@@ -90,30 +56,6 @@ Newlevel, NewVarD, NewvarT, NewvarG, NewvarS</source>
         <translation>request string for a remote Addressed sensor; TYPE is
 status, full, empty or settings; fields valueIPforGen,
 Newlevel, NewVarD, NewvarT, NewvarG, NewvarS</translation>
-    </message>
-    <message>
-        <source>расшифровать строку ответа удалённого датчика</source>
-        <translation>decode a remote sensor&apos;s reply string</translation>
-    </message>
-    <message>
-        <source>восстановить прошивку датчика Addressed через его
-загрузчик на порту P: выключите и включите датчик, когда
-попросят; затем он подключается снова только на P.
---image — файл программы ровно 5376 байт (42 x 128),
-обязателен, если в этой сборке нет программы для
-датчиков; печатается его SHA-256. Сервисный пароль
-читается с терминала без эха или из первой строки F;
-никогда из командной строки. Полоса хода на терминале,
-иначе строка с процентом на каждые 5 %</source>
-        <translation>restore an Addressed sensor&apos;s firmware through its
-bootloader on port P: switch the sensor off and on when
-asked; then it is reconnected on P alone. --image names
-the program file of exactly 5376 bytes (42 x 128),
-required unless this build carries a program for
-sensors; its SHA-256 is printed. The service password is read from
-the terminal without echo, or from the first line of F;
-never from the command line. A progress bar on a
-terminal, otherwise one percentage line per 5 %</translation>
     </message>
     <message>
         <source>  --port NAME    сначала пробовать этот порт (можно несколько раз); для виртуальных портов
@@ -327,7 +269,7 @@ Commands:
     </message>
     <message>
         <source>профиль для датчика %1, а это датчик %2</source>
-        <translation>the profile is for a %1 sensor, this is a %2 sensor</translation>
+        <translation>the profile is for %1 sensors, this sensor is %2</translation>
     </message>
     <message>
         <source>последовательный порт не найден</source>
@@ -630,42 +572,6 @@ Commands:
         <translation>interrupted: nothing was written</translation>
     </message>
     <message>
-        <source>Коды завершения:
-  0  сделано
-  1  сбой внутри программы
-  2  неверный ввод: неизвестная команда, параметр или ключ либо недопустимое значение
-     (ничего не отправлено); restore: неверный сервисный пароль, нет --image, где он
-     нужен, или файл образа неверного размера
-  3  нет порта: ни один порт не открывается; restore: порт отказал до отправки
-  4  нет датчика: ни один датчик не ответил на опробованных портах; restore: прервано до
-     ответа загрузчика, или образ отправлен, но затем ни один датчик не ответил
-  5  датчик отказал: он не принял отправленное
-  6  обмен не удался: линия отказала или не пришёл верный ответ; связь разорвана
-     (запись, ответ на которую потерян или искажён, могла быть принята: прочтите её);
-     restore: передача прервалась (прошивка неполная: восстановите её снова)
-  7  вывод не записан (диск заполнен, канал закрыт): отправленное датчику остаётся в силе
-130  прервано (Ctrl+C, SIGTERM) до записи: ничего не записано; прерванная после
-     отправки запись — это 6
-</source>
-        <translation>Exit status:
-  0  done
-  1  trouble inside the program
-  2  bad input: unknown command, option or key, or an unacceptable value (nothing sent);
-     restore: a wrong service password, no --image where it is needed, or an image
-     file of the wrong size
-  3  no port: no port to try opens; restore: the port failed before anything was sent
-  4  no sensor: no sensor answered on the ports tried; restore: interrupted before the
-     bootloader answered, or the image was sent but no sensor answered afterwards
-  5  refused by the sensor: it did not take what was sent
-  6  exchange failed: the line failed or no valid reply came; the connection dropped
-     (a write whose answer was lost or garbled may have been taken: read it back);
-     restore: sending stopped early (the firmware is incomplete: restore it again)
-  7  the output could not be written (a full disk, a closed pipe): what was sent to the sensor stands
-130  interrupted (Ctrl+C, SIGTERM) before a write: nothing was written; a write
-     interrupted once sent is 6
-</translation>
-    </message>
-    <message>
         <source>файл пароля %1 не обычный файл (канал, устройство или папка)</source>
         <translation>the password file %1 is not a regular file (a pipe, a device or a folder)</translation>
     </message>
@@ -720,6 +626,151 @@ silent is asked</translation>
     <message>
         <source>не ответили адресов: %1 после проходов: %2</source>
         <translation>%1 addresses stayed silent after %2 passes</translation>
+    </message>
+    <message>
+        <source>одно показание (температура, уровень, CNT, процент,
+стабильность) или по одному каждые S секунд (по умолчанию
+1) до прерывания; стабильно, когда 7-10 показаний подряд
+(по уровню фильтрации) сдвинули CNT меньше чем на 100,
+поэтому никогда по одному показанию; --watch, потеряв
+датчик, сообщает об этом и ищет снова каждые S секунд;
+строки --watch начинаются с time=; JSON называет ещё
+порт и адрес</source>
+        <translation>one reading (temperature, level, CNT, percentage, stable),
+or one every S seconds (default 1) until interrupted;
+stable once 7 to 10 readings in a row (by filter level)
+moved CNT by less than 100, so never on a single reading;
+a watch that loses the sensor says so and searches again
+every S seconds; a watch&apos;s lines start with time=; JSON
+also names the port and the address</translation>
+    </message>
+    <message>
+        <source>настройки датчика строками KEY=VALUE; --ascii пишет
+перечислимые значения их именами ASCII (см. ниже);
+--json печатает профиль (см. README), без сетевого
+адреса, если не задан --with-address</source>
+        <translation>the sensor&apos;s settings as KEY=VALUE lines; --ascii writes
+enumerated values by their ASCII names (see below);
+--json prints a profile (see README), without the
+network address unless --with-address</translation>
+    </message>
+    <message>
+        <source>записать профиль в несколько датчиков: на каждом порту
+из заданных или по каждому адресу (3,17,200) на линии
+первого порта; по строке на датчик (где, вид, итог, что
+отличалось: KEY: было -&gt; стало; в JSON объект KEY: [было,
+стало]); датчик другого вида пропускается как
+отказавший; код завершения — худший из них</source>
+        <translation>write a profile onto several sensors: each port named,
+or each address (3,17,200) of the first port&apos;s line;
+one row per sensor (where, kind, result, what differed:
+KEY: before -&gt; after; in JSON an object KEY: [before,
+after]); a sensor of another kind is skipped as refused;
+the exit status is the worst of them</translation>
+    </message>
+    <message>
+        <source>расшифровать строку ответа удалённого датчика; --json
+даёт поля записи, как она их хранит: address, range
+(1023 или 4095), frequency, generation, thermal, filter,
+full, empty, level, temperature, cnt (null, где байт
+настроек вне таблицы)</source>
+        <translation>decode a remote sensor&apos;s reply string; --json gives the
+record&apos;s fields as it holds them: address, range (1023
+or 4095), frequency, generation, thermal, filter, full,
+empty, level, temperature, cnt (null where a settings
+byte is outside its table)</translation>
+    </message>
+    <message>
+        <source>восстановить прошивку датчика Addressed через его
+загрузчик на порту P: выключите и включите датчик, когда
+попросят; затем он подключается снова только на P.
+--image — файл программы ровно 5376 байт (42 x 128),
+обязателен, если в этой сборке нет программы для
+датчиков; печатается его SHA-256. Сервисный пароль
+читается с терминала без эха или из первой строки F;
+никогда из командной строки. Полоса хода на терминале,
+иначе строка с процентом на каждые 5 %. Ожидание
+загрузчика показано на терминале строкой со временем, в
+JSON объектом {&quot;waiting&quot;: &quot;bootloader&quot;}; с --timeout
+оно длится не дольше S секунд, затем код 4</source>
+        <translation>restore an Addressed sensor&apos;s firmware through its
+bootloader on port P: switch the sensor off and on when
+asked; then it is reconnected on P alone. --image names
+the program file of exactly 5376 bytes (42 x 128),
+required unless this build carries a program for
+sensors; its SHA-256 is printed. The service password is read from
+the terminal without echo, or from the first line of F;
+never from the command line. A progress bar on a
+terminal, otherwise one percentage line per 5 %. The
+wait for the bootloader shows on a terminal as a line
+with its time, in JSON as {&quot;waiting&quot;: &quot;bootloader&quot;};
+with --timeout it lasts S seconds at most, then status 4</translation>
+    </message>
+    <message>
+        <source>Коды завершения:
+  0  сделано
+  1  сбой внутри программы
+  2  неверный ввод: неизвестная команда, параметр или ключ либо недопустимое значение
+     (ничего не отправлено); restore: неверный сервисный пароль, нет --image, где он
+     нужен, или файл образа неверного размера
+  3  нет порта: ни один порт не открывается; restore: порт отказал до отправки
+  4  нет датчика: ни один датчик не ответил на опробованных портах; restore: прервано до
+     ответа загрузчика, загрузчик не ответил за --timeout, или образ отправлен, но затем
+     ни один датчик не ответил
+  5  датчик отказал: он не принял отправленное
+  6  обмен не удался: линия отказала или не пришёл верный ответ; связь разорвана
+     (запись, ответ на которую потерян или искажён, могла быть принята: прочтите её);
+     restore: передача прервалась (прошивка неполная: восстановите её снова)
+  7  вывод не записан (диск заполнен, канал закрыт): отправленное датчику остаётся в силе
+130  прервано (Ctrl+C, SIGTERM) до записи: ничего не записано; прерванная после
+     отправки запись — это 6
+</source>
+        <translation>Exit status:
+  0  done
+  1  trouble inside the program
+  2  bad input: unknown command, option or key, or an unacceptable value (nothing sent);
+     restore: a wrong service password, no --image where it is needed, or an image
+     file of the wrong size
+  3  no port: no port to try opens; restore: the port failed before anything was sent
+  4  no sensor: no sensor answered on the ports tried; restore: interrupted before the
+     bootloader answered, no bootloader answer within --timeout, or the image was sent
+     but no sensor answered afterwards
+  5  refused by the sensor: it did not take what was sent
+  6  exchange failed: the line failed or no valid reply came; the connection dropped
+     (a write whose answer was lost or garbled may have been taken: read it back);
+     restore: sending stopped early (the firmware is incomplete: restore it again)
+  7  the output could not be written (a full disk, a closed pipe): what was sent to the sensor stands
+130  interrupted (Ctrl+C, SIGTERM) before a write: nothing was written; a write
+     interrupted once sent is 6
+</translation>
+    </message>
+    <message>
+        <source>для --timeout нужно число секунд от 0.05 до 86400</source>
+        <translation>--timeout needs a number of seconds from 0.05 to 86400</translation>
+    </message>
+    <message>
+        <source>; или по имени ASCII: %1</source>
+        <translation>; or by ASCII name: %1</translation>
+    </message>
+    <message>
+        <source>--ascii — для строк KEY=VALUE: профиль (--json) хранит имена датчика</source>
+        <translation>--ascii is for the KEY=VALUE lines: a profile (--json) keeps the sensor&apos;s own names</translation>
+    </message>
+    <message>
+        <source>--ascii — для settings get</source>
+        <translation>--ascii is for settings get</translation>
+    </message>
+    <message>
+        <source>Ожидание загрузчика на %1: %2 с из %3</source>
+        <translation>Waiting for the bootloader on %1: %2 s of %3</translation>
+    </message>
+    <message>
+        <source>Ожидание загрузчика на %1: %2 с</source>
+        <translation>Waiting for the bootloader on %1: %2 s</translation>
+    </message>
+    <message>
+        <source>загрузчик на %1 не ответил за %2 с (--timeout): ничего не отправлено</source>
+        <translation>no bootloader answered on %1 within %2 s (--timeout): nothing was sent</translation>
     </message>
 </context>
 </TS>

@@ -599,11 +599,11 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
     </message>
     <message>
         <source>Настройки для датчика %1: сначала подключите датчик.</source>
-        <translation>Settings for a %1 sensor: connect the sensor first.</translation>
+        <translation>Settings for %1 sensors: connect the sensor first.</translation>
     </message>
     <message>
         <source>Настройки для датчика %1, а подключен датчик %2: не загружены.</source>
-        <translation>Settings for a %1 sensor, but a %2 sensor is connected: not loaded.</translation>
+        <translation>Settings for %1 sensors, but the sensor connected is %2: not loaded.</translation>
     </message>
     <message>
         <source>Настройки не загружены: %1</source>

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -21,6 +20,7 @@
 #include <limits>
 
 #include "logic/file_writer.h"
+#include "ui/file_dialog.h"
 #include "ui/preferences.h"
 
 namespace tavrin {
@@ -226,12 +226,11 @@ QString GraphWindow::exportCsv(const QString& path) const {
 }
 
 void GraphWindow::exportAsked(bool png) {
-  const QString path = QFileDialog::getSaveFileName(
-      this, tr("Сохранить график"),
-      preferences::suggestedPath(preferences::Folder::GraphExport, png ? tr("график.png") : tr("показания.csv")),
-      png ? QStringLiteral("PNG (*.png)") : QStringLiteral("CSV (*.csv)"));
+  const QString path = askSaveFile(this, {tr("Сохранить график"), preferences::Folder::GraphExport,
+                                          png ? tr("график.png") : tr("показания.csv"),
+                                          png ? QStringLiteral("PNG (*.png)") : QStringLiteral("CSV (*.csv)"),
+                                          png ? QStringLiteral("png") : QStringLiteral("csv")});
   if (path.isEmpty()) return;
-  preferences::rememberFolderOf(preferences::Folder::GraphExport, path);
   const QString why = png ? exportPng(path) : exportCsv(path);
   if (!why.isEmpty()) QMessageBox::warning(this, tr("Сохранить график"), tr("График не сохранён: %1").arg(why));
 }

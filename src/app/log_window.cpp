@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -17,6 +16,7 @@
 
 #include "connection/console_journal.h"
 #include "logic/file_writer.h"
+#include "ui/file_dialog.h"
 #include "ui/preferences.h"
 
 namespace tavrin {
@@ -87,11 +87,9 @@ QString LogWindow::saveTo(const QString& path) const {
 }
 
 void LogWindow::saveAsked() {
-  const QString path = QFileDialog::getSaveFileName(
-      this, tr("Сохранить журнал"), preferences::suggestedPath(preferences::Folder::Log, tr("журнал.txt")),
-      tr("Текст (*.txt)"));
+  const QString path = askSaveFile(
+      this, {tr("Сохранить журнал"), preferences::Folder::Log, tr("журнал.txt"), tr("Текст (*.txt)"), QStringLiteral("txt")});
   if (path.isEmpty()) return;
-  preferences::rememberFolderOf(preferences::Folder::Log, path);
   const QString why = saveTo(path);
   if (!why.isEmpty()) QMessageBox::warning(this, tr("Журнал"), tr("Журнал не сохранён: %1").arg(why));
 }

@@ -31,6 +31,7 @@
 #include "firmware/restore.h"
 #include "ui/bindings.h"
 #include "ui/look.h"
+#include "ui/file_dialog.h"
 #include "ui/preferences.h"
 #include "ui/form_model.h"
 #include "ui/calibration_tab.h"
@@ -298,15 +299,14 @@ void MainWindow::interfeceFmenu() {
   recordAction_->setCheckable(true);
   connect(recordAction_, &QAction::triggered, this, [this](bool on) {
     if (!on) return stopRecording();
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("Записывать показания в файл"),
-        preferences::suggestedPath(preferences::Folder::Recording, tr("показания.csv")),
-        QStringLiteral("CSV (*.csv)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    // A recording appends to a file that is there: no question about replacing it.
+    const QString path = askSaveFile(this, {tr("Записывать показания в файл"), preferences::Folder::Recording,
+                                            tr("показания.csv"), QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"),
+                                            QFileDialog::DontConfirmOverwrite});
     if (path.isEmpty()) {
       recordAction_->setChecked(false);
       return;
     }
-    preferences::rememberFolderOf(preferences::Folder::Recording, path);
     if (auto why = startRecording(path)) tellRecordingStopped(QString::fromStdString(*why));
   });
   auto* log = setup->addAction(tr("Журнал…"));

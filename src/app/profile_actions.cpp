@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/profile_actions.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include "connection/link.h"
 #include "logic/profile.h"
 #include "logic/settings.h"
+#include "ui/file_dialog.h"
 #include "ui/preferences.h"
 
 namespace tavrin {
@@ -21,14 +21,9 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 ProfileActions::ProfileActions(Link& link, FormAccess& form, QWidget* window) : link_(link), form_(form) {
   askFile = [window](bool save) {
-    const QString path =
-        save ? QFileDialog::getSaveFileName(
-                   window, tr(kSaveTitle), preferences::suggestedPath(preferences::Folder::Profile, tr("настройки.json")),
-                   tr(kFilter))
-             : QFileDialog::getOpenFileName(window, tr(kLoadTitle), preferences::lastFolder(preferences::Folder::Profile),
-                                            tr(kFilter));
-    preferences::rememberFolderOf(preferences::Folder::Profile, path);
-    return path;
+    return save ? askSaveFile(window, {tr(kSaveTitle), preferences::Folder::Profile, tr("настройки.json"), tr(kFilter),
+                                       QStringLiteral("json")})
+                : askOpenFile(window, tr(kLoadTitle), preferences::Folder::Profile, tr(kFilter));
   };
   tell = [window](const QString& title, const QString& text) { QMessageBox::warning(window, title, text); };
 }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/restore_program.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QWidget>
 
 #include "connection/link.h"
 #include "firmware/program_image.h"
+#include "ui/file_dialog.h"
 #include "ui/preferences.h"
 
 namespace tavrin {
@@ -17,10 +17,7 @@ const char* const kTitle = QT_TRANSLATE_NOOP("tavrin::RestoreProgram", "Восс
 
 RestoreProgram::RestoreProgram(QWidget* parent, Link& link) : link_(link) {
   askFile = [parent] {
-    const QString path = QFileDialog::getOpenFileName(
-        parent, tr("Файл ПО датчика"), preferences::lastFolder(preferences::Folder::Firmware), tr("Образ ПО (*.bin)"));
-    preferences::rememberFolderOf(preferences::Folder::Firmware, path);
-    return path;
+    return askOpenFile(parent, tr("Файл ПО датчика"), preferences::Folder::Firmware, tr("Образ ПО (*.bin)"));
   };
   refuse = [parent](const QString& why) { QMessageBox::warning(parent, tr(kTitle), why); };
 }

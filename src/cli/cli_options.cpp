@@ -27,10 +27,10 @@ bool commandTakes(const std::string& command, const std::string& option) {
   if (option == "--value") return command == "calibrate";
   if (option == "--to" || option == "--window" || option == "--passes") return command == "scan";
   if (option == "--from") return command == "scan" || command == "settings" || command == "apply";
-  if (option == "--with-address") return command == "settings";
+  if (option == "--with-address" || option == "--ascii") return command == "settings";
   if (option == "--address")
     return command == "status" || command == "settings" || command == "calibrate" || command == "apply";
-  if (option == "--image" || option == "--password-file") return command == "restore";
+  if (option == "--image" || option == "--password-file" || option == "--timeout") return command == "restore";
   if (option == "--port" || option == "--no-scan") return command != "calculate" && command != "remote";
   if (option == "--speed") return command != "calculate" && command != "remote" && command != "ports";
   return true;
@@ -112,6 +112,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       QCommandLineOption("from", {}, "A"),        QCommandLineOption("to", {}, "B"),
       QCommandLineOption("window", {}, "MS"),     QCommandLineOption("with-address", {}),
       QCommandLineOption("lang", {}, "LANG"),     QCommandLineOption("passes", {}, "N"),
+      QCommandLineOption("ascii", {}),            QCommandLineOption("timeout", {}, "S"),
   };
   QStringList spellings;
   for (const auto& option : options)
@@ -203,6 +204,12 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       else o.lang = language;
     } else if (name == "--with-address") {
       o.withAddress = true;
+    } else if (name == "--ascii") {
+      o.ascii = true;
+    } else if (name == "--timeout") {
+      const auto s = v ? secondsValue(*v) : std::nullopt;
+      if (!s) fail(say(TavrinCli::tr("для --timeout нужно число секунд от 0.05 до 86400")));
+      else o.timeout = *s;
     } else if (name == "--window") {
       const auto n = v ? digitsValue(*v) : std::nullopt;
       if (!n || *n > 1000) fail(say(TavrinCli::tr("для --window нужно число миллисекунд от 0 до 1000")));

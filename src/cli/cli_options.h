@@ -28,10 +28,12 @@ struct CliOptions {
   int scanTo = 254;
   std::optional<std::string> from;  // settings set, apply --from FILE: a profile
   bool withAddress = false;        // settings get --json --with-address: keep the address
+  bool ascii = false;              // settings get --ascii: enumerated values by their ASCII names
   int window = 12;                 // --window MS: scan's silence after a reply's wire time
   int passes = 2;                  // --passes N: how often scan asks an address that stays silent
   std::optional<std::string> image;  // --image FILE of restore: program bytes to send instead
   std::optional<std::string> passwordFile;  // --password-file F of restore
+  std::optional<double> timeout;   // --timeout S of restore: the longest wait for the bootloader
   bool quiet = false;              // --quiet: no console lines of the link on standard error
   std::optional<Language> lang;    // --lang en|ru: the language of the texts, over the locale's
   bool help = false;

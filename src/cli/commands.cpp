@@ -20,6 +20,7 @@
 #include "cli/settings_keys.h"
 #include "cli/std_output.h"
 #include "connection/polling.h"
+#include "protocol/addressed/records.h"
 #include "protocol/addressed/remote.h"
 #include "protocol/results.h"
 #include "protocol/text.h"
@@ -178,17 +179,21 @@ std::optional<long long> cntOf(const Reading& r) {
   return r.hasCnt ? std::optional<long long>(r.cnt) : std::nullopt;
 }
 
-void printReading(const CliOptions& o, SensorKind kind, std::optional<int> address, const Reading& r, bool header) {
+void printReading(const CliOptions& o, SensorKind kind, const std::string& port, std::optional<int> address,
+                  const Reading& r, bool header) {
   const qint64 ms = QDateTime::currentMSecsSinceEpoch();
   const QString time = readingTime(ms);
   if (o.json) {
+    // The percentage as the text and the CSV round it, so that all three agree.
     QJsonObject j{{"time", time},
                   {"kind", sensorKindName(kind)},
+                  {"port", qs(port)},
+                  {"address", address ? QJsonValue(*address) : QJsonValue()},
                   {"level", jsonOf(r.level)},
                   {"unit", qs(r.unit)},
                   {"temperature", jsonOf(r.temperature)},
                   {"cnt", jsonOf(cntOf(r))},
-                  {"percent", r.percent ? QJsonValue(*r.percent) : QJsonValue()},
+                  {"percent", r.percent ? QJsonValue(qs(percentText(r.percent)).toDouble()) : QJsonValue()},
                   {"stable", r.stable}};
     outJson(j);
   } else if (o.csv) {
@@ -196,8 +201,10 @@ void printReading(const CliOptions& o, SensorKind kind, std::optional<int> addre
     if (header) out(readingsCsvHeader().trimmed().toStdString());
     out(readingCsvRow(ms, kind, address, r).trimmed().toStdString());
   } else {
-    out("level=" + textOf(r.level) + " unit=" + r.unit + " temperature=" + textOf(r.temperature) +
-        " cnt=" + textOf(cntOf(r)) + " percent=" + percentText(r.percent) + " stable=" + (r.stable ? "yes" : "no"));
+    // A watch's rows are read later: each says when it was taken.
+    out((o.watch ? "time=" + time.toStdString() + " " : std::string()) + "level=" + textOf(r.level) + " unit=" + r.unit +
+        " temperature=" + textOf(r.temperature) + " cnt=" + textOf(cntOf(r)) + " percent=" + percentText(r.percent) +
+        " stable=" + (r.stable ? "yes" : "no"));
   }
 }
 
@@ -209,24 +216,51 @@ void printSettings(const CliOptions& o, const Sensor& s, const SensorSettings& r
     out(profileJson(profile, true).toStdString());
     return;
   }
-  for (Field f : shownSettingsOf(s.kind)) out(std::string(fieldName(f)) + "=" + s.form.get(f));
+  for (Field f : shownSettingsOf(s.kind))
+    out(std::string(fieldName(f)) + "=" + (o.ascii ? asciiName(f, s.form.get(f)) : s.form.get(f)));
 }
 
-// What a profile would change on a sensor: "KEY: now -> asked", comma-separated.
-std::string differences(const std::vector<Assignment>& asked, const FormAccess& now) {
-  std::string out;
+// What a profile would change on a sensor: each key with its value now and the one asked.
+struct Difference {
+  Field field;
+  std::string before, after;
+};
+
+std::vector<Difference> differences(const std::vector<Assignment>& asked, const FormAccess& now) {
+  std::vector<Difference> out;
   for (const auto& [field, value] : asked)
-    if (now.get(field) != value)
-      out += (out.empty() ? "" : ", ") + std::string(fieldName(field)) + ": " + now.get(field) + " -> " + value;
+    if (now.get(field) != value) out.push_back({field, now.get(field), value});
+  return out;
+}
+
+// "KEY: before -> after", comma-separated, or "nothing".
+std::string differencesText(const std::vector<Difference>& differed) {
+  std::string out;
+  for (const Difference& d : differed)
+    out += (out.empty() ? "" : ", ") + std::string(fieldName(d.field)) + ": " + d.before + " -> " + d.after;
   return out.empty() ? "nothing" : out;
+}
+
+// {"KEY": [before, after], ...}
+QJsonObject differencesJson(const std::vector<Difference>& differed) {
+  QJsonObject out;
+  for (const Difference& d : differed)
+    out.insert(qs(std::string(fieldName(d.field))), QJsonArray{qs(d.before), qs(d.after)});
+  return out;
 }
 
 // Writes `asked` onto the connected sensor as the settings tab's "Установить" does: every
 // value checked before anything is sent, then read back and compared. Prints the settings
-// read back unless `quietResult`.
-int writeSettings(const CliOptions& o, Sensor& s, const std::vector<Assignment>& asked, bool quietResult = false) {
+// read back unless `quietResult`. `typed`: the values came from the command line, where an
+// enumerated value may also be given by its ASCII name, and a refusal says which.
+int writeSettings(const CliOptions& o, Sensor& s, const std::vector<Assignment>& asked, bool quietResult = false,
+                  bool typed = false) {
   FormOverlay draft(s.form);
-  if (auto problem = applyAndCheck(s.kind, asked, draft)) return fail(BadInput, *problem);
+  if (auto problem = applyAndCheck(s.kind, asked, draft)) {
+    const std::string names = typed ? asciiNamesRefused(s.kind, asked) : std::string();
+    if (!names.empty()) *problem += say(TavrinCli::tr("; или по имени ASCII: %1"), {names});
+    return fail(BadInput, *problem);
+  }
   for (Field f : settingsOf(s.kind)) s.form.set(f, draft.get(f));
   for (Field f : {Field::textMaxD, Field::textMinD}) s.form.set(f, draft.get(f));
 
@@ -382,7 +416,7 @@ int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
     const Bytes adr = s.link->link().connection().messageAdr();
     const std::optional<int> address =
         s.kind != SensorKind::PagedAnalog && adr.size() == 1 ? std::optional<int>(adr[0]) : std::nullopt;
-    printReading(o, s.kind, address, reading, first);
+    printReading(o, s.kind, s.form.get(Field::labelCom), address, reading, first);
     first = false;
     // Nobody reads a watch whose output goes nowhere: it ends at the first failed write.
     if (outputFailed()) return OutputFailed;
@@ -395,6 +429,9 @@ int runSettings(const CliOptions& o, const std::atomic<bool>& interrupted) {
   const std::string verb = o.words.empty() ? "" : o.words.front();
   if (verb == "get") {
     if (o.words.size() > 1) return usage("settings", say(TavrinCli::tr("settings get не принимает других слов")));
+    // A profile keeps the sensor's own names, which the window's "Загрузить настройки…" reads.
+    if (o.ascii && o.json)
+      return usage("settings", say(TavrinCli::tr("--ascii — для строк KEY=VALUE: профиль (--json) хранит имена датчика")));
     if (o.from) return usage("settings", say(TavrinCli::tr("--from — для settings set")));
     Sensor s(o, &interrupted);
     if (int status = s.connect()) return status;
@@ -404,6 +441,7 @@ int runSettings(const CliOptions& o, const std::atomic<bool>& interrupted) {
     return Ok;
   }
   if (verb != "set") return usage("settings", say(TavrinCli::tr("для settings нужно get или set")));
+  if (o.ascii) return usage("settings", say(TavrinCli::tr("--ascii — для settings get")));
   std::vector<Assignment> asked;
   std::optional<Profile> profile;
   if (o.from) {
@@ -427,7 +465,7 @@ int runSettings(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (int status = s.poll(true)) return status;
   if (profile)
     if (auto why = kindMismatch(*profile, s.kind)) return fail(Refused, say(TavrinCli::tr("%1: ничего не отправлено"), {*why}));
-  return writeSettings(o, s, asked);
+  return writeSettings(o, s, asked, false, !profile);
 }
 
 int runApply(const CliOptions& o, const std::atomic<bool>& interrupted) {
@@ -467,7 +505,7 @@ int runApply(const CliOptions& o, const std::atomic<bool>& interrupted) {
   for (const Target& target : targets) {
     Sensor s(target.options, &interrupted);
     int status = s.connect();
-    std::string differed;
+    std::optional<std::vector<Difference>> differed;  // known once the sensor's settings are read
     if (status == Ok) status = s.poll(true);
     if (status == Ok) {
       if (auto why = kindMismatch(*profile, s.kind)) {
@@ -485,10 +523,10 @@ int runApply(const CliOptions& o, const std::atomic<bool>& interrupted) {
                {"kind", s.kind == SensorKind::NONE ? QJsonValue() : QJsonValue(sensorKindName(s.kind))},
                {"result", result},
                {"status", status},
-               {"differed", qs(differed)}});
+               {"differed", differed ? QJsonValue(differencesJson(*differed)) : QJsonValue()}});
     else
       out(target.where + "\t" + (s.kind == SensorKind::NONE ? "-" : sensorKindName(s.kind)) + "\t" + result + "\t" +
-          (differed.empty() ? "-" : differed));
+          (differed ? differencesText(*differed) : "-"));
     // The rest are left untouched: their results could not be told.
     if (outputFailed()) return OutputFailed;
     // The sensors after an interruption are left untouched; the one under way is reported.
@@ -611,9 +649,23 @@ int remoteDecode(const CliOptions& o) {
   consoleLines(o, reply.console);
   if (reply.outcome != addressed::DecodeOutcome::Decoded) return fail(BadInput, reply.text);
   if (o.json) {
-    QJsonArray lines;
-    for (const auto& l : reply.lines) lines.append(qs(l));
-    outJson({{"title", qs(reply.title)}, {"lines", lines}});
+    // The record's fields as it holds them, for scripts; a settings byte outside its table is null.
+    const addressed::StatusRecord& r = *reply.record;
+    const auto flags = addressed::decodeFlags(r.flags);
+    const auto thermal = addressed::thermalOf(r.mode);
+    const auto filter = addressed::filterOf(r.mode);
+    const auto orNull = [](const auto& v, auto&& value) { return v ? QJsonValue(value(*v)) : QJsonValue(); };
+    outJson({{"address", reply.address},
+             {"range", orNull(flags, [](const addressed::FlagSettings& f) { return f.varD ? 4095 : 1023; })},
+             {"frequency", orNull(flags, [](const addressed::FlagSettings& f) { return f.varFrequency; })},
+             {"generation", orNull(flags, [](const addressed::FlagSettings& f) { return f.varG; })},
+             {"thermal", orNull(thermal, [](bool on) { return on; })},
+             {"filter", orNull(filter, [](std::string_view v) { return qs(std::string(v)); })},
+             {"full", static_cast<qint64>(r.full)},
+             {"empty", static_cast<qint64>(r.empty)},
+             {"level", r.level},
+             {"temperature", r.temperature},
+             {"cnt", static_cast<qint64>(r.cnt)}});
   } else {
     for (const auto& l : reply.lines) out(l);
   }

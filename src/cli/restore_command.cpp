@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "cli/cli_help.h"
@@ -29,6 +30,10 @@ namespace tavrin::cli {
 
 namespace {
 
+long long steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 int fail(int status, const std::string& why) {
   std::fprintf(stderr, "tavrin-cli: %s\n", why.c_str());
   return status;
@@ -44,7 +49,27 @@ std::string powerCycleLine() {
 // standard error through here, so they never cut through the bar.
 class RestoreOutput {
  public:
-  RestoreOutput(bool bar, bool json) : bar_(bar), json_(json) {}
+  RestoreOutput(bool bar, bool json, std::string port, std::optional<double> timeout)
+      : bar_(bar), json_(json), port_(std::move(port)), timeout_(timeout) {}
+
+  // The restore has waited `seconds` for the bootloader: on a terminal a line redrawn in
+  // place while the image is not yet sent, in JSON one object when the wait starts.
+  void waiting(double seconds) {
+    std::lock_guard lock(mutex_);
+    if (started_) return;
+    if (json_ && !waitAnnounced_) {
+      waitAnnounced_ = true;
+      const QJsonObject o{{"waiting", "bootloader"},
+                          {"port", QString::fromStdString(port_)},
+                          {"timeout", timeout_ ? QJsonValue(*timeout_) : QJsonValue()}};
+      writeOut(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n");
+    }
+    const int whole = static_cast<int>(seconds);
+    if (!bar_ || (waitShown_ && whole == waited_)) return;
+    waited_ = whole;
+    waitShown_ = true;
+    drawBar();
+  }
 
   // A line for the user on standard error; `--quiet` does not drop these.
   void message(const std::string& line) {
@@ -59,6 +84,7 @@ class RestoreOutput {
   void progress(double percent) {
     std::lock_guard lock(mutex_);
     percent_ = percent;
+    if (!started_) eraseBar();  // the wait's line
     started_ = true;
     if (bar_) return drawBar();
     const int step = static_cast<int>(percent / kStep);
@@ -72,7 +98,13 @@ class RestoreOutput {
   // last line printed.
   void finish() {
     std::lock_guard lock(mutex_);
-    if (!started_) return;
+    if (!started_) {
+      // The wait's line stays, saying how long it was.
+      if (drawn_) writeOut("\n");
+      drawn_ = false;
+      bar_ = false;
+      return;
+    }
     if (bar_) {
       drawBar();
       writeOut("\n");
@@ -95,7 +127,18 @@ class RestoreOutput {
     writeOut(line + "\n");
   }
   void drawBar() {
-    if (!bar_ || !started_) return;
+    if (!bar_) return;
+    if (!started_) {
+      if (!waitShown_) return;
+      const std::string seconds = std::to_string(waited_);
+      const std::string line =
+          timeout_ ? say(TavrinCli::tr("Ожидание загрузчика на %1: %2 с из %3"),
+                         {port_, seconds, QString::number(*timeout_).toStdString()})
+                   : say(TavrinCli::tr("Ожидание загрузчика на %1: %2 с"), {port_, seconds});
+      writeOut("\r\033[K" + line);
+      drawn_ = true;
+      return;
+    }
     const int filled = std::clamp(static_cast<int>(percent_ / 100.0 * kBarWidth), 0, kBarWidth);
     const std::string bar = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
                             std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
@@ -112,6 +155,11 @@ class RestoreOutput {
   std::mutex mutex_;
   bool bar_;
   const bool json_;
+  const std::string port_;
+  const std::optional<double> timeout_;
+  bool waitAnnounced_ = false;
+  bool waitShown_ = false;
+  int waited_ = 0;  // whole seconds shown
   bool started_ = false;
   bool drawn_ = false;
   double percent_ = 0;
@@ -148,7 +196,7 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (!program) return fail(BadInput, why);
   const std::string sha = firmware::sha256Hex(*program);
 
-  RestoreOutput output(isTerminal(stdout) && !o.json, o.json);
+  RestoreOutput output(isTerminal(stdout) && !o.json, o.json, port, o.timeout);
   output.message(say(TavrinCli::tr("Образ программы %1, SHA-256: %2"), {o.image ? *o.image : say(TavrinCli::tr("(встроенный)")), sha}));
 
   std::optional<std::string> password =
@@ -157,10 +205,15 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
 
   // Set on the link thread as the restore goes.
   std::atomic<bool> started{false};
+  // When the wait for the bootloader began, in ms of the steady clock; 0 until then.
+  std::atomic<long long> waitingSince{0};
   auto ended = std::make_shared<Completion<firmware::RestoreResult>>();
   firmware::RestoreWatch watch;
-  watch.waiting = [&output, prompted = false]() mutable {
-    if (!std::exchange(prompted, true)) output.message(powerCycleLine());
+  watch.waiting = [&output, &waitingSince, prompted = false]() mutable {
+    if (std::exchange(prompted, true)) return;
+    waitingSince = std::max<long long>(1, steadyMs());
+    output.message(powerCycleLine());
+    output.waiting(0);
   };
   watch.progress = [&output, &started](std::size_t sent, std::size_t total) {
     started = true;
@@ -174,8 +227,24 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
   const firmware::RestoreRequest request =
       firmware::passok(link.link(), form, *password, [&program] { return program; }, std::move(watch));
   forgetSecret(*password);
+  // While the restore waits for the bootloader: the wait's line, and its end at --timeout.
+  std::atomic<bool> done{false};
+  std::atomic<bool> timedOut{false};
+  std::thread waitWatch([&] {
+    while (!done.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const long long since = waitingSince.load();
+      if (since == 0 || started.load()) continue;
+      const double seconds = static_cast<double>(steadyMs() - since) / 1000.0;
+      output.waiting(seconds);
+      // False while the restore is not yet, or no longer, at the bootloader's wait.
+      if (o.timeout && seconds >= *o.timeout && !timedOut.load() && link.link().stopBootloaderWait()) timedOut = true;
+    }
+  });
   // The restore, and the discovery it runs after a complete image, end before this.
   const bool finished = link.call<bool>([](LinkContext&) { return true; }).has_value();
+  done = true;
+  waitWatch.join();
   output.finish();
 
   switch (request) {
@@ -197,8 +266,12 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
     case Ended::Failed:
       return fail(ExchangeFailed,
                   say(TavrinCli::tr("восстановление прервалось: прошивка датчика неполная; восстановите её снова (см. строки консоли)")));
-    case Ended::NotStarted:
     case Ended::Stopped:
+      if (timedOut.load())
+        return fail(NoSensor, say(TavrinCli::tr("загрузчик на %1 не ответил за %2 с (--timeout): ничего не отправлено"),
+                                  {port, QString::number(*o.timeout).toStdString()}));
+      [[fallthrough]];
+    case Ended::NotStarted:
       return fail(NoPort, say(TavrinCli::tr("порт %1 не открылся или пропал до ответа загрузчика: ничего не отправлено"), {port}));
     case Ended::NotReconnected:
       // The reconnection tries the restore's port alone, so a sensor elsewhere is never

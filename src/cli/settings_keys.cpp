@@ -40,6 +40,31 @@ std::string namedValue(Field field, const std::string& value) {
   return value;
 }
 
+std::string asciiName(Field field, const std::string& value) {
+  for (const NamedValues& n : namedValues())
+    if (n.field == field)
+      for (const auto& [ascii, own] : n.names)
+        if (own == value) return std::string(ascii);
+  return value;
+}
+
+std::string asciiNamesRefused(SensorKind kind, const std::vector<Assignment>& asked) {
+  const SensorFamily* family = familyOf(kind);
+  if (!family) return {};
+  for (const auto& [field, value] : asked) {
+    const auto key = std::find_if(family->settings.begin(), family->settings.end(),
+                                  [f = field](const SettingKey& k) { return k.field == f; });
+    if (key == family->settings.end()) return {};
+    if (!settingValueProblem(key->check, value)) continue;
+    std::string names;
+    for (const NamedValues& n : namedValues())
+      if (n.field == field)
+        for (const auto& name : n.names) names += (names.empty() ? "" : ", ") + std::string(name.first);
+    return names;
+  }
+  return {};
+}
+
 std::optional<ParsedAssignments> parseAssignments(const std::vector<std::string>& words, std::string* error) {
   ParsedAssignments out;
   for (const auto& w : words) {

@@ -41,6 +41,15 @@ struct NamedValues {
 };
 const std::vector<NamedValues>& namedValues();
 
+// The ASCII name of an enumerated value given by the sensor's own name; the value as it
+// stands for any other.
+std::string asciiName(Field field, const std::string& value);
+
+// Where the settings write of `kind` refuses `asked` for an enumerated value (the first
+// refusal, as applyAndCheck finds it): the ASCII names that key takes, comma-separated.
+// Empty when the first refusal is of another kind, or there is none.
+std::string asciiNamesRefused(SensorKind kind, const std::vector<Assignment>& asked);
+
 // The settings of a kind, in the order they are listed.
 std::vector<Field> settingsOf(SensorKind kind);
 // What `settings get` shows: the settings, then the calibration points.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "logic/file_writer.h"
+#include "logic/reading_history.h"
 #include "protocol/sensor_family.h"
 
 namespace tavrin {
@@ -73,7 +74,7 @@ Profile profileOf(SensorKind kind, const SensorSettings& settings, std::optional
         p.empty = s.empty;
       },
       settings);
-  p.saved = QDateTime::currentDateTime().toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc()).toString(Qt::ISODate);
+  p.saved = localTimeWithOffset(QDateTime::currentMSecsSinceEpoch(), false);
   return p;
 }
 
@@ -152,7 +153,7 @@ ProfileRead readProfile(const QByteArray& json) {
     const bool known = field && std::any_of(family->settings.begin(), family->settings.end(),
                                             [&](const SettingKey& k) { return k.field == *field; });
     if (!known) {
-      r.error = it.key().toStdString() + " is not a setting of a " + family->name + " sensor";
+      r.error = it.key().toStdString() + " is not a setting of " + family->name + " sensors";
       return r;
     }
   }
@@ -168,7 +169,8 @@ ProfileRead loadProfile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     ProfileRead r;
-    r.error = "cannot read " + path.toStdString() + ": " + file.errorString().toStdString();
+    // Whoever shows the error names the file.
+    r.error = "cannot be read: " + file.errorString().toStdString();
     return r;
   }
   // A profile is a few hundred bytes; anything far larger is no profile.

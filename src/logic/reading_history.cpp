@@ -101,11 +101,13 @@ std::vector<std::pair<qint64, qint64>> ReadingHistory::stableStretches(qint64 fr
   return out;
 }
 
-QString readingTime(qint64 ms) {
+QString readingTime(qint64 ms) { return localTimeWithOffset(ms, true); }
+
+QString localTimeWithOffset(qint64 ms, bool withMs) {
   const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);
   // Local time with its offset written out, also where the offset is zero: Qt writes "Z"
   // there, and a script reading "+HH:MM" would trip over it.
-  QString text = t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODateWithMs);
+  QString text = t.toOffsetFromUtc(t.offsetFromUtc()).toString(withMs ? Qt::ISODateWithMs : Qt::ISODate);
   if (text.endsWith('Z')) text.replace(text.size() - 1, 1, QStringLiteral("+00:00"));
   return text;
 }

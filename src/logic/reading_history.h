@@ -60,5 +60,8 @@ QByteArray readingsCsvHeader();
 QByteArray readingCsvRow(qint64 ms, SensorKind kind, std::optional<int> address, const Reading& reading);
 // The time as the rows give it.
 QString readingTime(qint64 ms);
+// Local time in ISO 8601 with its offset always written out ("+00:00", never "Z"), to the
+// second or, with `withMs`, the millisecond.
+QString localTimeWithOffset(qint64 ms, bool withMs);
 
 }  // namespace tavrin

@@ -26,7 +26,7 @@ std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assi
     const auto& keys = family->settings;
     const auto key = std::find_if(keys.begin(), keys.end(), [f = field](const SettingKey& k) { return k.field == f; });
     const std::string name(fieldName(field));
-    if (key == keys.end()) return name + " is not a setting of a " + family->name + " sensor";
+    if (key == keys.end()) return name + " is not a setting of " + family->name + " sensors";
     if (auto problem = settingValueProblem(key->check, value)) return name + "=" + echoed(value) + " refused: needs " + *problem;
   }
   // Choosing an output type shows its stored range; a range given with it then replaces that.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace tavrin::preferences {
 
@@ -37,13 +38,12 @@ std::optional<QString> text(const char* name) {
 QString lastFolder(Folder kind) {
   const QString folder = store().value(folderKey(kind)).toString();
   // A folder since removed (an unplugged stick) would open the dialog nowhere.
-  return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+  if (!folder.isEmpty() && QDir(folder).exists()) return folder;
+  // Never the working directory, which for a program started from the desktop is anywhere.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
-QString suggestedPath(Folder kind, const QString& fileName) {
-  const QString folder = lastFolder(kind);
-  return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
-}
 
 void rememberFolderOf(Folder kind, const QString& chosenPath) {
   if (chosenPath.isEmpty()) return;

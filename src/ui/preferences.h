@@ -13,10 +13,9 @@ namespace tavrin::preferences {
 
 enum class Folder { Taring, Profile, Recording, GraphExport, Firmware, Log };
 
-// The folder the last file of this kind was chosen in; empty when none is remembered.
+// The folder the last file of this kind was chosen in, while it exists; else the user's
+// documents folder (the home folder where there is none).
 QString lastFolder(Folder kind);
-// `fileName` in the remembered folder, or `fileName` alone (the dialog's own folder).
-QString suggestedPath(Folder kind, const QString& fileName);
 void rememberFolderOf(Folder kind, const QString& chosenPath);
 
 // One of the connecting speeds, as the speed menu names it.

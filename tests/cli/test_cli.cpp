@@ -115,6 +115,9 @@ class CliTest : public QObject {
     QTest::newRow("status analog") << "analog" << QStringList{"status"} << 0 << "level=54 unit=% temperature= cnt=27460 percent=54.0";
     QTest::newRow("settings get addressed") << "addressed" << QStringList{"settings", "get"} << 0 << "valueIP=1\nvarD=1\nvarT=1\nvarFrequency=0\nvarG=0\nvarS=Максимальная\nvalueF=400000\nvalueE=20000\n";
     QTest::newRow("settings get analog") << "analog" << QStringList{"settings", "get"} << 0 << "varTypeA=Аналоговый\nvarMaxD=20.0\nvarMinD=4.0\n";
+    QTest::newRow("settings get addressed ascii") << "addressed" << QStringList{"settings", "get", "--ascii"} << 0 << "varG=0\nvarS=maximum\nvalueF=";
+    QTest::newRow("settings get digital ascii") << "digital" << QStringList{"settings", "get", "--ascii"} << 0 << "varAutoGenType=none\n";
+    QTest::newRow("settings get analog ascii") << "analog" << QStringList{"settings", "get", "--ascii"} << 0 << "varTypeA=analog\n";
     QTest::newRow("calibrate forced") << "addressed" << QStringList{"calibrate", "full", "--value", "300000"} << 0 << "full=300000 empty=20000";
     QTest::newRow("calibrate digital forced") << "digital" << QStringList{"calibrate", "empty", "--value", "30000"} << 0 << "full=60000 empty=30000";
     QTest::newRow("calibrate empty above full") << "addressed" << QStringList{"calibrate", "empty", "--value", "500000"} << 2 << "";
@@ -173,6 +176,7 @@ class CliTest : public QObject {
   // The window reads anything that is not a number as 0; a script is told what it gave.
   void calculateTakesWholeLengthsOnly_data() {
     QTest::addColumn<QString>("length");
+    QTest::newRow("letters") << "abc";
     QTest::newRow("exponent") << "1e3";
     QTest::newRow("decimal") << "50.5";
     QTest::newRow("fullwidth digits") << "５０";
@@ -296,11 +300,16 @@ class CliTest : public QObject {
     QTest::addColumn<QJsonObject>("expected");
     QTest::newRow("find") << "addressed" << QStringList{"find", "--json"}
                           << QJsonObject{{"kind", "Addressed"}, {"address", 1}, {"firmware", 195}};
+    // "%1": the port. The percentage rounded as the text rounds it (2048 of 4095 is 50.012...).
     QTest::newRow("status addressed")
         << "addressed" << QStringList{"status", "--json"}
-        << QJsonObject{{"kind", "Addressed"}, {"level", 2048}, {"unit", "N"}, {"temperature", 23}, {"cnt", 120000}, {"stable", false}};
+        << QJsonObject{{"kind", "Addressed"}, {"port", "%1"}, {"address", 1}, {"level", 2048}, {"unit", "N"},
+                       {"temperature", 23}, {"cnt", 120000}, {"percent", 50.0}, {"stable", false}};
+    QTest::newRow("status digital") << "digital" << QStringList{"status", "--json"}
+                                    << QJsonObject{{"kind", "PagedDigital"}, {"port", "%1"}, {"address", 1}, {"percent", 53.0}};
     QTest::newRow("status analog") << "analog" << QStringList{"status", "--json"}
-                                   << QJsonObject{{"kind", "PagedAnalog"}, {"level", 54}, {"unit", "%"}, {"temperature", QJsonValue()}};
+                                   << QJsonObject{{"kind", "PagedAnalog"}, {"port", "%1"}, {"address", QJsonValue()},
+                                                  {"level", 54}, {"unit", "%"}, {"temperature", QJsonValue()}};
     // A profile, which settings set --from takes back.
     QTest::newRow("settings digital") << "digital" << QStringList{"settings", "get", "--json"}
                                       << QJsonObject{{"format", "tavrin-monitor-profile"}, {"version", 1}, {"kind", "PagedDigital"},
@@ -315,12 +324,15 @@ class CliTest : public QObject {
     QFETCH(QJsonObject, expected);
     Sensors sensors;
     QVERIFY(sensors.start());
-    const Run r = cli(kind.isEmpty() ? args : withPort(args, sensors.port(kind)));
+    const QString port = sensors.port(kind);
+    const Run r = cli(kind.isEmpty() ? args : withPort(args, port));
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.count('\n'), 1);
     const QJsonObject got = jsonLine(r.out);
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-      QVERIFY2(got.value(it.key()) == it.value(), qPrintable(it.key() + ": " + r.out));
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+      const QJsonValue want = it.value() == QJsonValue("%1") ? QJsonValue(port) : it.value();
+      QVERIFY2(got.value(it.key()) == want, qPrintable(it.key() + ": " + r.out));
+    }
   }
 
   void settingsRoundTrip_data() {
@@ -363,33 +375,49 @@ class CliTest : public QObject {
   void refusedValueSendsNothing_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("assignments");
-    QTest::newRow("filter") << "addressed" << QStringList{"varS=Сильная"};
-    QTest::newRow("address 0") << "addressed" << QStringList{"varS=Средняя", "valueIP=0"};
-    QTest::newRow("frequency with generation") << "addressed" << QStringList{"varFrequency=1", "varG=1"};
-    QTest::newRow("flag") << "addressed" << QStringList{"varT=yes"};
-    QTest::newRow("digital range") << "digital" << QStringList{"varMinD=10", "varMaxD=5"};
-    QTest::newRow("digital speed") << "digital" << QStringList{"VarComSpeed=1234"};
-    QTest::newRow("digital interval") << "digital" << QStringList{"varAutoGenint=0"};
-    QTest::newRow("analog minimum") << "analog" << QStringList{"varMinD=16", "varMaxD=20"};
-    QTest::newRow("analog decimal") << "analog" << QStringList{"varMinD=4.5", "varMaxD=20"};
-    QTest::newRow("pull-up on current output") << "analog" << QStringList{"varRez=1"};
+    QTest::addColumn<QString>("asciiNames");  // that a refused enumerated value could have been typed as
+    QTest::newRow("filter") << "addressed" << QStringList{"varS=Сильная"} << "maximum, medium, minimum, off";
+    QTest::newRow("address 0") << "addressed" << QStringList{"varS=Средняя", "valueIP=0"} << "";
+    QTest::newRow("frequency with generation") << "addressed" << QStringList{"varFrequency=1", "varG=1"} << "";
+    QTest::newRow("flag") << "addressed" << QStringList{"varT=yes"} << "";
+    QTest::newRow("flag before a filter") << "addressed" << QStringList{"varT=yes", "varS=strong"} << "";
+    QTest::newRow("digital range") << "digital" << QStringList{"varMinD=10", "varMaxD=5"} << "";
+    QTest::newRow("digital speed") << "digital" << QStringList{"VarComSpeed=1234"} << "";
+    QTest::newRow("digital interval") << "digital" << QStringList{"varAutoGenint=0"} << "";
+    QTest::newRow("digital generation") << "digital" << QStringList{"varS=off", "varAutoGenType=hex"} << "none, binary, character";
+    QTest::newRow("analog minimum") << "analog" << QStringList{"varMinD=16", "varMaxD=20"} << "";
+    QTest::newRow("analog decimal") << "analog" << QStringList{"varMinD=4.5", "varMaxD=20"} << "";
+    QTest::newRow("analog output type") << "analog" << QStringList{"varTypeA=pulse"} << "analog, frequency";
+    QTest::newRow("pull-up on current output") << "analog" << QStringList{"varRez=1"} << "";
   }
   void refusedValueSendsNothing() {
     QFETCH(QString, kind);
     QFETCH(QStringList, assignments);
+    QFETCH(QString, asciiNames);
     Sensors sensors;
     QVERIFY(sensors.start());
     const Run r = cli(withPort(QStringList{"settings", "set"} + assignments, sensors.port(kind)));
     QVERIFY2(r.exitCode == 2, qPrintable(r.err));
     QVERIFY2(r.err.contains("refused"), qPrintable(r.err));
+    if (asciiNames.isEmpty()) QVERIFY2(!r.err.contains("ASCII"), qPrintable(r.err));
+    else QVERIFY2(r.err.contains("; or by ASCII name: " + asciiNames + "\n"), qPrintable(r.err));
     QCOMPARE(sensors.writes(kind), 0);
   }
 
+  // Each row of a watch, JSON or text, says when it was taken.
+  void watchEndsOnSigint_data() {
+    QTest::addColumn<bool>("json");
+    QTest::newRow("json") << true;
+    QTest::newRow("text") << false;
+  }
   void watchEndsOnSigint() {
+    QFETCH(bool, json);
     Sensors sensors;
     QVERIFY(sensors.start());
     QProcess p;
-    p.start(TAVRIN_CLI_PATH, withPort({"status", "--watch", "--interval", "0.2", "--json"}, sensors.port("addressed")));
+    QStringList args{"status", "--watch", "--interval", "0.2"};
+    if (json) args << "--json";
+    p.start(TAVRIN_CLI_PATH, withPort(args, sensors.port("addressed")));
     QVERIFY(p.waitForStarted());
     QByteArray out;
     QElapsedTimer clock;
@@ -404,10 +432,19 @@ class CliTest : public QObject {
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     out += p.readAllStandardOutput();
-    // Whole lines only, each one reading.
+    // Whole lines only, each one reading with its time.
     QVERIFY(out.endsWith('\n'));
-    for (const QByteArray& line : out.trimmed().split('\n'))
-      QCOMPARE(jsonLine(QString::fromUtf8(line)).value("cnt").toInt(), 120000);
+    const QString time = "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d";
+    const QRegularExpression row("^time=" + time + " level=2048 unit=N temperature=23 cnt=120000 percent=50.0 stable=(yes|no)$");
+    for (const QByteArray& line : out.trimmed().split('\n')) {
+      if (json) {
+        const QJsonObject reading = jsonLine(QString::fromUtf8(line));
+        QCOMPARE(reading.value("cnt").toInt(), 120000);
+        QVERIFY2(QRegularExpression("^" + time + "$").match(reading.value("time").toString()).hasMatch(), line.constData());
+      } else {
+        QVERIFY2(row.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+      }
+    }
   }
 
   // Ctrl+C or SIGTERM ends a command that talks to a sensor at once, with one status: 130
@@ -502,6 +539,9 @@ class CliTest : public QObject {
     QTest::newRow("settings verb") << QStringList{"settings", "put"} << "tavrin-cli: settings needs get or set\ntry 'tavrin-cli settings --help'\n";
     QTest::newRow("unknown key") << QStringList{"settings", "set", "colour=red"} << "tavrin-cli: unknown setting: colour\ntry 'tavrin-cli settings --help'\n";
     QTest::newRow("scan words") << QStringList{"scan", "now"} << "tavrin-cli: scan takes no words\ntry 'tavrin-cli scan --help'\n";
+    QTest::newRow("ascii profile") << QStringList{"settings", "get", "--ascii", "--json"} << "tavrin-cli: --ascii is for the KEY=VALUE lines: a profile (--json) keeps the sensor's own names\ntry 'tavrin-cli settings --help'\n";
+    QTest::newRow("ascii set") << QStringList{"settings", "set", "varS=medium", "--ascii"} << "tavrin-cli: --ascii is for settings get\ntry 'tavrin-cli settings --help'\n";
+    QTest::newRow("restore timeout") << QStringList{"restore", "--timeout", "soon"} << "tavrin-cli: --timeout needs a number of seconds from 0.05 to 86400\ntry 'tavrin-cli restore --help'\n";
     // clang-format on
   }
   void wrongCommandLine() {
@@ -604,6 +644,12 @@ class CliTest : public QObject {
     QCOMPARE(csv.exitCode, 0);
     const QString csvTime = csv.out.split('\n').value(1).section(',', 0, 0);
     QVERIFY2(time.match(csvTime).hasMatch(), qPrintable(csv.out));
+    // A profile's time, to the second.
+    const Run profile = cliWith({"TZ=" + tz}, withPort({"settings", "get", "--json"}, sensors.port("addressed")));
+    QCOMPARE(profile.exitCode, 0);
+    const QString saved = jsonLine(profile.out).value("saved").toString();
+    const QRegularExpression second("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d" + QRegularExpression::escape(offset) + "$");
+    QVERIFY2(second.match(saved).hasMatch(), qPrintable(profile.out));
   }
 
   void remoteMatchesServiceTab_data() {
@@ -637,18 +683,45 @@ class CliTest : public QObject {
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QString::fromStdString(*expected) + "\n");
 
-    // Its own reply, decoded by the command and by the service tab's decoder.
+    // Its own reply, decoded by the command as the service tab's decoder shows it.
     const std::string reply = "3E02F01D6419722000001F43000017580000530080000002";
     const auto decoded = addressed::Decode(reply);
-    const Run d = cli({"remote", "decode", QString::fromStdString(reply), "--json"});
+    const Run d = cli({"remote", "decode", QString::fromStdString(reply)});
     QCOMPARE(d.exitCode, 0);
-    const QJsonArray lines = jsonLine(d.out).value("lines").toArray();
-    QCOMPARE(lines.size(), static_cast<qsizetype>(decoded.lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-      QCOMPARE(lines[i].toString(), QString::fromStdString(decoded.lines[static_cast<std::size_t>(i)]));
+    QStringList lines;
+    for (const auto& l : decoded.lines) lines << QString::fromStdString(l);
+    QCOMPARE(d.out, lines.join('\n') + "\n");
     const Run bad = cli({"remote", "decode", "3E02F0"});
     QCOMPARE(bad.exitCode, 2);
     QVERIFY(bad.err.contains(QString::fromUtf8(addressed::kTooShortText.data(), addressed::kTooShortText.size()).left(20)));
+  }
+
+  // For scripts, the record's fields as it holds them; a settings byte outside its table
+  // gives nulls, where the message box says "ошибка".
+  void remoteDecodeJson_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QJsonObject>("fields");
+    const QJsonObject fields{{"address", 2},      {"range", 4095},        {"frequency", false}, {"generation", false},
+                             {"thermal", true},   {"filter", "Отключена"}, {"full", 22551},      {"empty", 17183},
+                             {"level", 6500},     {"temperature", 29},    {"cnt", 8306}};
+    QTest::newRow("decoded") << "3E02F01D6419722000001F43000017580000530080000002" << fields;
+    QJsonObject unknownFlags = fields;
+    for (const char* key : {"range", "frequency", "generation"}) unknownFlags[key] = QJsonValue();
+    QTest::newRow("flags outside the table") << "xx 3E02F01D6419722000001F43000017580000530001000002" << unknownFlags;
+    QJsonObject medium = fields;
+    medium["filter"] = "Средняя";
+    medium["thermal"] = false;
+    medium["range"] = 1023;
+    medium["generation"] = true;
+    QTest::newRow("other settings") << "3E02F01D6419722000001F43000017580000530010008A02" << medium;
+  }
+  void remoteDecodeJson() {
+    QFETCH(QString, reply);
+    QFETCH(QJsonObject, fields);
+    const Run r = cli({"remote", "decode", reply, "--json"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.out.count('\n'), 1);
+    QCOMPARE(jsonLine(r.out), fields);
   }
 
   // What the service tab shows as "00" or answers with a message box builds or decodes

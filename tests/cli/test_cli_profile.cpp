@@ -2,6 +2,7 @@
 // Profiles through tavrin-cli against the simulated sensors of each kind: a sensor's settings
 // saved and written onto a second sensor send the same frames as the same settings typed by
 // hand; a profile of another kind and a damaged file are refused; apply reports per sensor.
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -104,7 +105,7 @@ class CliProfileTest : public QObject {
     QTest::newRow("another format") << QByteArray(R"({"format":"other","kind":"Addressed"})") << 2
                                     << "not a settings profile";
     QTest::newRow("unknown key") << QByteArray(R"({"format":"tavrin-monitor-profile","version":1,"kind":"Addressed","settings":{"varQ":"1"}})")
-                                 << 2 << "varQ is not a setting of a Addressed sensor";
+                                 << 2 << "varQ is not a setting of Addressed sensors";
     QTest::newRow("value the write would not take")
         << QByteArray(R"({"format":"tavrin-monitor-profile","version":1,"kind":"Addressed","settings":{"varD":"2"}})") << 2
         << "varD=2 refused";
@@ -117,7 +118,7 @@ class CliProfileTest : public QObject {
     QTest::newRow("no version") << QByteArray(R"({"format":"tavrin-monitor-profile","kind":"Addressed","settings":{"varS":"Средняя"}})")
                                 << 2 << "profile version none";
     QTest::newRow("another kind") << QByteArray(R"({"format":"tavrin-monitor-profile","version":1,"kind":"PagedAnalog","settings":{"varS":"Средняя"}})")
-                                  << 5 << "the profile is for a PagedAnalog sensor, this is a Addressed sensor";
+                                  << 5 << "the profile is for PagedAnalog sensors, this sensor is Addressed";
   }
   void refusals() {
     QFETCH(QByteArray, file);
@@ -132,12 +133,24 @@ class CliProfileTest : public QObject {
     QVERIFY(writes(sensor).empty());
   }
 
+  // The file is named once, with why it cannot be read; nothing is sent.
+  void missingFileNamedOnce() {
+    sim::AddressedSensor sensor(1, 195);
+    QVERIFY(sensor.start());
+    const QString path = "/tavrin-no-such-folder/p.json";
+    const auto r = cli({"settings", "set", "--from", path}, sensor.portName());
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err, "tavrin-cli: " + path + ": cannot be read: No such file or directory\n");
+    QVERIFY(writes(sensor).empty());
+  }
+
+  // A profile saved by an earlier version (its time in UTC with "Z") still loads.
   void laterFieldsAreIgnoredWithALine() {
     QTemporaryDir dir;
     sim::AddressedSensor sensor(1, 195);
     QVERIFY(sensor.start());
     const QByteArray json =
-        R"({"format":"tavrin-monitor-profile","version":1,"kind":"Addressed","settings":{"varS":"Средняя"},"colour":"red"})";
+        R"({"format":"tavrin-monitor-profile","version":1,"kind":"Addressed","saved":"2026-12-16T16:09:28Z","settings":{"varS":"Средняя"},"colour":"red"})";
     const auto r = cli({"settings", "set", "--from", saveTo(dir, "p.json", json)}, sensor.portName());
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.err.contains("field \"colour\" of a later version ignored"));
@@ -190,6 +203,32 @@ class CliProfileTest : public QObject {
   }
 
   // Each sensor gets a row; the exit status is the worst.
+  // In JSON what differed is KEY: [before, after]; none where the sensor was never read.
+  void applyJsonDifferences() {
+    QTemporaryDir dir;
+    sim::AddressedSensor a(1, 195);
+    QVERIFY(a.start());
+    const QByteArray json =
+        R"({"format":"tavrin-monitor-profile","version":1,"kind":"Addressed","settings":{"varS":"Минимальная","varT":"0","varD":"1"}})";
+    const QString file = saveTo(dir, "p.json", json);
+    const QStringList args{"apply", "--json", "--from", file, "--port", QString::fromStdString(a.portName()), "--port", "/dev/tavrin-no-such-port"};
+    auto r = cli(args);
+    QCOMPARE(r.exitCode, 3);
+    QStringList rows = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 2);
+    const QJsonObject first = QJsonDocument::fromJson(rows[0].toUtf8()).object();
+    QCOMPARE(first["result"].toString(), QString("done"));
+    QCOMPARE(first["differed"].toObject(),
+             (QJsonObject{{"varT", QJsonArray{"1", "0"}}, {"varS", QJsonArray{"Максимальная", "Минимальная"}}}));
+    const QJsonObject second = QJsonDocument::fromJson(rows[1].toUtf8()).object();
+    QCOMPARE(second["result"].toString(), QString("no port"));
+    QVERIFY(second["differed"].isNull());
+    // Once written, nothing differs.
+    r = cli({"apply", "--json", "--from", file, "--port", QString::fromStdString(a.portName())});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).object()["differed"], QJsonValue(QJsonObject{}));
+  }
+
   void applyReportsPerSensor() {
     QTemporaryDir dir;
     sim::AddressedSensor a(1, 195), b(2, 195);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "protocol/addressed/frames.h"
 #include "firmware/sha256.h"
 #include "protocol/bootloader/image.h"
+#include "sim/addressed_sensor.h"
 #include "sim/bootloader_device.h"
 
 using namespace tavrin;
@@ -228,6 +230,51 @@ class CliRestoreTest : public QObject {
     QVERIFY2(r.err.contains("no sensor answered on " + port + " afterwards"), qPrintable(r.err));
     QVERIFY2(r.err.contains("Ошибка при прошивке!"), qPrintable(r.err));
     QVERIFY(!r.out.contains("restored"));
+  }
+
+  // A sensor running its program never answers the sync byte: --timeout ends the wait with
+  // status 4 and nothing sent. The wait is announced in JSON, and on a terminal as a line.
+  void waitEndsAtTheTimeout_data() {
+    QTest::addColumn<bool>("json");
+    QTest::newRow("json") << true;
+    QTest::newRow("terminal") << false;
+  }
+  void waitEndsAtTheTimeout() {
+    QFETCH(bool, json);
+    sim::AddressedSensor running(1, 195);
+    QVERIFY(running.start());
+    const QString port = QString::fromStdString(running.portName());
+    QTemporaryDir dir;
+    QStringList args{"restore", "--no-scan", "--port", port, "--password-file", secretFile(dir, password().toUtf8()),
+                     "--image", patternFile(dir), "--timeout", "0.5"};
+    int master = -1;
+    QProcess p;
+    if (json) {
+      args << "--json";
+    } else {
+      master = ::posix_openpt(O_RDWR | O_NOCTTY);
+      QVERIFY(master >= 0);
+      QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+      p.setStandardOutputFile(QString::fromLocal8Bit(::ptsname(master)));
+    }
+    p.start(TAVRIN_CLI_PATH, args);
+    const Run r = finish(p);
+    QVERIFY2(r.exitCode == 4, qPrintable(QString("exit %1\n%2%3").arg(r.exitCode).arg(r.out, r.err)));
+    QVERIFY2(r.err.contains("no bootloader answered on " + port + " within 0.5 s (--timeout): nothing was sent"), qPrintable(r.err));
+    QString out = r.out;
+    if (!json) {
+      QByteArray shown(4096, '\0');
+      ::fcntl(master, F_SETFL, O_NONBLOCK);
+      const ssize_t n = ::read(master, shown.data(), static_cast<std::size_t>(shown.size()));
+      ::close(master);
+      out = QString::fromUtf8(shown.left(n > 0 ? n : 0));
+    }
+    const QString announced = json ? QString(R"({"port":"%1","timeout":0.5,"waiting":"bootloader"})").arg(port) + "\n"
+                                   : QString("Waiting for the bootloader on %1: 0 s of 0.5").arg(port);
+    QVERIFY2(json ? out.startsWith(announced) : out.contains(announced), qPrintable(out));
+    if (json) QCOMPARE(out.count('\n'), 1);
+    for (const Bytes& f : running.received())
+      QVERIFY2(std::all_of(f.begin(), f.end(), [](uint8_t b) { return b == bootloader::kSync; }), "more than the sync byte was sent");
   }
 
   // Typed on a terminal: the line discipline echoes none of it, and the restore runs.

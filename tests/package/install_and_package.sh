@@ -4,8 +4,10 @@
 # .deb, checks its files, dependencies and versions, unpacks it into a temporary root and
 # runs the programs from there: tavrin-cli against tavrin-sim, the window against its demo
 # sensor. With --lintian (a build without sanitizer, which also makes the manual pages)
-# the .deb must also pass `lintian --pedantic` without an error or a warning, and the
-# AppStream metadata must validate against the unpacked tree.
+# the .deb must also pass `lintian --pedantic -I` with nothing to report (informational
+# tags such as hardening-no-fortify-functions included), each manual page must have its
+# SYNOPSIS and keep the copyright and licence lines apart, and the AppStream metadata must
+# validate against the unpacked tree.
 # Usage: install_and_package.sh BUILD_DIR [--lintian]
 set -euo pipefail
 build=$1
@@ -111,16 +113,20 @@ wait_for "$work/window.log" 'Текущий уровень = ' "${pids[-1]}" ||
 
 if [ "$lintian_check" = --lintian ]; then
   command -v lintian >/dev/null || fail "lintian is not installed (bash scripts/setup)"
-  report=$(lintian --pedantic "$deb" 2>/dev/null || true)
-  if grep -Eq '^(E|W): ' <<<"$report"; then
+  report=$(lintian --pedantic -I "$deb" 2>/dev/null || true)
+  if grep -Eq '^(E|W|I|P): ' <<<"$report"; then
     echo "$report"
-    fail "lintian --pedantic reports errors or warnings"
+    fail "lintian --pedantic -I reports tags"
   fi
   appstreamcli validate-tree --pedantic --no-net "$root" >"$work/out" 2>&1 ||
     fail "AppStream metadata: $(cat "$work/out")"
   for p in tavrin-monitor tavrin-cli tavrin-sim; do
-    grep -q "^\.TH ${p^^} .* \"$p $version\"" <<<"$(zcat "$root/usr/share/man/man1/$p.1.gz")" ||
+    page=$(zcat "$root/usr/share/man/man1/$p.1.gz")
+    grep -q "^\.TH ${p^^} .* \"$p $version\"" <<<"$page" ||
       fail "the manual page of $p is not that of version $version"
+    grep -q '^\.SH SYNOPSIS$' <<<"$page" || fail "the manual page of $p has no SYNOPSIS"
+    # help2man would run the two lines into one sentence.
+    grep -A1 '^Copyright ' <<<"$page" | grep -qx '\.br' || fail "the manual page of $p runs its copyright line into the next"
   done
   echo "lintian --pedantic: ${report:-nothing to report}"
 fi

@@ -129,6 +129,8 @@ DecodedReply Decode(std::string_view pasted) {
   DecodedReply r;
   r.outcome = DecodeOutcome::Decoded;
   r.title = std::string(kDecodeTitle);
+  r.address = address;
+  r.record = fields;
   r.lines = {"Сетевой адрес = " + std::to_string(address),
              range,
              frequency,

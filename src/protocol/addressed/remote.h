@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/addressed/records.h"
 #include "protocol/form_fields.h"
 
 namespace tavrin::addressed {
@@ -63,6 +64,9 @@ struct DecodedReply {
   std::string title;                // of the message box
   std::string text;                 // of the message box
   std::vector<std::string> lines;   // the eight decoded lines; empty unless Decoded
+  // The fields the lines were made from; set when Decoded.
+  uint8_t address = 0;
+  std::optional<StatusRecord> record;
   std::vector<std::string> console;
 };
 
