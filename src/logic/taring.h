@@ -102,6 +102,12 @@ class TaringTable {
   // Drops the last row; false when there is none.
   bool removeLast();
 
+  // The table as it stood before the program ended (the recovery file).
+  void restore(std::vector<std::string> rows, long long portionN) {
+    rows_ = std::move(rows);
+    portionN_ = portionN;
+  }
+
  private:
   std::vector<std::string> rows_;
   long long portionN_ = 0;

@@ -2,6 +2,7 @@
 #include "ui/taring_tab.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -10,8 +11,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QPointer>
 #include <QTimer>
 
+#include "logic/background_writer.h"
 #include "logic/file_writer.h"
 #include "protocol/text.h"
 #include "ui/bindings.h"
@@ -49,6 +52,8 @@ const QString kGreen = QStringLiteral("#008000");
 const QString kGreenActive = QStringLiteral("#21b316");
 const QString kOrange = QStringLiteral("#ff6f18");
 const QString kOrangeActive = QStringLiteral("#ff2e18");
+// The text of a row whose level did not rise although litres went in.
+const QColor kNotRisingText(0xc0, 0x00, 0x00);
 
 QString defaultSaveDialog(QWidget* parent, const TaringTab::SaveRequest& request) {
   QFileDialog dialog(parent, request.title);
@@ -80,6 +85,8 @@ TaringTab::TaringTab(FormModel& model, LinkHooks hooks, QWidget* parent, look::B
   setStyleSheet(QStringLiteral("tavrin--TaringTab { background: white; }"));
   if (when == look::Build::Now) populate();
 }
+
+TaringTab::~TaringTab() = default;
 
 void TaringTab::populate() {
   if (populated_) return;
@@ -153,6 +160,11 @@ void TaringTab::console(std::string_view line) const {
   if (hooks_.console) hooks_.console(std::string(line));
 }
 
+void TaringTab::trouble(std::string_view line) const {
+  if (hooks_.trouble) hooks_.trouble(std::string(line));
+  else console(line);
+}
+
 std::optional<long long> TaringTab::recordedLevel(TaringMode mode, long long reading) const {
   if (!mode.analog) return reading;
   if (mode.frequency) return frequencyHertz(reading, model_.get(Field::varMinI), model_.get(Field::varMaxI));
@@ -161,6 +173,10 @@ std::optional<long long> TaringTab::recordedLevel(TaringMode mode, long long rea
 
 void TaringTab::addPortion() {
   if (rowPending_) return;
+  if (waiting_) {
+    endWait(tr("Тарирование: ожидание стабилизации прервано нажатием, строка не добавлена").toStdString());
+    return;
+  }
   // One copy of the reading serves the whole press; the link may replace it meanwhile.
   const std::optional<long long> reading = hooks_.lastLevel ? hooks_.lastLevel() : std::nullopt;
   if (!reading) return;
@@ -169,6 +185,20 @@ void TaringTab::addPortion() {
     model_.set(Field::valuePortion, "0");
     return;
   }
+  if (!table_.empty() && *portion == 0) return;
+  if (waitForStable_) {
+    // The row is taken with the first settled reading after the press.
+    waiting_ = true;
+    waitPortion_ = *portion;
+    trouble(tr("Тарирование: строка ждёт стабилизации показаний").toStdString());
+    return;
+  }
+  takeRow(*portion, *reading);
+}
+
+void TaringTab::takeRow(long long portionValue, long long readingValue) {
+  const std::optional<long long> reading = readingValue;
+  const std::optional<long long> portion = portionValue;
   const SensorKind kind = hooks_.sensorKind ? hooks_.sensorKind() : SensorKind::NONE;
   const TaringMode mode = taringMode(kind, model_.get(Field::varTypeA));
   const int run = baseRun(mode);
@@ -183,6 +213,9 @@ void TaringTab::addPortion() {
     }
     showStarted(true);
     list_->addItem(QString::fromStdString(table_.rows().back()));
+    levelUnit_ = mode.analog ? (mode.frequency ? QStringLiteral("Hz") : QStringLiteral("мкА"))
+                             : model_.text(Field::textN);
+    noteRow(*level);
     emit rowRecorded();
     return;
   }
@@ -212,7 +245,119 @@ void TaringTab::recordRow(long long portion, long long level, int run, double sc
   }
   appendListRow(table_.rows().back());
   if (const auto segment = graphSegment(added->from, added->to, table_.paramL(), scale)) graf_->addSegment(*segment);
+  noteRow(level);
   emit rowRecorded();
+}
+
+void TaringTab::noteRow(long long level) {
+  const auto values = readTaringRow(table_.rows().back());
+  TaringEntry e{values ? values->litres : 0, level, QDateTime::currentMSecsSinceEpoch(), lastStable_, std::nullopt};
+  if (hooks_.sensor) e.sensor = hooks_.sensor();
+  if (entries_.empty()) startedMs_ = *e.ms;
+  entries_.push_back(e);
+  const int index = static_cast<int>(entries_.size()) - 1;
+  showRowFacts(index);
+  if (index > 0 && notRising(entries_[static_cast<std::size_t>(index) - 1], e))
+    console(tr("Тарирование: строка %1 (%2 л): уровень %3 не выше, чем в строке до неё (%4), хотя топливо добавлено")
+                .arg(index + 1)
+                .arg(e.litres)
+                .arg(e.level)
+                .arg(entries_[static_cast<std::size_t>(index) - 1].level)
+                .toStdString());
+  saved_ = false;
+  writeRecovery();
+}
+
+void TaringTab::showRowFacts(int index) {
+  QListWidgetItem* item = list_->item(index);
+  if (!item || index >= static_cast<int>(entries_.size())) return;
+  const TaringEntry& e = entries_[static_cast<std::size_t>(index)];
+  const QString stable = !e.stable ? tr("неизвестно") : *e.stable ? tr("да") : tr("нет");
+  QStringList facts;
+  if (e.ms) facts << tr("Время: %1").arg(QDateTime::fromMSecsSinceEpoch(*e.ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  facts << tr("Стабильно: %1").arg(stable);
+  if (e.sensor) facts << tr("Датчик: %1").arg(QString::fromStdString(describeSensor(*e.sensor)));
+  const bool marked = index > 0 && notRising(entries_[static_cast<std::size_t>(index) - 1], e);
+  if (marked) facts << tr("Уровень не выше, чем в строке до неё");
+  item->setToolTip(facts.join('\n'));
+  if (marked) item->setForeground(kNotRisingText);
+}
+
+void TaringTab::noteReading(std::optional<long long> level, bool stable) {
+  lastStable_ = stable;
+  if (!waiting_ || !stable) return;
+  const std::optional<long long> reading = level ? level : (hooks_.lastLevel ? hooks_.lastLevel() : std::nullopt);
+  if (!reading) return;
+  waiting_ = false;
+  trouble(tr("Тарирование: показания стабилизировались, строка записана").toStdString());
+  takeRow(waitPortion_, *reading);
+}
+
+void TaringTab::connectionDropped() {
+  if (waiting_) endWait(tr("Тарирование: связь потеряна, ожидание стабилизации прервано, строка не добавлена").toStdString());
+}
+
+void TaringTab::setWaitForStable(bool on) {
+  waitForStable_ = on;
+  if (!on && waiting_) endWait(tr("Тарирование: ожидание стабилизации отменено, строка не добавлена").toStdString());
+}
+
+void TaringTab::endWait(std::string_view line) {
+  waiting_ = false;
+  trouble(line);
+}
+
+void TaringTab::keepRecoveryIn(const QString& path) {
+  QPointer<TaringTab> self(this);
+  recovery_ = std::make_unique<BackgroundFileWriter>(path, [self](const QString& why) {
+    // From the writer's thread: the line is said on the window's.
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, why] {
+          if (self) self->trouble(tr("Файл восстановления таблицы тарирования не записан: %1").arg(why).toStdString());
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+QString TaringTab::flushRecovery() { return recovery_ ? recovery_->flush() : QString(); }
+
+void TaringTab::writeRecovery() {
+  if (recovery_) recovery_->put(recordJson(record()));
+}
+
+TaringRecord TaringTab::record() const {
+  TaringRecord r;
+  r.rows = table_.rows();
+  r.entries = entries_;
+  r.segments = graf_ ? graf_->segments() : std::vector<GraphSegment>{};
+  r.portionN = table_.portionN();
+  r.startedMs = startedMs_;
+  r.changedMs = QDateTime::currentMSecsSinceEpoch();
+  r.saved = saved_;
+  r.fullPoint = model_.get(Field::valueF);
+  r.emptyPoint = model_.get(Field::valueE);
+  r.levelUnit = levelUnit_.toStdString();
+  return r;
+}
+
+void TaringTab::restore(const TaringRecord& r) {
+  populate();
+  table_.restore(r.rows, r.portionN);
+  entries_ = r.entries;
+  startedMs_ = r.startedMs;
+  saved_ = r.saved;
+  levelUnit_ = QString::fromStdString(r.levelUnit);
+  list_->clear();
+  for (const auto& row : r.rows) list_->addItem(QString::fromStdString(row));
+  for (int i = 0; i < list_->count(); ++i) showRowFacts(i);
+  if (list_->count() > 1) {
+    list_->item(list_->count() - 1)->setSelected(true);
+    list_->scrollToBottom();
+  }
+  for (const auto& segment : r.segments) graf_->addSegment(segment);
+  showStarted(!table_.empty());
+  writeRecovery();
 }
 
 void TaringTab::appendListRow(const std::string& row) {
@@ -227,7 +372,10 @@ void TaringTab::delPortion() {
   if (rowPending_) return;
   if (!table_.removeLast()) return;
   delete list_->takeItem(list_->count() - 1);
+  if (!entries_.empty()) entries_.pop_back();
   if (table_.empty()) showStarted(false);
+  saved_ = false;
+  writeRecovery();
 }
 
 void TaringTab::savelog() {
@@ -242,7 +390,12 @@ void TaringTab::savelog() {
   }
   const std::string text = taringFileText(table_.rows());
   const QString why = writeWholeFile(path, QByteArray::fromStdString(text));
-  if (why.isEmpty()) return;
+  if (why.isEmpty()) {
+    // Saved as it stands: the next start need not offer it back.
+    saved_ = true;
+    writeRecovery();
+    return;
+  }
   // The console alone would leave the technician believing the table was kept.
   console(kFileNotFound);
   if (warningBox_)
