@@ -146,6 +146,8 @@ int main(int argc, char** argv) {
   }
   link.start();
   window.show();
+  // Once the window is up: a taring table the last run did not save is offered back.
+  QTimer::singleShot(0, &window, [&window] { window.offerTaringRecovery(); });
   if (qEnvironmentVariableIsSet("TAVRIN_PRINT_TITLES")) tavrin::printWindowTitles(window, *window.notebook());
   if (qEnvironmentVariableIsSet("TAVRIN_PRINT_BANNERS")) tavrin::printBannersAsShown(link);
 

@@ -92,6 +92,12 @@ const std::vector<CommandEntry>& commandEntries() {
                          "читается с терминала без эха или из первой строки F;\n"
                          "никогда из командной строки. Полоса хода на терминале,\n"
                          "иначе строка с процентом на каждые 5 %")},
+      {"taring", "taring report --from FILE --pdf OUT [--csv OUT] [--vehicle TEXT] [--tank TEXT] [--technician TEXT]",
+       QT_TRANSLATE_NOOP("TavrinCli",
+                         "протокол тарирования (PDF) и таблица CSV\n"
+                         "(litres,level,time,stable) из сохранённой таблицы:\n"
+                         "текстового файла вкладки \"Тарирование\" (только литры и\n"
+                         "уровни) или её файла восстановления (всё)")},
   };
   return entries;
 }

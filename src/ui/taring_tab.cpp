@@ -307,6 +307,35 @@ void TaringTab::endWait(std::string_view line) {
   trouble(line);
 }
 
+void TaringTab::offerRecovery(const TaringRecovery& recovery, const std::function<bool(const QString&)>& ask) {
+  if (const auto r = recovery.read(); r && TaringRecovery::worthOffering(*r)) {
+    const TaringEntry& last = r->entries.back();
+    const QString sensor = last.sensor ? QString::fromStdString(describeSensor(*last.sensor)) : tr("неизвестен");
+    const QString when =
+        QDateTime::fromMSecsSinceEpoch(r->startedMs ? r->startedMs : r->changedMs).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString question = tr("Таблица тарирования от %1 не сохранена: строк %2, %3 л, датчик %4.\nПродолжить её?")
+                                 .arg(when)
+                                 .arg(r->rows.size())
+                                 .arg(last.litres)
+                                 .arg(sensor);
+    if (ask && ask(question)) {
+      restore(*r);
+      console("Таблица тарирования продолжена: строк " + std::to_string(r->rows.size()));
+    } else {
+      QString why;
+      const QString aside = recovery.setAside(&why);
+      if (aside.isEmpty()) {
+        // Writing over it would lose a table the technician may still want.
+        trouble("Таблицу тарирования не удалось отложить (" + why.toStdString() +
+                "): новая таблица в файл восстановления не пишется");
+        return;
+      }
+      console("Таблица тарирования отложена в " + QDir::toNativeSeparators(aside).toStdString());
+    }
+  }
+  keepRecoveryIn(recovery.path());
+}
+
 void TaringTab::keepRecoveryIn(const QString& path) {
   QPointer<TaringTab> self(this);
   recovery_ = std::make_unique<BackgroundFileWriter>(path, [self](const QString& why) {

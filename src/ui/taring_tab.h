@@ -68,6 +68,11 @@ class TaringTab : public QWidget {
   // True while a press waits for the reading to settle.
   bool waitingForStable() const { return waiting_; }
 
+  // At start: the table in `recovery` that was never saved, or changed since, is offered
+  // back through `ask` (the question names its date, rows, litres and sensor). Yes restores
+  // it; no sets the file aside under a dated name. From then on the table goes to that file.
+  // What happened, in the console.
+  void offerRecovery(const TaringRecovery& recovery, const std::function<bool(const QString& question)>& ask);
   // From now on every row and deletion goes to the recovery file at `path`.
   void keepRecoveryIn(const QString& path);
   // Waits until the recovery file holds the table as it is; why its last write failed.
