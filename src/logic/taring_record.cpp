@@ -93,10 +93,10 @@ std::vector<std::string_view> cells(std::string_view line) {
 
 }  // namespace
 
-std::string describeSensor(const TaringSensor& s) {
+std::string describeSensor(const TaringSensor& s, std::string_view addressWord, std::string_view firmwareWord) {
   std::string out = sensorKindName(s.kind);
-  if (s.address) out += ", адрес " + std::to_string(*s.address);
-  if (s.firmware) out += ", ПО " + std::to_string(*s.firmware);
+  if (s.address) out += ", " + std::string(addressWord) + " " + std::to_string(*s.address);
+  if (s.firmware) out += ", " + std::string(firmwareWord) + " " + std::to_string(*s.firmware);
   return out;
 }
 

@@ -24,8 +24,9 @@ struct TaringSensor {
   bool operator==(const TaringSensor&) const = default;
 };
 
-// "PagedDigital, адрес 1, ПО 7": the kind and what is known of it.
-std::string describeSensor(const TaringSensor& sensor);
+// "PagedDigital, адрес 1, ПО 7": the kind and what is known of it, in the words given.
+std::string describeSensor(const TaringSensor& sensor, std::string_view addressWord = "адрес",
+                           std::string_view firmwareWord = "ПО");
 
 // One row and what it knows. A table read from the tab's text file has litres and level only.
 struct TaringEntry {

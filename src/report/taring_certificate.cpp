@@ -274,7 +274,11 @@ QByteArray taringCertificatePdf(const CertificateInput& in) {
     pages.y += mm(3);
 
     const CertificateFields& f = in.fields;
-    const QString sensor = in.sensor ? QString::fromStdString(describeSensor(*in.sensor)) : QStringLiteral("—");
+    const QString sensor =
+        in.sensor ? QString::fromStdString(describeSensor(*in.sensor,
+                                                          T(QT_TRANSLATE_NOOP("tavrin::TaringCertificate", "адрес")).toStdString(),
+                                                          T(QT_TRANSLATE_NOOP("tavrin::TaringCertificate", "ПО")).toStdString()))
+                  : QStringLiteral("—");
     const std::pair<const char*, QString> facts[] = {
         {QT_TRANSLATE_NOOP("tavrin::TaringCertificate", "Транспортное средство"), orDash(f.vehicle)},
         {QT_TRANSLATE_NOOP("tavrin::TaringCertificate", "Государственный номер"), orDash(f.registration)},

@@ -69,6 +69,11 @@ QString defaultSaveDialog(QWidget* parent, const TaringTab::SaveRequest& request
   return dialog.selectedFiles().front();
 }
 
+// The sensor in the window's language.
+QString sensorText(const TaringSensor& s) {
+  return QString::fromStdString(describeSensor(s, TaringTab::tr("адрес").toStdString(), TaringTab::tr("ПО").toStdString()));
+}
+
 void defaultWarningBox(QWidget* parent, const QString& title, const QString& text) {
   QMessageBox::warning(parent, title, text);
 }
@@ -174,7 +179,7 @@ std::optional<long long> TaringTab::recordedLevel(TaringMode mode, long long rea
 void TaringTab::addPortion() {
   if (rowPending_) return;
   if (waiting_) {
-    endWait(tr("Тарирование: ожидание стабилизации прервано нажатием, строка не добавлена").toStdString());
+    endWait(std::string("Тарирование: ожидание стабилизации прервано нажатием, строка не добавлена"));
     return;
   }
   // One copy of the reading serves the whole press; the link may replace it meanwhile.
@@ -190,7 +195,7 @@ void TaringTab::addPortion() {
     // The row is taken with the first settled reading after the press.
     waiting_ = true;
     waitPortion_ = *portion;
-    trouble(tr("Тарирование: строка ждёт стабилизации показаний").toStdString());
+    trouble(std::string("Тарирование: строка ждёт стабилизации показаний"));
     return;
   }
   takeRow(*portion, *reading);
@@ -258,12 +263,9 @@ void TaringTab::noteRow(long long level) {
   const int index = static_cast<int>(entries_.size()) - 1;
   showRowFacts(index);
   if (index > 0 && notRising(entries_[static_cast<std::size_t>(index) - 1], e))
-    console(tr("Тарирование: строка %1 (%2 л): уровень %3 не выше, чем в строке до неё (%4), хотя топливо добавлено")
-                .arg(index + 1)
-                .arg(e.litres)
-                .arg(e.level)
-                .arg(entries_[static_cast<std::size_t>(index) - 1].level)
-                .toStdString());
+    console("Тарирование: строка " + std::to_string(index + 1) + " (" + std::to_string(e.litres) + " л): уровень " +
+            std::to_string(e.level) + " не выше, чем в строке до неё (" +
+            std::to_string(entries_[static_cast<std::size_t>(index) - 1].level) + "), хотя топливо добавлено");
   saved_ = false;
   writeRecovery();
 }
@@ -276,7 +278,7 @@ void TaringTab::showRowFacts(int index) {
   QStringList facts;
   if (e.ms) facts << tr("Время: %1").arg(QDateTime::fromMSecsSinceEpoch(*e.ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
   facts << tr("Стабильно: %1").arg(stable);
-  if (e.sensor) facts << tr("Датчик: %1").arg(QString::fromStdString(describeSensor(*e.sensor)));
+  if (e.sensor) facts << tr("Датчик: %1").arg(sensorText(*e.sensor));
   const bool marked = index > 0 && notRising(entries_[static_cast<std::size_t>(index) - 1], e);
   if (marked) facts << tr("Уровень не выше, чем в строке до неё");
   item->setToolTip(facts.join('\n'));
@@ -289,17 +291,17 @@ void TaringTab::noteReading(std::optional<long long> level, bool stable) {
   const std::optional<long long> reading = level ? level : (hooks_.lastLevel ? hooks_.lastLevel() : std::nullopt);
   if (!reading) return;
   waiting_ = false;
-  trouble(tr("Тарирование: показания стабилизировались, строка записана").toStdString());
+  trouble(std::string("Тарирование: показания стабилизировались, строка записана"));
   takeRow(waitPortion_, *reading);
 }
 
 void TaringTab::connectionDropped() {
-  if (waiting_) endWait(tr("Тарирование: связь потеряна, ожидание стабилизации прервано, строка не добавлена").toStdString());
+  if (waiting_) endWait(std::string("Тарирование: связь потеряна, ожидание стабилизации прервано, строка не добавлена"));
 }
 
 void TaringTab::setWaitForStable(bool on) {
   waitForStable_ = on;
-  if (!on && waiting_) endWait(tr("Тарирование: ожидание стабилизации отменено, строка не добавлена").toStdString());
+  if (!on && waiting_) endWait(std::string("Тарирование: ожидание стабилизации отменено, строка не добавлена"));
 }
 
 void TaringTab::endWait(std::string_view line) {
@@ -310,7 +312,7 @@ void TaringTab::endWait(std::string_view line) {
 void TaringTab::offerRecovery(const TaringRecovery& recovery, const std::function<bool(const QString&)>& ask) {
   if (const auto r = recovery.read(); r && TaringRecovery::worthOffering(*r)) {
     const TaringEntry& last = r->entries.back();
-    const QString sensor = last.sensor ? QString::fromStdString(describeSensor(*last.sensor)) : tr("неизвестен");
+    const QString sensor = last.sensor ? sensorText(*last.sensor) : tr("неизвестен");
     const QString when =
         QDateTime::fromMSecsSinceEpoch(r->startedMs ? r->startedMs : r->changedMs).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     const QString question = tr("Таблица тарирования от %1 не сохранена: строк %2, %3 л, датчик %4.\nПродолжить её?")
@@ -343,7 +345,7 @@ void TaringTab::keepRecoveryIn(const QString& path) {
     QMetaObject::invokeMethod(
         self.data(),
         [self, why] {
-          if (self) self->trouble(tr("Файл восстановления таблицы тарирования не записан: %1").arg(why).toStdString());
+          if (self) self->trouble("Файл восстановления таблицы тарирования не записан: " + why.toStdString());
         },
         Qt::QueuedConnection);
   });
