@@ -760,12 +760,12 @@ only) or its recovery file (everything)</translation>
         <translation>cannot read %1: %2</translation>
     </message>
     <message>
-        <source>%1: не таблица тарирования (%2)</source>
-        <translation>%1: not a taring table (%2)</translation>
-    </message>
-    <message>
         <source>протокол не записан: %1</source>
         <translation>certificate not written: %1</translation>
+    </message>
+    <message>
+        <source>%1: не таблица тарирования (строка не читается как литры и уровень)</source>
+        <translation>%1: not a taring table (a line does not read as litres and level)</translation>
     </message>
 </context>
 <context>

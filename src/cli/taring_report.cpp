@@ -59,7 +59,7 @@ int runTaringReport(const CliOptions& o) {
     return fail(BadInput, say(TavrinCli::tr("не удаётся прочитать %1: %2"), {*o.from, file.errorString().toStdString()}));
   const LoadedTable table = loadTaringTable(file.readAll());
   if (!table.problem.isEmpty())
-    return fail(BadInput, say(TavrinCli::tr("%1: не таблица тарирования (%2)"), {*o.from, table.problem.toStdString()}));
+    return fail(BadInput, say(TavrinCli::tr("%1: не таблица тарирования (строка не читается как литры и уровень)"), {*o.from}));
 
   CertificateInput in = certificateInput(table);
   in.fields.vehicle = text("--vehicle");
