@@ -201,16 +201,14 @@ void TaringTab::addPortion() {
   takeRow(*portion, *reading);
 }
 
-void TaringTab::takeRow(long long portionValue, long long readingValue) {
-  const std::optional<long long> reading = readingValue;
-  const std::optional<long long> portion = portionValue;
+void TaringTab::takeRow(long long portion, long long reading) {
   const SensorKind kind = hooks_.sensorKind ? hooks_.sensorKind() : SensorKind::NONE;
   const TaringMode mode = taringMode(kind, model_.get(Field::varTypeA));
   const int run = baseRun(mode);
 
   if (table_.empty()) {
     // The empty tank: the portion is not used, so a first press with 0 records it.
-    const auto level = recordedLevel(mode, *reading);
+    const auto level = recordedLevel(mode, reading);
     if (!level) return;
     if (!table_.addFirst(*level, run)) {
       console(kRowDoesNotFit);
@@ -224,19 +222,19 @@ void TaringTab::takeRow(long long portionValue, long long readingValue) {
     emit rowRecorded();
     return;
   }
-  if (*portion == 0) return;
+  if (portion == 0) return;
 
   const auto scale = graphScale(mode, model_.get(Field::varMaxD));
-  const auto level = recordedLevel(mode, *reading);
+  const auto level = recordedLevel(mode, reading);
   if (!scale || !level) return;
   if (!mode.analog) {
-    recordRow(*portion, *level, run, *scale);
+    recordRow(portion, *level, run, *scale);
     return;
   }
   // An analog output settles for a moment after the pour. The window keeps drawing while
   // the row waits; further presses are ignored until it is recorded.
   rowPending_ = true;
-  QTimer::singleShot(kAnalogRowPause, this, [this, p = *portion, v = *level, run, s = *scale] {
+  QTimer::singleShot(kAnalogRowPause, this, [this, p = portion, v = *level, run, s = *scale] {
     rowPending_ = false;
     recordRow(p, v, run, s);
   });
