@@ -398,7 +398,8 @@ void TaringTab::appendListRow(const std::string& row) {
 }
 
 void TaringTab::delPortion() {
-  if (rowPending_) return;
+  // As while an analog row waits out its pause: the row the press waits for is still to come.
+  if (rowPending_ || waiting_) return;
   if (!table_.removeLast()) return;
   delete list_->takeItem(list_->count() - 1);
   if (!entries_.empty()) entries_.pop_back();

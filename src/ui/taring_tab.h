@@ -65,7 +65,7 @@ class TaringTab : public QWidget {
   // "Тарирование: ждать стабилизации": a press waits for a settled reading.
   void setWaitForStable(bool on);
   bool waitForStable() const { return waitForStable_; }
-  // True while a press waits for the reading to settle.
+  // True while a press waits for the reading to settle; "Удалить" is ignored meanwhile.
   bool waitingForStable() const { return waiting_; }
 
   // At start: the table in `recovery` that was never saved, or changed since, is offered

@@ -302,6 +302,8 @@ class TaringRecoveryTest : public QObject {
     // A later press waits again, and takes the settled reading of its moment.
     f.press(400, "10");
     QCOMPARE(f.tab.table().paramL(), 1);
+    QTest::mouseClick(f.child<QPushButton>("btnPortionDel"), Qt::LeftButton);  // ignored while waiting
+    QCOMPARE(f.tab.table().paramL(), 1);
     f.tab.noteReading(410, true);
     QCOMPARE(f.rows().last(), "10" + QString(15, ' ') + "410");
   }
