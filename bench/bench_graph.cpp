@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The graph of readings at scale: a whole day at one poll a second (86,400 points) held in
-// memory against 10 MB, redrawn over the whole session against a 16 ms frame, and the
+// memory against 10 MB, both as the readings alone and as what the process grows by once the
+// graph window shows them (the window's own memory counts), redrawn over the whole session against a 16 ms frame, and the
 // program's CPU share with the graph open and a sensor polled against 1 % of a core. Prints
 // figures; asserts nothing.
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "connection/link.h"
 #include "figure.h"
 #include "process_clock.h"
+#include "support/proc_self.h"
 #include "sim/addressed_sensor.h"
 #include "ui/form_model.h"
 
@@ -38,9 +40,12 @@ double median(std::vector<double> v) {
 
 }  // namespace
 
+double residentMb() { return static_cast<double>(test::footprint().rssKb) / 1024.0; }
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
+  const double beforeDay = residentMb();
   // A day: a level that rises in portions and settles, a temperature that drifts, some drops.
   ReadingHistory day;
   const qint64 start = 1'700'000'000'000;
@@ -63,6 +68,9 @@ int main(int argc, char** argv) {
   graph.show();
   graph.setSpan(GraphWindow::Span::Session);
   runFor(200);
+  const double shown = residentMb() - beforeDay;
+  std::printf("a day of readings in the graph window: the process grew by %.1f MB\n", shown);
+  bench::figure("graph: a day shown / 10 MB", shown, 10, "MB", 1.0);
   auto* view = graph.findChild<QChartView*>("graphView");
   std::vector<double> redraws;
   for (int i = 0; i < 15; ++i) {

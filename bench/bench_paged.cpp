@@ -6,13 +6,18 @@
 //  - one PagedAnalog F2 against its wire time plus the waits it must make: 0.1 s before the
 //    page-2 read, the page-3 write's 68-byte read running to the 1 s timeout, 0.1 s before
 //    AnalogSave's passwords, 2 s at the end of AnalogSave and 2 s with banner 3.
-// Goals: the polls ratio <= 1.005, the write <= 1.02. Prints figures; asserts nothing.
+// And the program's own share of each exchange of the polls, apart from the rig's: the write
+// path (from the driver's send to the bytes handed to the port) and the read return (from
+// the sensor's last reply byte to the read returning), median and 90th percentile.
+// Goals: the polls ratio <= 1.005, the write <= 1.02; write path median <= 30 us, read return
+// median <= 60 us, each 90th percentile within twice that. Prints figures; asserts nothing.
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,10 +45,28 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+double percentile90(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, v.size() * 9 / 10)];
+}
+
+// One share of the exchanges: its median against `goalUs`, its 90th percentile against twice.
+void reportShare(const std::string& what, const std::vector<double>& us, double goalUs) {
+  if (us.empty()) {
+    std::printf("%-28s no exchanges measured\n", what.c_str());
+    return;
+  }
+  std::printf("%-28s median %6.1f us  90th percentile %6.1f us  (goal: median <= %.0f us)  [%zu exchanges]\n",
+              what.c_str(), median(us), percentile90(us), goalUs, us.size());
+  bench::figure((what + ", median").c_str(), median(us), goalUs, "us", 1.0);
+  bench::figure((what + ", 90th pct").c_str(), percentile90(us), goalUs, "us", 2.0);
+}
+
 // The session a driver sees, over the real port; the form is a plain map.
 class PortSession : public Session {
  public:
-  explicit PortSession(const std::string& portName) : port_(&stop_) {
+  explicit PortSession(const std::string& portName, const sim::SimDevice* sensor = nullptr)
+      : sensor_(sensor), port_(&stop_) {
     port_.setPortName(portName);
     port_.setBaudRate(kBaud);
     port_.setReadTimeout(kReadTimeout);
@@ -53,9 +76,32 @@ class PortSession : public Session {
   }
 
   int drops = 0;
+  // Each exchange's share, in microseconds, while timing is on.
+  bool timing = false;
+  std::vector<double> writePathUs, readReturnUs;
 
-  bool send(ByteView frame) override { return port_.write(frame); }
-  std::optional<Bytes> receive(std::size_t n) override { return port_.read(n); }
+  bool send(ByteView frame) override {
+    if (!timing) return port_.write(frame);
+    replyBefore_ = sensor_->lastReplyEnd();
+    const auto t0 = Clock::now();
+    const bool sent = port_.write(frame);
+    writePathUs.push_back(us(Clock::now() - t0));
+    return sent;
+  }
+  std::optional<Bytes> receive(std::size_t n) override {
+    auto reply = port_.read(n);
+    if (!timing || !reply || reply->size() != n) return reply;
+    const auto returned = Clock::now();
+    // The sensor stamps its reply just after handing it to the line: wait for the stamp.
+    auto end = sensor_->lastReplyEnd();
+    for (int spin = 0; spin < 200 && end == replyBefore_; ++spin) {
+      std::this_thread::sleep_for(50us);
+      end = sensor_->lastReplyEnd();
+    }
+    // A read that returned before the stamp had no delay to measure.
+    if (end != replyBefore_) readReturnUs.push_back(std::max(0.0, us(returned - end)));
+    return reply;
+  }
   void discardInput() override { port_.readAll(); }
   bool setBaudRate(int baud) override { return port_.setBaudRate(baud); }
   bool reopen() override {
@@ -86,6 +132,10 @@ class PortSession : public Session {
   void endedBy(const WriteResult& r) { endedBy(r.outcome); }
 
  private:
+  static double us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+  const sim::SimDevice* sensor_;
+  Clock::time_point replyBefore_{};
   std::atomic<bool> stop_{false};
   QtSerialPort port_;
   std::map<Field, std::string> form_;
@@ -105,7 +155,7 @@ void report(const char* what, const std::vector<double>& runs, double limit, dou
 void pollCycle(const char* what, sim::PagedSensor& sensor, double limit) {
   sensor.setWireTime(true);
   sensor.start();
-  PortSession s(sensor.portName());
+  PortSession s(sensor.portName(), &sensor);
   auto driver = makeDriver(sensor.variant() == sim::PagedSensor::Variant::Digital ? SensorKind::PagedDigital
                                                                                  : SensorKind::PagedAnalog,
                            s);
@@ -117,6 +167,12 @@ void pollCycle(const char* what, sim::PagedSensor& sensor, double limit) {
   }
   report(what, runs, limit, 1.005);
   if (s.drops) std::printf("  (%d polls dropped the connection)\n", s.drops);
+  // As many polls again, each exchange timed: waiting for the sensor's stamps would lengthen
+  // the polls timed above.
+  s.timing = true;
+  for (int i = 0; i < kPolls; ++i) s.endedBy(driver->status());
+  reportShare(std::string(what) + " write path", s.writePathUs, 30);
+  reportShare(std::string(what) + " read return", s.readReturnUs, 60);
 }
 
 }  // namespace

@@ -1,66 +1,85 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up time to an exposed window and peak memory, for the program's window and for a
-// bare window of the same size: the floor a Qt Widgets program cannot go below here.
-// Prints figures and their ratio; asserts nothing. Runs under whatever QT_QPA_PLATFORM is
-// set (offscreen when there is no display).
-#include <QApplication>
-#include <QElapsedTimer>
+// Start-up as a user sees it: the real `tavrin-monitor --demo addressed`, from exec to its
+// first painted frame, against a bare Qt Widgets program showing one label
+// (bare_label_window), in instructions (callgrind, steady on a busy machine), wall time
+// (minimum and median of several runs) and peak memory. Both report their first frame and
+// end there (TAVRIN_REPORT_FIRST_FRAME), so nothing after it is counted. Prints figures and
+// ratios; asserts nothing. Needs a display: bench/run gives it a virtual one.
+#include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
-#include <QWidget>
-#include <QWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
-#include <sys/resource.h>
+#include <ctime>
+#include <optional>
 #include <vector>
 
 #include "figure.h"
-#include "app/link_wiring.h"
-#include "app/main_window.h"
-#include "app/theme.h"
-#include "app/translations.h"
-#include "connection/link.h"
-#include "ui/form_model.h"
 
 namespace {
 
-// Child: builds one window, waits until it is exposed, prints "ms kB".
-int child(int argc, char** argv, bool bare) {
-  QElapsedTimer clock;
-  clock.start();
-  QApplication app(argc, argv);
-  std::unique_ptr<tavrin::FormModel> model;
-  std::unique_ptr<tavrin::Link> link;
-  std::unique_ptr<QWidget> window;
-  if (bare) {
-    window = std::make_unique<QWidget>();
-    window->setFixedSize(550, 590);
-  } else {
-    // As the program does before its window: Qt's own texts in Russian, the window icon.
-    tavrin::installQtTranslations(app);
-    app.setWindowIcon(tavrin::theme::programIcon());
-    model = std::make_unique<tavrin::FormModel>();
-    tavrin::LinkOptions options;
-    options.scan.system = false;
-    link = std::make_unique<tavrin::Link>(*model, options);
-    tavrin::presentOnForm(*link, *model);
-    tavrin::theme::set_app_style(app);
-    window = std::make_unique<tavrin::MainWindow>(*model, *link);
-    link->start();
+struct Program {
+  const char* name;
+  QString path;
+  QStringList args;
+};
+
+struct FirstFrame {
+  double ms = 0;  // from just before exec to the first frame
+  double kb = 0;  // peak resident memory by then
+};
+
+long long monotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+QProcessEnvironment environmentFor(const QString& configDir) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TAVRIN_REPORT_FIRST_FRAME", "1");
+  // Nothing remembered from the user's own runs changes what is measured.
+  env.insert("XDG_CONFIG_HOME", configDir);
+  return env;
+}
+
+// One run of `program`, possibly under `wrapper` (valgrind and its options).
+std::optional<FirstFrame> firstFrame(const Program& program, const QString& configDir, const QStringList& wrapper = {}) {
+  QProcess p;
+  p.setProcessEnvironment(environmentFor(configDir));
+  p.setProcessChannelMode(QProcess::SeparateChannels);
+  const QStringList command = wrapper + QStringList{program.path} + program.args;
+  const long long started = monotonicNs();
+  p.start(command.front(), command.mid(1));
+  if (!p.waitForFinished(180000)) {
+    p.kill();
+    p.waitForFinished();
+    return std::nullopt;
   }
-  window->show();
-  while (!(window->windowHandle() && window->windowHandle()->isExposed()) && clock.elapsed() < 10000)
-    app.processEvents(QEventLoop::AllEvents, 1);
-  const double ms = clock.nsecsElapsed() / 1e6;
-  // The pages built after the first frame count towards the peak.
-  auto* programWindow = dynamic_cast<tavrin::MainWindow*>(window.get());
-  while (programWindow && !programWindow->pagesBuilt() && clock.elapsed() < 10000)
-    app.processEvents(QEventLoop::AllEvents, 1);
-  app.processEvents();
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%.1f %ld\n", ms, usage.ru_maxrss);
-  if (link) link->shutdown();
-  return 0;
+  long long ns = 0;
+  double kb = 0;
+  // The program's console lines come first.
+  const QByteArray out = p.readAllStandardOutput();
+  const qsizetype at = out.indexOf("first-frame ");
+  if (at < 0 || std::sscanf(out.constData() + at, "first-frame %lld %lf", &ns, &kb) != 2) return std::nullopt;
+  return FirstFrame{static_cast<double>(ns - started) / 1e6, kb};
+}
+
+// Instructions from exec to the first frame, counted by callgrind.
+std::optional<double> instructions(const Program& program, const QString& configDir, const QString& outFile) {
+  if (!firstFrame(program, configDir, {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + outFile}))
+    return std::nullopt;
+  QFile f(outFile);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  while (!f.atEnd()) {
+    const QByteArray line = f.readLine().trimmed();
+    for (const char* key : {"summary: ", "totals: "})
+      if (line.startsWith(key)) return line.mid(static_cast<qsizetype>(std::strlen(key))).split(' ').front().toDouble();
+  }
+  return std::nullopt;
 }
 
 double median(std::vector<double> v) {
@@ -68,39 +87,53 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && (std::string(argv[1]) == "--bare" || std::string(argv[1]) == "--window"))
-    return child(argc, argv, std::string(argv[1]) == "--bare");
+  QCoreApplication app(argc, argv);
+  QTemporaryDir config;
+  const Program bare{"bare labelled window", TAVRIN_BARE_WINDOW_PATH, {}};
+  const Program monitor{"tavrin-monitor --demo addressed", TAVRIN_MONITOR_PATH, {"--demo", "addressed"}};
 
-  constexpr int kRuns = 7;
-  struct Figures {
+  constexpr int kRuns = 9;
+  struct Runs {
     std::vector<double> ms, kb;
-  } bare, full;
+  } bareRuns, monitorRuns;
   for (int i = 0; i < kRuns; ++i) {
-    for (auto [flag, into] : {std::pair{"--bare", &bare}, std::pair{"--window", &full}}) {
-      QProcess p;
-      p.start(argv[0], {flag});
-      p.waitForFinished(30000);
-      double ms = 0, kb = 0;
-      if (std::sscanf(p.readAllStandardOutput().constData(), "%lf %lf", &ms, &kb) == 2) {
-        into->ms.push_back(ms);
-        into->kb.push_back(kb);
+    for (auto [program, into] : {std::pair{&bare, &bareRuns}, std::pair{&monitor, &monitorRuns}}) {
+      if (const auto f = firstFrame(*program, config.path())) {
+        into->ms.push_back(f->ms);
+        into->kb.push_back(f->kb);
       }
     }
   }
-  if (bare.ms.empty() || full.ms.empty()) {
-    std::printf("no figures: the child processes did not report\n");
+  if (bareRuns.ms.empty() || monitorRuns.ms.empty()) {
+    std::printf("no figures: the programs did not report their first frame (is there a display?)\n");
     return 0;
   }
-  std::printf("start-up to exposed window (median of %d, platform %s)\n", kRuns,
-              qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
-  std::printf("  bare window     %7.1f ms  peak %6.1f MB\n", median(bare.ms), median(bare.kb) / 1024);
-  std::printf("  program window  %7.1f ms  peak %6.1f MB\n", median(full.ms), median(full.kb) / 1024);
-  std::printf("  ratio           %7.2f x    %7.2f x\n", median(full.ms) / median(bare.ms),
-              median(full.kb) / median(bare.kb));
-  tavrin::bench::figure("start-up to exposed window", median(full.ms), median(bare.ms), "ms", 1.5);
-  tavrin::bench::figure("peak memory", median(full.kb) / 1024, median(bare.kb) / 1024, "MB", 1.35);
+  std::printf("exec to first painted frame (%zu and %zu runs)\n", bareRuns.ms.size(), monitorRuns.ms.size());
+  std::printf("  %-34s min %7.1f ms  median %7.1f ms  peak %6.1f MB\n", bare.name, minimum(bareRuns.ms),
+              median(bareRuns.ms), median(bareRuns.kb) / 1024);
+  std::printf("  %-34s min %7.1f ms  median %7.1f ms  peak %6.1f MB\n", monitor.name, minimum(monitorRuns.ms),
+              median(monitorRuns.ms), median(monitorRuns.kb) / 1024);
+  tavrin::bench::figure("start-up to first frame, min", minimum(monitorRuns.ms), minimum(bareRuns.ms), "ms", 1.5);
+  tavrin::bench::figure("start-up to first frame", median(monitorRuns.ms), median(bareRuns.ms), "ms", 1.5);
+  tavrin::bench::figure("peak memory at first frame", median(monitorRuns.kb) / 1024, median(bareRuns.kb) / 1024, "MB",
+                        1.3);
+
+  if (QStandardPaths::findExecutable("valgrind").isEmpty()) {
+    std::printf("instructions: valgrind is not installed\n");
+    return 0;
+  }
+  const auto bareIr = instructions(bare, config.path(), config.filePath("bare.callgrind"));
+  const auto monitorIr = instructions(monitor, config.path(), config.filePath("monitor.callgrind"));
+  if (!bareIr || !monitorIr) {
+    std::printf("instructions: callgrind gave no count\n");
+    return 0;
+  }
+  std::printf("  instructions to first frame: %.1f M against %.1f M\n", *monitorIr / 1e6, *bareIr / 1e6);
+  tavrin::bench::figure("start-up instructions", *monitorIr / 1e6, *bareIr / 1e6, "M", 1.3);
   return 0;
 }

@@ -124,7 +124,14 @@ void SimDevice::serve() {
   std::chrono::steady_clock::time_point frameStart;
   while (!stop_) {
     const bool first = frame.empty();
-    if (line_->receive(frame, first ? kIdleSlice : kFrameGap) > 0) {
+    // Bytes left over from the last read may already hold the next whole request.
+    bool whole = false;
+    if (!first) {
+      std::lock_guard lock(mutex_);
+      const std::size_t expected = requestLength(frame);
+      whole = expected > 0 && frame.size() >= expected;
+    }
+    if (!whole && line_->receive(frame, first ? kIdleSlice : kFrameGap) > 0) {
       if (first) frameStart = std::chrono::steady_clock::now();
       std::size_t expected = 0;
       {
@@ -141,8 +148,15 @@ void SimDevice::serve() {
     std::optional<Bytes> reply;
     std::optional<Fault> fault;
     std::chrono::microseconds busy{0};
+    // Requests that came while the device was busy (a delayed reply) are read together: a
+    // device takes them one by one, by their length, as a real one reads its byte stream.
+    Bytes next;
     {
       std::lock_guard lock(mutex_);
+      if (const std::size_t expected = requestLength(frame); expected > 0 && frame.size() > expected) {
+        next.assign(frame.begin() + static_cast<std::ptrdiff_t>(expected), frame.end());
+        frame.resize(expected);
+      }
       received_.push_back(frame);
       fault = takeFault(frame);
       reply = respond(frame);
@@ -150,7 +164,8 @@ void SimDevice::serve() {
     }
     receivedCv_.notify_all();
     const std::size_t requestLength = frame.size();
-    frame.clear();
+    frame = std::move(next);
+    if (!frame.empty()) frameStart = std::chrono::steady_clock::now();
 
     if (fault) {
       switch (fault->kind) {

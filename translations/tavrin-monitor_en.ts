@@ -273,6 +273,34 @@ network address</translation>
         <source>; не ответили адресов: %1 после проходов: %2</source>
         <translation>; %1 addresses stayed silent after %2 passes</translation>
     </message>
+    <message>
+        <source> мс</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>Сколько ждать ответа сверх времени передачи. Адаптеру USB, который задерживает ответы, нужно больше.</source>
+        <translation>How long to wait for a reply beyond its transfer time. A USB adapter that holds replies back needs more.</translation>
+    </message>
+    <message>
+        <source>Запас окна тишины:</source>
+        <translation>Silence window margin:</translation>
+    </message>
+    <message>
+        <source>Сколько раз спросить адрес, который молчит.</source>
+        <translation>How many times to ask an address that stays silent.</translation>
+    </message>
+    <message>
+        <source>Проходов:</source>
+        <translation>Passes:</translation>
+    </message>
+    <message>
+        <source>Искать</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Поиск останавливается: подключение к адресу %1</source>
+        <translation>Stopping the scan: connecting to address %1</translation>
+    </message>
 </context>
 <context>
     <name>tavrin::CalibrationTab</name>

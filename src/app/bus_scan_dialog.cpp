@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/bus_scan_dialog.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "connection/bus_scan.h"
 #include "connection/link.h"
@@ -30,6 +33,9 @@ BusScanDialog::BusScanDialog(Link& link, QWidget* parent)
   layout->addWidget(status_);
   progress_ = new QProgressBar(this);
   progress_->setObjectName("busScanProgress");
+  // The address being asked is in the label above; a percentage in the bar's corner says
+  // nothing more.
+  progress_->setTextVisible(false);
   layout->addWidget(progress_);
   table_ = new QTableWidget(0, 4, this);
   table_->setObjectName("busScanTable");
@@ -41,18 +47,37 @@ BusScanDialog::BusScanDialog(Link& link, QWidget* parent)
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(table_);
+  // What `tavrin-cli scan --window --passes` offers: a slow adapter needs a wider window.
+  auto* settings = new QFormLayout;
+  window_ = new QSpinBox(this);
+  window_->setObjectName("busScanWindow");
+  window_->setRange(0, 1000);
+  window_->setSuffix(tr(" мс"));
+  window_->setToolTip(tr("Сколько ждать ответа сверх времени передачи. Адаптеру USB, который "
+                         "задерживает ответы, нужно больше."));
+  settings->addRow(tr("Запас окна тишины:"), window_);
+  passes_ = new QSpinBox(this);
+  passes_->setObjectName("busScanPasses");
+  passes_->setRange(1, 9);
+  passes_->setToolTip(tr("Сколько раз спросить адрес, который молчит."));
+  settings->addRow(tr("Проходов:"), passes_);
+  layout->addLayout(settings);
   auto* buttons = new QHBoxLayout;
+  again_ = new QPushButton(tr("Искать"), this);
+  again_->setObjectName("busScanAgain");
   connect_ = new QPushButton(tr("Подключить"), this);
   connect_->setObjectName("busScanConnect");
   stop_ = new QPushButton(tr("Стоп"), this);
   stop_->setObjectName("busScanStop");
+  buttons->addWidget(again_);
   buttons->addStretch();
   buttons->addWidget(connect_);
   buttons->addWidget(stop_);
   layout->addLayout(buttons);
-  resize(460, 360);
+  resize(460, 420);
 
   connect(stop_, &QPushButton::clicked, this, [this] { link_.stopBusScan(); });
+  connect(again_, &QPushButton::clicked, this, [this] { start(optionsOfForm()); });
   connect(connect_, &QPushButton::clicked, this, &BusScanDialog::connectChosen);
   connect(table_, &QTableWidget::itemSelectionChanged, this, &BusScanDialog::updateButtons);
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this] { connectChosen(); });
@@ -74,7 +99,18 @@ BusScanDialog::~BusScanDialog() {
   if (running_) link_.stopBusScan();
 }
 
+BusScanOptions BusScanDialog::optionsOfForm() const {
+  BusScanOptions o = options_;
+  o.margin = std::chrono::milliseconds(window_->value());
+  o.passes = passes_->value();
+  return o;
+}
+
 bool BusScanDialog::start(const BusScanOptions& options) {
+  options_ = options;
+  window_->setValue(static_cast<int>(options.margin.count()));
+  passes_->setValue(options.passes);
+  if (running_) return false;
   if (link_.isBusy()) {
     link_.troubleLine(std::string(kBusScanJobName) + ": отказано, идёт поиск устройства");
     status_->setText(tr("Идёт поиск устройства: поиск на шине не начат"));
@@ -115,6 +151,9 @@ bool BusScanDialog::start(const BusScanOptions& options) {
     return false;
   }
   running_ = true;
+  port_.clear();
+  connectWhenStopped_.reset();
+  table_->setRowCount(0);
   status_->setText(tr("Поиск…"));
   updateButtons();
   return true;
@@ -134,18 +173,33 @@ void BusScanDialog::onEnded(const QString& port, const QString& summary) {
   status_->setText(summary);
   progress_->setValue(progress_->maximum());
   updateButtons();
+  if (const auto address = std::exchange(connectWhenStopped_, std::nullopt)) {
+    if (!port_.isEmpty() && link_.connectAt(port_.toStdString(), static_cast<uint8_t>(*address))) accept();
+  }
 }
 
 void BusScanDialog::connectChosen() {
   const auto rows = table_->selectionModel()->selectedRows();
-  if (running_ || rows.isEmpty() || port_.isEmpty()) return;
+  if (rows.isEmpty() || connectWhenStopped_) return;
   const int address = table_->item(rows.front().row(), 0)->text().toInt();
+  if (running_) {
+    // The technician has seen the sensor they want: the rest of the line can wait.
+    connectWhenStopped_ = address;
+    status_->setText(tr("Поиск останавливается: подключение к адресу %1").arg(address));
+    link_.stopBusScan();
+    updateButtons();
+    return;
+  }
+  if (port_.isEmpty()) return;
   if (link_.connectAt(port_.toStdString(), static_cast<uint8_t>(address))) accept();
 }
 
 void BusScanDialog::updateButtons() {
-  stop_->setEnabled(running_);
-  connect_->setEnabled(!running_ && !table_->selectionModel()->selectedRows().isEmpty());
+  stop_->setEnabled(running_ && !connectWhenStopped_);
+  again_->setEnabled(!running_);
+  window_->setEnabled(!running_);
+  passes_->setEnabled(!running_);
+  connect_->setEnabled(!connectWhenStopped_ && !table_->selectionModel()->selectedRows().isEmpty());
 }
 
 }  // namespace tavrin

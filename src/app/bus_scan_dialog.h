@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window of the bus scan ("Поиск датчиков на шине…"): the scan's progress, the sensors
-// found so far, "Подключить" for the chosen one and "Стоп".
+// found so far, "Подключить" for the chosen one (at any time: it stops a running scan first),
+// "Стоп", and the silence window and passes for a scan started again ("Искать").
 #pragma once
 
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "connection/bus_scan.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 
 namespace tavrin {
@@ -36,10 +39,12 @@ class BusScanDialog : public QDialog {
   BusScanDialog(Link& link, QWidget* parent = nullptr);
   ~BusScanDialog() override;
 
-  // Posts the scan; false (with the reason shown) when the port is held.
+  // Posts the scan; false (with the reason shown) when the port is held. The window and
+  // passes fields show the options it runs with.
   bool start(const BusScanOptions& options = {});
 
  private:
+  BusScanOptions optionsOfForm() const;
   void onFound(int address, int firmware, const QString& level, const QString& temperature);
   void onEnded(const QString& port, const QString& summary);
   void connectChosen();
@@ -52,8 +57,14 @@ class BusScanDialog : public QDialog {
   QTableWidget* table_ = nullptr;
   QPushButton* connect_ = nullptr;
   QPushButton* stop_ = nullptr;
+  QPushButton* again_ = nullptr;
+  QSpinBox* window_ = nullptr;
+  QSpinBox* passes_ = nullptr;
+  BusScanOptions options_;
   QString port_;
   bool running_ = false;
+  // The sensor chosen while the scan ran: connected once the scan has stopped.
+  std::optional<int> connectWhenStopped_;
 };
 
 }  // namespace tavrin

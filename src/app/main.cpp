@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/console_log_file.h"
+#include "app/first_frame.h"
 #include "app/link_wiring.h"
 #include "protocol/licence.h"
 #include "app/main_window.h"
@@ -80,7 +81,6 @@ int main(int argc, char** argv) {
   // --lang first, else the locale's language; Russian wherever there is no translation.
   tavrin::installTranslations(
       app, options.language.value_or(tavrin::languageOfLocale(QLocale::system(), tavrin::Language::Russian)));
-  app.setWindowIcon(tavrin::theme::programIcon());
   app.setDesktopFileName(QStringLiteral("tavrin-monitor"));
 
   std::optional<tavrin::Bytes> program;
@@ -145,9 +145,13 @@ int main(int argc, char** argv) {
     }
   }
   link.start();
+  // Decoding the icon's sizes waits until the window has been drawn once.
+  tavrin::afterFirstFrame(window, [&app] { app.setWindowIcon(tavrin::theme::programIcon()); });
   window.show();
-  // Once the window is up: a taring table the last run did not save is offered back.
-  QTimer::singleShot(0, &window, [&window] { window.offerTaringRecovery(); });
+  // Once the window has been drawn: a taring table the last run did not save is offered back.
+  tavrin::afterFirstFrame(window, [&window] { window.offerTaringRecovery(); });
+  // Installed last, so that it runs first: the frame is reported before the work after it.
+  tavrin::reportFirstFrameIfAsked(window);
   if (qEnvironmentVariableIsSet("TAVRIN_PRINT_TITLES")) tavrin::printWindowTitles(window, *window.notebook());
   if (qEnvironmentVariableIsSet("TAVRIN_PRINT_BANNERS")) tavrin::printBannersAsShown(link);
 

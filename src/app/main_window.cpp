@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 
+#include "app/first_frame.h"
+
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -463,16 +465,11 @@ void MainWindow::ensurePages() {
 
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!pagesBuilt_ && windowHandle()) windowHandle()->installEventFilter(this);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  // The first expose paints the window; the hidden pages are built once it has been shown.
-  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-    windowHandle()->removeEventFilter(this);
-    QTimer::singleShot(0, this, &MainWindow::ensurePages);
+  // The hidden pages are built once the window has been drawn: the user sees it first.
+  if (!pagesBuilt_ && !pagesPending_) {
+    pagesPending_ = true;
+    afterFirstFrame(*this, [this] { ensurePages(); });
   }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace tavrin

@@ -93,7 +93,6 @@ class MainWindow : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void interfeceFmenu();
@@ -124,6 +123,7 @@ class MainWindow : public QMainWindow {
   CalibrationTab* calibrationTab_ = nullptr;
   TaringTab* taringTab_ = nullptr;
   bool pagesBuilt_ = false;
+  bool pagesPending_ = false;  // waiting for the first frame
   bool askBeforeClosing_ = true;
   RestoreProgram restoreProgram_;
   ProfileActions profiles_;

@@ -225,6 +225,8 @@ Discovered firmwarepac(LinkContext& link, const Bytes& reply) {
     link.console("firmware = " + std::to_string(*version.firmware));
   }
   link.showBanner(Banner::Connected);
+  // Once a connection: a USB adapter that kept its latency timer makes every reply late.
+  if (const std::string notice = link.port().openNotice(); !notice.empty()) link.console(notice);
   // Tasks asked for before an earlier connection dropped never run against this one.
   link.tasks().keepOnlyPolls();
   link.setConnected(true);

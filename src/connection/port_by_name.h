@@ -30,6 +30,7 @@ class PortByName : public SerialPort {
   std::optional<Bytes> read(std::size_t n) override;
   std::optional<Bytes> readAll() override;
   bool flush() override;
+  std::string openNotice() const override { return backend_ ? backend_->openNotice() : std::string(); }
 
  private:
   const std::atomic<bool>* stop_;

@@ -7,6 +7,9 @@
 #include <poll.h>
 #endif
 #if defined(Q_OS_LINUX)
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 #endif
@@ -29,22 +32,42 @@ bool hungUp(const QSerialPort& port) {
   return false;
 #endif
 }
+#if defined(Q_OS_LINUX)
+// A port of a USB serial adapter (ttyUSB*), the kind with a latency timer: its device's
+// subsystem is usb-serial.
+bool isUsbSerialPort(const QSerialPort& port) {
+  const QString base = port.portName().section('/', -1);
+  const QString subsystem =
+      QFileInfo(QStringLiteral("/sys/class/tty/%1/device/subsystem").arg(base)).canonicalFilePath();
+  return subsystem.endsWith(QLatin1String("/usb-serial"));
+}
+#endif
+
+struct LowLatency {
+  std::optional<int> flagsBefore;  // to put back on close; none when nothing was changed
+  std::string refusal;             // why a USB serial port kept its timer
+};
+
 // A USB adapter (FTDI's above all) holds back a reply shorter than its packet until its
 // latency timer runs out, 16 ms by default: with the port's low-latency flag it is 1 ms.
-// Returns the flags to put back, or nothing when the port has no such flag (a
-// pseudo-terminal, a driver without it), which is then used as it is.
-std::optional<int> askLowLatency(const QSerialPort& port) {
+// A port with no such flag (a pseudo-terminal, a driver without it) is used as it is; only a
+// USB serial port's refusal is worth a word, since its replies will come late.
+LowLatency askLowLatency(const QSerialPort& port) {
 #if defined(Q_OS_LINUX)
   const int fd = static_cast<int>(port.handle());
   serial_struct ss{};
-  if (::ioctl(fd, TIOCGSERIAL, &ss) != 0 || (ss.flags & ASYNC_LOW_LATENCY) != 0) return std::nullopt;
+  const auto refused = [&port](int error) {
+    return isUsbSerialPort(port) ? LowLatency{std::nullopt, std::strerror(error)} : LowLatency{};
+  };
+  if (::ioctl(fd, TIOCGSERIAL, &ss) != 0) return refused(errno);
+  if ((ss.flags & ASYNC_LOW_LATENCY) != 0) return {};
   const int before = ss.flags;
   ss.flags |= ASYNC_LOW_LATENCY;
-  if (::ioctl(fd, TIOCSSERIAL, &ss) != 0) return std::nullopt;
-  return before;
+  if (::ioctl(fd, TIOCSSERIAL, &ss) != 0) return refused(errno);
+  return {before, {}};
 #else
   (void)port;
-  return std::nullopt;
+  return {};
 #endif
 }
 
@@ -93,7 +116,12 @@ bool QtSerialPort::open(std::string* error) {
   port_->setRequestToSend(true);
   port_->clearError();
   port_->clear(QSerialPort::AllDirections);
-  flagsBefore_ = askLowLatency(*port_);
+  LowLatency latency = askLowLatency(*port_);
+  flagsBefore_ = latency.flagsBefore;
+  notice_.clear();
+  if (!latency.refusal.empty())
+    notice_ = "порт " + portName() + " не принял режим малой задержки (" + latency.refusal +
+              "): адаптер USB может задерживать ответы на 16 мс";
   broken_ = false;
   return true;
 }
@@ -104,6 +132,7 @@ void QtSerialPort::close() {
     port_->close();
   }
   flagsBefore_.reset();
+  notice_.clear();
   broken_ = false;
 }
 

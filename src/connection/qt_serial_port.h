@@ -31,6 +31,7 @@ class QtSerialPort : public SerialPort {
   std::optional<Bytes> read(std::size_t n) override;
   std::optional<Bytes> readAll() override;
   bool flush() override;
+  std::string openNotice() const override { return notice_; }
 
  private:
   bool stopping() const { return stop_ && stop_->load(); }
@@ -44,6 +45,7 @@ class QtSerialPort : public SerialPort {
   bool broken_ = false;  // the line went away while open: every later operation fails
   // The port's serial flags before low latency was asked for, put back when it closes.
   std::optional<int> flagsBefore_;
+  std::string notice_;  // a USB serial port that kept its latency timer
 };
 
 }  // namespace tavrin

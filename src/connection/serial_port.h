@@ -39,6 +39,9 @@ class SerialPort {
   virtual std::optional<Bytes> readAll() = 0;
   // Waits until every written byte has gone out.
   virtual bool flush() = 0;
+  // What the technician should know about the port as it was last opened (a USB adapter
+  // that kept its latency timer), or empty.
+  virtual std::string openNotice() const { return {}; }
 };
 
 }  // namespace tavrin

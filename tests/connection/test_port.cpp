@@ -62,6 +62,8 @@ class PortTest : public QObject {
     QCOMPARE(*reply, kReply);
     QVERIFY2(clock.elapsed() < 300000, "the read waited for its timeout");
     QCOMPARE(device->received(), std::vector<Bytes>{kRequest});
+    // A pseudo-terminal has no low-latency flag: it is used as it is, without a word.
+    QCOMPARE(port->openNotice(), std::string());
   }
 
   void missingReplyEndsAtTimeoutWithWhatCame() {
