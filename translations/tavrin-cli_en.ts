@@ -772,5 +772,142 @@ with --timeout it lasts S seconds at most, then status 4</translation>
         <source>загрузчик на %1 не ответил за %2 с (--timeout): ничего не отправлено</source>
         <translation>no bootloader answered on %1 within %2 s (--timeout): nothing was sent</translation>
     </message>
+    <message>
+        <source>протокол тарирования (PDF) и таблица CSV
+(litres,level,time,stable) из сохранённой таблицы:
+текстового файла вкладки &quot;Тарирование&quot; (только литры и
+уровни) или её файла восстановления (всё)</source>
+        <translation>the taring certificate (PDF) and the CSV table
+(litres,level,time,stable) from a saved table: the
+text file of the &quot;Тарирование&quot; tab (litres and levels
+only) or its recovery file (everything)</translation>
+    </message>
+    <message>
+        <source>для %1 нужно значение</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>taring: нужна подкоманда report</source>
+        <translation>taring: the subcommand report is needed</translation>
+    </message>
+    <message>
+        <source>для --csv нужно имя файла</source>
+        <translation>--csv needs a file name</translation>
+    </message>
+    <message>
+        <source>лишнее слово: %1</source>
+        <translation>unexpected word: %1</translation>
+    </message>
+    <message>
+        <source>для taring report нужен --from FILE</source>
+        <translation>taring report needs --from FILE</translation>
+    </message>
+    <message>
+        <source>для taring report нужен --pdf OUT</source>
+        <translation>taring report needs --pdf OUT</translation>
+    </message>
+    <message>
+        <source>не удаётся прочитать %1: %2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: не таблица тарирования (строка не читается как литры и уровень)</source>
+        <translation>%1: not a taring table (a line does not read as litres and level)</translation>
+    </message>
+    <message>
+        <source>протокол не записан: %1</source>
+        <translation>certificate not written: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::TaringCertificate</name>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Уровень, %1</source>
+        <translation>Level, %1</translation>
+    </message>
+    <message>
+        <source>Литры, л</source>
+        <translation>Litres, l</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Стабильно</source>
+        <translation>Stable</translation>
+    </message>
+    <message>
+        <source>* Уровень не выше, чем в строке до неё, хотя топливо добавлено: строки %1</source>
+        <translation>* Level not above the row before although fuel was added: rows %1</translation>
+    </message>
+    <message>
+        <source>Протокол тарирования топливного бака</source>
+        <translation>Fuel tank taring certificate</translation>
+    </message>
+    <message>
+        <source>Дата: %1</source>
+        <translation>Date: %1</translation>
+    </message>
+    <message>
+        <source>адрес</source>
+        <translation>address</translation>
+    </message>
+    <message>
+        <source>ПО</source>
+        <translation>firmware</translation>
+    </message>
+    <message>
+        <source>Транспортное средство</source>
+        <translation>Vehicle</translation>
+    </message>
+    <message>
+        <source>Государственный номер</source>
+        <translation>Registration number</translation>
+    </message>
+    <message>
+        <source>Номер бака</source>
+        <translation>Tank number</translation>
+    </message>
+    <message>
+        <source>Номинальный объём бака, л</source>
+        <translation>Nominal tank volume, l</translation>
+    </message>
+    <message>
+        <source>Серийный номер датчика</source>
+        <translation>Sensor serial number</translation>
+    </message>
+    <message>
+        <source>Датчик</source>
+        <translation>Sensor</translation>
+    </message>
+    <message>
+        <source>Точки калибровки</source>
+        <translation>Calibration points</translation>
+    </message>
+    <message>
+        <source>полный %1, пустой %2</source>
+        <translation>full %1, empty %2</translation>
+    </message>
+    <message>
+        <source>Техник</source>
+        <translation>Technician</translation>
+    </message>
+    <message>
+        <source>Заказчик</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>Строк в таблице: %1, всего залито %2 л</source>
+        <translation>Rows in the table: %1, %2 l poured in all</translation>
+    </message>
 </context>
 </TS>

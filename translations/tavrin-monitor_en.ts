@@ -562,6 +562,22 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
         <source>Журнал…</source>
         <translation>Log…</translation>
     </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Тарирование: ждать стабилизации</source>
+        <translation>Taring: wait for stabilisation</translation>
+    </message>
+    <message>
+        <source>Протокол тарирования…</source>
+        <translation>Taring certificate…</translation>
+    </message>
 </context>
 <context>
     <name>tavrin::ProfileActions</name>
@@ -764,6 +780,160 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
     </message>
 </context>
 <context>
+    <name>tavrin::TaringCertificate</name>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Уровень, %1</source>
+        <translation>Level, %1</translation>
+    </message>
+    <message>
+        <source>Литры, л</source>
+        <translation>Litres, l</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Стабильно</source>
+        <translation>Stable</translation>
+    </message>
+    <message>
+        <source>* Уровень не выше, чем в строке до неё, хотя топливо добавлено: строки %1</source>
+        <translation>* Level not above the row before although fuel was added: rows %1</translation>
+    </message>
+    <message>
+        <source>Протокол тарирования топливного бака</source>
+        <translation>Fuel tank taring certificate</translation>
+    </message>
+    <message>
+        <source>Дата: %1</source>
+        <translation>Date: %1</translation>
+    </message>
+    <message>
+        <source>Транспортное средство</source>
+        <translation>Vehicle</translation>
+    </message>
+    <message>
+        <source>Государственный номер</source>
+        <translation>Registration number</translation>
+    </message>
+    <message>
+        <source>Номер бака</source>
+        <translation>Tank number</translation>
+    </message>
+    <message>
+        <source>Номинальный объём бака, л</source>
+        <translation>Nominal tank volume, l</translation>
+    </message>
+    <message>
+        <source>Серийный номер датчика</source>
+        <translation>Sensor serial number</translation>
+    </message>
+    <message>
+        <source>Датчик</source>
+        <translation>Sensor</translation>
+    </message>
+    <message>
+        <source>Точки калибровки</source>
+        <translation>Calibration points</translation>
+    </message>
+    <message>
+        <source>полный %1, пустой %2</source>
+        <translation>full %1, empty %2</translation>
+    </message>
+    <message>
+        <source>Техник</source>
+        <translation>Technician</translation>
+    </message>
+    <message>
+        <source>Заказчик</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>Строк в таблице: %1, всего залито %2 л</source>
+        <translation>Rows in the table: %1, %2 l poured in all</translation>
+    </message>
+    <message>
+        <source>адрес</source>
+        <translation>address</translation>
+    </message>
+    <message>
+        <source>ПО</source>
+        <translation>firmware</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::TaringReportDialog</name>
+    <message>
+        <source>Протокол тарирования</source>
+        <translation>Taring certificate</translation>
+    </message>
+    <message>
+        <source>Таблица: строк %1, %2 л</source>
+        <translation>Table: %1 rows, %2 l</translation>
+    </message>
+    <message>
+        <source>Транспортное средство:</source>
+        <translation>Vehicle:</translation>
+    </message>
+    <message>
+        <source>Государственный номер:</source>
+        <translation>Registration number:</translation>
+    </message>
+    <message>
+        <source>Номер бака:</source>
+        <translation>Tank number:</translation>
+    </message>
+    <message>
+        <source>Номинальный объём бака, л:</source>
+        <translation>Nominal tank volume, l:</translation>
+    </message>
+    <message>
+        <source>Серийный номер датчика:</source>
+        <translation>Sensor serial number:</translation>
+    </message>
+    <message>
+        <source>Техник:</source>
+        <translation>Technician:</translation>
+    </message>
+    <message>
+        <source>Заказчик:</source>
+        <translation>Customer:</translation>
+    </message>
+    <message>
+        <source>Сохранить…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>Сохранение протокола тарирования</source>
+        <translation>Save the taring certificate</translation>
+    </message>
+    <message>
+        <source>протокол-тарирования-%1.pdf</source>
+        <translation>taring-certificate-%1.pdf</translation>
+    </message>
+    <message>
+        <source>Протокол тарирования не записан: %1</source>
+        <translation>The taring certificate was not written: %1</translation>
+    </message>
+    <message>
+        <source>Протокол тарирования записан:
+%1
+%2</source>
+        <translation>The taring certificate was written:
+%1
+%2</translation>
+    </message>
+</context>
+<context>
     <name>tavrin::TaringTab</name>
     <message>
         <source>Литры</source>
@@ -798,6 +968,52 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
 %2</source>
         <translation>Could not write the file %1
 %2</translation>
+    </message>
+    <message>
+        <source>неизвестно</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Время: %1</source>
+        <translation>Time: %1</translation>
+    </message>
+    <message>
+        <source>Стабильно: %1</source>
+        <translation>Stable: %1</translation>
+    </message>
+    <message>
+        <source>Датчик: %1</source>
+        <translation>Sensor: %1</translation>
+    </message>
+    <message>
+        <source>Уровень не выше, чем в строке до неё</source>
+        <translation>Level not above the row before</translation>
+    </message>
+    <message>
+        <source>неизвестен</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Таблица тарирования от %1 не сохранена: строк %2, %3 л, датчик %4.
+Продолжить её?</source>
+        <translation>The taring table of %1 was not saved: %2 rows, %3 l, sensor %4.
+Continue it?</translation>
+    </message>
+    <message>
+        <source>адрес</source>
+        <translation>address</translation>
+    </message>
+    <message>
+        <source>ПО</source>
+        <translation>firmware</translation>
     </message>
 </context>
 <context>

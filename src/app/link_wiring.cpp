@@ -10,6 +10,15 @@ LinkHooks linkHooks(Link& link) {
   hooks.addTask = [&link](Task t) { link.addTask(t); };
   hooks.console = [&link](const std::string& line) { link.consoleLine(line); };
   hooks.trouble = [&link](const std::string& line) { link.troubleLine(line); };
+  hooks.sensor = [&link] {
+    const ConnectionState& state = link.connection();
+    TaringSensor s{state.kind(), std::nullopt, std::nullopt};
+    // A PagedAnalog sensor has no network address.
+    if (const Bytes adr = state.messageAdr(); s.kind != SensorKind::PagedAnalog && adr.size() == 1) s.address = adr[0];
+    // Only an Addressed sensor's version reply says its firmware; another kind's would be stale.
+    if (const auto fw = state.firmware(); fw && s.kind == SensorKind::Addressed) s.firmware = *fw;
+    return s;
+  };
   hooks.lastLevel = [&link] { return link.level(); };
   hooks.sensorKind = [&link] { return link.sensorKind(); };
   hooks.refreshPorts = [&link] { link.LisCOM(); };

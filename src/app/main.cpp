@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
   // Decoding the icon's sizes waits until the window has been drawn once.
   tavrin::afterFirstFrame(window, [&app] { app.setWindowIcon(tavrin::theme::programIcon()); });
   window.show();
+  // Once the window has been drawn: a taring table the last run did not save is offered back.
+  tavrin::afterFirstFrame(window, [&window] { window.offerTaringRecovery(); });
   // Installed last, so that it runs first: the frame is reported before the work after it.
   tavrin::reportFirstFrameIfAsked(window);
   if (qEnvironmentVariableIsSet("TAVRIN_PRINT_TITLES")) tavrin::printWindowTitles(window, *window.notebook());

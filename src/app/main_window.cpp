@@ -24,11 +24,13 @@
 #include "app/bus_scan_dialog.h"
 #include "app/graph_window.h"
 #include "app/log_window.h"
+#include "app/taring_report_dialog.h"
 #include "app/theme.h"
 #include "connection/credentials.h"
 #include "connection/link.h"
 #include "connection/port_list.h"
 #include "firmware/restore.h"
+#include "logic/taring_record.h"
 #include "ui/bindings.h"
 #include "ui/look.h"
 #include "ui/file_dialog.h"
@@ -151,8 +153,18 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   });
   // A dropped connection leaves a gap in the graph.
   connect(&link_, &Link::connectedChanged, this, [this](bool connected) {
-    if (!connected) history_.breakHere();
+    if (connected) return;
+    history_.breakHere();
+    taringTab_->connectionDropped();
   });
+  askContinueTaring = [this](const QString& question) {
+    QMessageBox box(QMessageBox::Question, tr("Тарирование"), question, QMessageBox::NoButton, this);
+    QPushButton* resume = box.addButton(tr("Продолжить"), QMessageBox::AcceptRole);
+    box.addButton(tr("Нет"), QMessageBox::RejectRole);
+    box.setDefaultButton(resume);
+    box.exec();
+    return box.clickedButton() == resume;
+  };
   tellRecordingStopped = [this](const QString& why) {
     QMessageBox::warning(this, tr("Запись показаний"), tr("Запись показаний остановлена: %1").arg(why));
   };
@@ -237,6 +249,7 @@ void MainWindow::stopRecording() {
 
 void MainWindow::onReading(const AcceptedReading& a) {
   history_.add(a.ms, a.reading);
+  taringTab_->noteReading(a.reading.level, a.reading.stable);
   if (recorder_.recording()) {
     if (auto why = recorder_.append(readingCsvRow(a.ms, a.kind, a.address, a.reading))) {
       // Once: the recording has stopped; nothing else depends on it.
@@ -246,6 +259,17 @@ void MainWindow::onReading(const AcceptedReading& a) {
     }
   }
   if (graph_ && graph_->isVisible()) graph_->redraw();
+}
+
+void MainWindow::offerTaringRecovery(const QString& recoveryPath) {
+  taringTab()->offerRecovery(TaringRecovery(recoveryPath), askContinueTaring);
+}
+
+void MainWindow::openTaringReport() {
+  auto* dialog = new TaringReportDialog(taringTab()->record(), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->console = [this](const std::string& line) { link_.consoleLine(line); };
+  dialog->show();
 }
 
 void MainWindow::openBusScan() {
@@ -312,6 +336,14 @@ void MainWindow::interfeceFmenu() {
   auto* log = setup->addAction(tr("Журнал…"));
   log->setObjectName("logAction");
   connect(log, &QAction::triggered, this, [this] { openLog(); });
+  waitStableAction_ = setup->addAction(tr("Тарирование: ждать стабилизации"));
+  waitStableAction_->setObjectName("taringWaitStableAction");
+  waitStableAction_->setCheckable(true);
+  waitStableAction_->setChecked(false);
+  connect(waitStableAction_, &QAction::toggled, this, [this](bool on) { taringTab()->setWaitForStable(on); });
+  auto* report = setup->addAction(tr("Протокол тарирования…"));
+  report->setObjectName("taringReportAction");
+  connect(report, &QAction::triggered, this, &MainWindow::openTaringReport);
   auto* help = menuBar()->addMenu(tr("&Справка"));
   connect(help->addAction(tr("&О программе")), &QAction::triggered, this,
           &MainWindow::openmessange_boxinf);

@@ -80,6 +80,15 @@ class MainWindow : public QMainWindow {
   // Tells the technician that the recording stopped and why; a message box unless a test
   // answers.
   std::function<void(const QString& why)> tellRecordingStopped;
+  // At start: a taring table that was never saved, or changed since, is offered back; the
+  // recovery file then follows the taring tab. The file is `recoveryPath`, or the one in the
+  // user's data folder.
+  void offerTaringRecovery(const QString& recoveryPath = {});
+  // Asks whether to continue the table `question` names; the window's question unless a test
+  // answers.
+  std::function<bool(const QString& question)> askContinueTaring;
+  // "Протокол тарирования…": the certificate and the CSV of the taring table.
+  void openTaringReport();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -123,6 +132,7 @@ class MainWindow : public QMainWindow {
   QPointer<GraphWindow> graph_;
   QPointer<LogWindow> log_;
   QAction* recordAction_ = nullptr;
+  QAction* waitStableAction_ = nullptr;
 };
 
 }  // namespace tavrin

@@ -105,6 +105,12 @@ const std::vector<CommandEntry>& commandEntries() {
                          "загрузчика показано на терминале строкой со временем, в\n"
                          "JSON объектом {\"waiting\": \"bootloader\"}; с --timeout\n"
                          "оно длится не дольше S секунд, затем код 4")},
+      {"taring", "taring report --from FILE --pdf OUT [--csv OUT] [--vehicle TEXT] [--tank TEXT] [--technician TEXT]",
+       QT_TRANSLATE_NOOP("TavrinCli",
+                         "протокол тарирования (PDF) и таблица CSV\n"
+                         "(litres,level,time,stable) из сохранённой таблицы:\n"
+                         "текстового файла вкладки \"Тарирование\" (только литры и\n"
+                         "уровни) или её файла восстановления (всё)")},
   };
   return entries;
 }

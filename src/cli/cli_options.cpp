@@ -16,23 +16,26 @@ namespace tavrin::cli {
 namespace {
 
 const std::vector<std::string> kCommands = {"ports", "find",      "scan",      "status", "settings",
-                                           "apply", "calibrate", "calculate", "remote", "restore"};
+                                           "apply", "calibrate", "calculate", "remote", "restore", "taring"};
 
 }  // namespace
 
 bool isCommand(const std::string& word) { return std::find(kCommands.begin(), kCommands.end(), word) != kCommands.end(); }
 
 bool commandTakes(const std::string& command, const std::string& option) {
-  if (option == "--watch" || option == "--interval" || option == "--csv") return command == "status";
+  if (option == "--pdf" || option == "--vehicle" || option == "--tank" || option == "--technician")
+    return command == "taring";
+  if (option == "--csv") return command == "status" || command == "taring";
+  if (option == "--watch" || option == "--interval") return command == "status";
   if (option == "--value") return command == "calibrate";
   if (option == "--to" || option == "--window" || option == "--passes") return command == "scan";
-  if (option == "--from") return command == "scan" || command == "settings" || command == "apply";
+  if (option == "--from") return command == "scan" || command == "settings" || command == "apply" || command == "taring";
   if (option == "--with-address" || option == "--ascii") return command == "settings";
   if (option == "--address")
     return command == "status" || command == "settings" || command == "calibrate" || command == "apply";
   if (option == "--image" || option == "--password-file" || option == "--timeout") return command == "restore";
-  if (option == "--port" || option == "--no-scan") return command != "calculate" && command != "remote";
-  if (option == "--speed") return command != "calculate" && command != "remote" && command != "ports";
+  if (option == "--port" || option == "--no-scan") return command != "calculate" && command != "remote" && command != "taring";
+  if (option == "--speed") return command != "calculate" && command != "remote" && command != "ports" && command != "taring";
   return true;
 }
 
@@ -113,6 +116,8 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       QCommandLineOption("window", {}, "MS"),     QCommandLineOption("with-address", {}),
       QCommandLineOption("lang", {}, "LANG"),     QCommandLineOption("passes", {}, "N"),
       QCommandLineOption("ascii", {}),            QCommandLineOption("timeout", {}, "S"),
+      QCommandLineOption("pdf", {}, "OUT"),       QCommandLineOption("vehicle", {}, "TEXT"),
+      QCommandLineOption("tank", {}, "TEXT"),     QCommandLineOption("technician", {}, "TEXT"),
   };
   QStringList spellings;
   for (const auto& option : options)
@@ -202,6 +207,9 @@ CliOptions parseCliOptions(const std::vector<std::string>& args) {
       const auto language = v ? languageNamed(QString::fromStdString(*v)) : std::nullopt;
       if (!language) fail(say(TavrinCli::tr("для --lang нужно en или ru")));
       else o.lang = language;
+    } else if (name == "--pdf" || name == "--vehicle" || name == "--tank" || name == "--technician") {
+      if (!v || (name == "--pdf" && v->empty())) fail(say(TavrinCli::tr("для %1 нужно значение"), {name}));
+      else o.texts[name] = *v;
     } else if (name == "--with-address") {
       o.withAddress = true;
     } else if (name == "--ascii") {

@@ -3,6 +3,7 @@
 // commands (anywhere after the program name).
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ struct CliOptions {
   std::optional<double> timeout;   // --timeout S of restore: the longest wait for the bootloader
   bool quiet = false;              // --quiet: no console lines of the link on standard error
   std::optional<Language> lang;    // --lang en|ru: the language of the texts, over the locale's
+  std::map<std::string, std::string> texts;  // taring report: --pdf, --vehicle, --tank, --technician
   bool help = false;
   bool version = false;
   std::string error;               // set when the command line cannot be understood

@@ -2,7 +2,11 @@
 // The commands of tavrin-cli. Each returns the process's exit status (exit_status.h).
 #pragma once
 
+#include <QCoreApplication>
 #include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/cli_options.h"
 
@@ -27,5 +31,9 @@ int runRemote(const CliOptions& o);
 // Restores an Addressed sensor's firmware through its bootloader on the one --port; gives
 // up when `interrupted` is set.
 int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted);
+// The certificate and CSV of a saved taring table.
+int runTaringReport(const CliOptions& o);
+// The application the command needs: one with fonts for drawing the certificate.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, const std::vector<std::string>& args);
 
 }  // namespace tavrin::cli

@@ -29,7 +29,7 @@ int run(const tavrin::cli::CliOptions& o) {
   if (o.command == "ports") return runPorts(o);
   // Every command that talks to a sensor stops its exchange on Ctrl+C or SIGTERM, so the
   // port closes and the status says what happened.
-  if (o.command != "ports" && o.command != "calculate" && o.command != "remote") stopOnInterrupt(interrupted);
+  if (o.command != "ports" && o.command != "calculate" && o.command != "remote" && o.command != "taring") stopOnInterrupt(interrupted);
   if (o.command == "find") return runFind(o, interrupted);
   if (o.command == "scan") return runScan(o, interrupted);
   if (o.command == "status") return runStatus(o, interrupted);
@@ -38,6 +38,7 @@ int run(const tavrin::cli::CliOptions& o) {
   if (o.command == "calibrate") return runCalibrate(o, interrupted);
   if (o.command == "calculate") return runCalculate(o);
   if (o.command == "restore") return runRestore(o, interrupted);
+  if (o.command == "taring") return runTaringReport(o);
   return runRemote(o);
 }
 
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
   tavrin::useUtf8Console();
   std::vector<std::string> args;
   for (const QString& a : tavrin::commandLineArguments(argc, argv)) args.push_back(a.toStdString());
-  QCoreApplication app(argc, argv);
+  const auto application = tavrin::cli::makeApplication(argc, argv, args);
+  QCoreApplication& app = *application;
   app.setApplicationName("TavrinMonitor");
   app.setApplicationVersion(TAVRIN_VERSION);
   // The language comes before any text: --lang, else the locale's, English where this

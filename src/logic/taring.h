@@ -73,6 +73,7 @@ inline constexpr std::string_view kEvenSegmentColour = "#008000";
 struct GraphSegment {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   std::string_view colour;
+  bool operator==(const GraphSegment&) const = default;
 };
 
 // The segment from the previous row to the row that made the table `rows` long. Empty
@@ -101,6 +102,12 @@ class TaringTable {
 
   // Drops the last row; false when there is none.
   bool removeLast();
+
+  // The table as it stood before the program ended (the recovery file).
+  void restore(std::vector<std::string> rows, long long portionN) {
+    rows_ = std::move(rows);
+    portionN_ = portionN;
+  }
 
  private:
   std::vector<std::string> rows_;

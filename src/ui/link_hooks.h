@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "logic/taring_record.h"
 #include "protocol/session.h"
 #include "protocol/vocabulary.h"
 
@@ -18,8 +19,10 @@ struct LinkHooks {
   std::function<void(Task)> addTask;
   // One console line.
   std::function<void(const std::string&)> console;
-  // A reason the technician is told (the log and the banner's tooltip): a refused request.
+  // A console line that the banner's tooltip shows as the newest reason.
   std::function<void(const std::string&)> trouble;
+  // The sensor connected, or last connected: kind, address, firmware as far as known.
+  std::function<TaringSensor()> sensor;
   // The last level reading of this run; empty until the first one.
   std::function<std::optional<long long>()> lastLevel;
   // The kind last recognised.

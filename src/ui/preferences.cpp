@@ -63,6 +63,11 @@ std::optional<int> graphSpan() {
 }
 void rememberGraphSpan(int span) { store().setValue(key("graphSpan"), span); }
 
+QString rememberedText(const QString& name) { return store().value(kGroup + QStringLiteral("/texts/") + name).toString(); }
+void rememberText(const QString& name, const QString& text) {
+  store().setValue(kGroup + QStringLiteral("/texts/") + name, text);
+}
+
 void forgetAll() { store().remove(kGroup); }
 
 }  // namespace tavrin::preferences

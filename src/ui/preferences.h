@@ -30,6 +30,11 @@ void rememberFixedPort(const QString& port);
 std::optional<int> graphSpan();
 void rememberGraphSpan(int span);
 
+// A text the technician typed into a form the program offers again (the certificate's
+// fields), by the field's name; empty when none is remembered.
+QString rememberedText(const QString& name);
+void rememberText(const QString& name, const QString& text);
+
 // Forgets everything above (--reset-settings).
 void forgetAll();
 

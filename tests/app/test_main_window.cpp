@@ -166,7 +166,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(checked(), QStringList{"9600"});
     // The speed submenu keeps its place; what goes beyond comes after a separator below it.
     const auto entries = setup->actions();
-    QCOMPARE(entries.size(), 8);
+    QCOMPARE(entries.size(), 10);
     QCOMPARE(entries.at(0)->menu(), speeds);
     QVERIFY(entries.at(1)->isSeparator());
     QCOMPARE(entries.at(2)->text(), QString("Поиск датчиков на шине…"));
@@ -176,6 +176,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(entries.at(5)->text(), QString("График показаний…"));
     QCOMPARE(entries.at(6)->text(), QString("Записывать показания в файл…"));
     QCOMPARE(entries.at(7)->text(), QString("Журнал…"));
+    QCOMPARE(entries.at(8)->text(), QString("Тарирование: ждать стабилизации"));
+    QCOMPARE(entries.at(9)->text(), QString("Протокол тарирования…"));
     // Mnemonics: Alt+Н opens "Настройка", and so on.
     QCOMPARE(w.window.menuBar()->actions().at(0)->text(), QString("&Настройка"));
     QCOMPARE(w.window.menuBar()->actions().at(1)->text(), QString("&Справка"));

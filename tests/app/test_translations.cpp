@@ -41,10 +41,12 @@ class TranslationsTest : public QObject {
   // A text wrapped for translation after the catalogue was last brought up to date would
   // stay Russian in an English window.
   void catalogueCoversTheSources() {
-    // The same sources as the catalogue's target: the file writer's reasons reach the window.
+    // The same sources as the catalogue's target: the file writer's reasons reach the window,
+    // and the certificate speaks its language.
     const auto gaps = test::catalogueGaps(kCatalogue,
                                           {QFINDTESTDATA("../../src/app"), QFINDTESTDATA("../../src/ui"),
-                                           QFINDTESTDATA("../../src/logic/file_writer.cpp")},
+                                           QFINDTESTDATA("../../src/logic/file_writer.cpp"),
+                                           QFINDTESTDATA("../../src/report/taring_certificate.cpp")},
                                           QFINDTESTDATA("../../src"));
     if (!gaps) QSKIP("no lupdate here (scripts/setup installs it)");
     QVERIFY2(gaps->isEmpty(), qPrintable("run the tavrin-monitor_lupdate target and translate:\n" + gaps->join('\n')));

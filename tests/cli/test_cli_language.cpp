@@ -88,7 +88,9 @@ class CliLanguageTest : public QObject {
     const QStringList wrong = tavrin::test::catalogueFaults(path, &messages);
     QVERIFY(messages > 100);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
-    const auto gaps = tavrin::test::catalogueGaps(path, {root + "src/cli"}, root + "src");
+    // The certificate that taring report draws speaks the command line's language.
+    const auto gaps =
+        tavrin::test::catalogueGaps(path, {root + "src/cli", root + "src/report/taring_certificate.cpp"}, root + "src");
     if (!gaps) QSKIP("no lupdate here (scripts/setup installs it)");
     QVERIFY2(gaps->isEmpty(), qPrintable("run the tavrin_cli_lupdate target and translate:\n" + gaps->join('\n')));
   }

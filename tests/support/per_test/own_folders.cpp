@@ -4,6 +4,8 @@
 // - a settings folder, empty at the start and removed at the end: the program remembers
 //   choices between runs in the user's settings, and a developer's own choices must never
 //   reach a test, nor a test leave any behind;
+// - a data folder likewise: the taring tab keeps its recovery file there, and a technician's
+//   unsaved table must never be offered to a test, nor a test's to the technician;
 // - a folder for the links that name its simulated sensors, which go when their line does:
 //   the kernel hands a closed pseudo-terminal's number to the next one made, so a name a
 //   finished test's program still tries must lead nowhere, never to another test's sensor.
@@ -31,11 +33,14 @@ const OwnSettingsKey ownSettingsKey;
 
 namespace {
 // A new folder under /tmp named in `variable` for this process, removed with what is in it
-// at the end.
+// at the end. A test process that a test started (to be killed, say) shares its starter's
+// folder and leaves it to the starter.
 struct OwnFolder {
   std::string path;
   OwnFolder(const char* prefix, const char* variable, mode_t mode) {
     std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+    if (const char* given = ::getenv(variable); given && std::string(given).rfind(pattern.substr(0, pattern.size() - 6), 0) == 0)
+      return;
     if (const char* made = ::mkdtemp(pattern.data())) {
       path = made;
       ::chmod(made, mode);
@@ -47,6 +52,7 @@ struct OwnFolder {
   }
 };
 const OwnFolder ownSettings("tavrin-test-config", "XDG_CONFIG_HOME", 0700);
+const OwnFolder ownData("tavrin-test-data", "XDG_DATA_HOME", 0700);
 // Another user a test acts as must reach the devices behind the links.
 const OwnFolder ownPortNames("tavrin-test-ports", "TAVRIN_SIM_LINK_DIR", 0755);
 }  // namespace
