@@ -424,6 +424,8 @@ void TaringTab::savelog() {
     // Saved as it stands: the next start need not offer it back.
     saved_ = true;
     writeRecovery();
+    console("Таблица тарирования сохранена в " + QDir::toNativeSeparators(path).toStdString() + " (строк: " +
+            std::to_string(table_.rows().size()) + ")");
     return;
   }
   // The console alone would leave the technician believing the table was kept.

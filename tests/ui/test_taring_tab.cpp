@@ -493,7 +493,9 @@ class TaringTabTest : public QObject {
     const QByteArray expected = "0" + QByteArray(17, ' ') + "1000\n10" + QByteArray(15, ' ') + "1200\n20" +
                                 QByteArray(15, ' ') + "1500";
     QCOMPARE(readAll(script.answer), expected);
-    QVERIFY(f.lines.isEmpty());
+    // Each save names its file.
+    const QString saved = "Таблица тарирования сохранена в " + QDir::toNativeSeparators(script.answer);
+    QCOMPARE(f.lines, QStringList({saved + " (строк: 0)", saved + " (строк: 3)"}));
     QVERIFY(script.warnings.isEmpty());
     QCOMPARE(f.rows().size(), 3);
     QCOMPARE(dir.path(), QFileInfo(script.answer).path());
