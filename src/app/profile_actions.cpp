@@ -26,6 +26,22 @@ ProfileActions::ProfileActions(Link& link, FormAccess& form, QWidget* window) : 
                 : askOpenFile(window, tr(kLoadTitle), preferences::Folder::Profile, tr(kFilter));
   };
   tell = [window](const QString& title, const QString& text) { QMessageBox::warning(window, title, text); };
+  followLoadedProfile();
+}
+
+void ProfileActions::followLoadedProfile() {
+  QObject::connect(&link_, &Link::bannerRequested, &watch_, [this](Banner banner) {
+    if (!notWritten_ || banner != Banner::ParametersSet) return;
+    link_.troubleLine("Настройки из " + notWritten_->toStdString() + " записаны в датчик");
+    notWritten_.reset();
+  });
+  // A new connection fills the tab from the sensor: the loaded values are gone from it.
+  QObject::connect(&link_, &Link::sensorRecognised, &watch_, [this] {
+    if (!notWritten_) return;
+    link_.troubleLine("Настройки из " + notWritten_->toStdString() +
+                      " не записаны: вкладка заполнена настройками датчика");
+    notWritten_.reset();
+  });
 }
 
 bool ProfileActions::save() {
@@ -89,7 +105,9 @@ bool ProfileActions::loadFrom(const QString& path) {
     const auto f = static_cast<Field>(i);
     if (draft.changed(f)) form_.set(f, draft.get(f));
   }
-  link_.consoleLine("Настройки загружены из " + path.toStdString() + ": запишите их кнопкой «Установить»");
+  notWritten_ = path;
+  link_.troubleLine("Настройки загружены из " + path.toStdString() +
+                    " и ещё не записаны в датчик: запишите их кнопкой «Установить»");
   return true;
 }
 

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -34,8 +36,14 @@ class ProfileActions {
   bool loadFrom(const QString& path);
 
  private:
+  // A loaded profile is in the tab but not on the sensor until "Установить" sets it; the
+  // banner's tooltip says so until it is written or the tab is filled from the sensor again.
+  void followLoadedProfile();
+
   Link& link_;
   FormAccess& form_;
+  std::optional<QString> notWritten_;  // the profile loaded and not yet written
+  QObject watch_;                      // ends the link's signals to this with it
 };
 
 }  // namespace tavrin

@@ -69,7 +69,15 @@ class ProfileActionsTest : public QObject {
     QCOMPARE(r.h->field(Field::varS), std::string("Средняя"));
     QCOMPARE(r.h->field(Field::varT), std::string("0"));
     for (const auto& f : r.sensor.received()) QVERIFY(f.size() < 3 || f[2] != 0xF2);
-    QVERIFY(r.h->hasLine("Настройки загружены из"));
+    // Until "Установить" sets them, the banner's tooltip says they are not on the sensor.
+    const auto lastReason = [&] {
+      const auto reason = r.h->link->journal().lastReason();
+      return reason ? reason->text.toStdString() : std::string();
+    };
+    QCOMPARE(lastReason(), "Настройки загружены из " + path.toStdString() +
+                               " и ещё не записаны в датчик: запишите их кнопкой «Установить»");
+    r.h->link->addInstallTask();
+    QVERIFY(r.h->waitFor([&] { return lastReason() == "Настройки из " + path.toStdString() + " записаны в датчик"; }));
   }
 
   // A place that cannot take the profile: the earlier one (or the FIFO, the device) stays as
