@@ -100,17 +100,17 @@ std::optional<Fault> SimDevice::takeFault(const Bytes& frame) {
   return std::nullopt;
 }
 
-bool SimDevice::sleepUntil(std::chrono::steady_clock::time_point until) const {
+bool SimDevice::sleepUntil(std::chrono::steady_clock::time_point until, std::chrono::microseconds spin) const {
   // Short waits (wire time) in one piece; long ones (an erase) in slices so stop() is prompt.
   // The last stretch is spun: a sleeping thread wakes tens of microseconds late on a busy
-  // machine, and that lateness would count against the program in the benchmarks.
-  constexpr auto kSpin = std::chrono::microseconds(300);
+  // machine (milliseconds at worst), and that lateness would count against the program in
+  // the benchmarks.
   while (!stop_) {
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) return true;
     const auto left = until - now;
-    if (left > kSpin)
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left - kSpin, kIdleSlice));
+    if (left > spin)
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left - spin, kIdleSlice));
     else
       std::this_thread::yield();
   }
@@ -194,7 +194,9 @@ void SimDevice::serve() {
     }
     if (!reply || reply->empty()) continue;
     if (wireTime_) {
-      if (!sleepUntil(frameStart + wireTime(requestLength + reply->size(), baud) + busy)) return;
+      // Spun for its last 3 ms: a sleep on a busy machine overshoots by that much.
+      constexpr auto kWireSpin = std::chrono::microseconds(3000);
+      if (!sleepUntil(frameStart + wireTime(requestLength + reply->size(), baud) + busy, kWireSpin)) return;
     } else if (busy.count() > 0 && !sleepUntil(std::chrono::steady_clock::now() + busy)) {
       return;
     }

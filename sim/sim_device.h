@@ -102,7 +102,10 @@ class SimDevice {
   void serve();
   std::optional<Fault> takeFault(const Bytes& frame);
   // Sleeps until `until` in short slices; false when the device is stopped meanwhile.
-  bool sleepUntil(std::chrono::steady_clock::time_point until) const;
+  // `spin`: how long before `until` the sleep ends and the wait turns to yielding, for waits
+  // that must end on time (the wire time a benchmark holds the program against).
+  bool sleepUntil(std::chrono::steady_clock::time_point until,
+                  std::chrono::microseconds spin = std::chrono::microseconds(300)) const;
 
   // Made before the serving thread starts and kept until the next start, so that lineBaud()
   // may ask it from any thread; it is thread-safe itself.
