@@ -44,6 +44,12 @@ void AddressedSensor::setSteps(int everyPolls, int32_t cntStep, int32_t levelSte
   sinceStep_ = 0;
 }
 
+void AddressedSensor::pour(int32_t cntStep) {
+  std::lock_guard lock(mutex_);
+  stepEvery_ = 0;
+  cnt_ = static_cast<uint32_t>(std::clamp<int64_t>(int64_t{cnt_} + cntStep, 0, kU24Max));
+}
+
 // ---- serving (mutex_ held) ----------------------------------------------------------
 
 std::optional<Bytes> AddressedSensor::respond(const Bytes& f) { return answerHeld(f, lineBaud()); }
@@ -107,8 +113,17 @@ void AddressedSensor::drift() {
   stepLevel_ = -stepLevel_;
 }
 
+uint16_t AddressedSensor::calibratedLevel() const {
+  const int64_t top = (flags_ & kRangeBit) ? 4095 : 1023;
+  // Points the wrong way round (or equal) leave the sensor nothing to scale by.
+  if (full_ <= empty_) return static_cast<uint16_t>(cnt_ >= full_ ? top : 1);
+  const int64_t level = (int64_t{cnt_} - empty_) * top / (int64_t{full_} - empty_);
+  return static_cast<uint16_t>(std::clamp<int64_t>(level, 1, top));
+}
+
 std::optional<Bytes> AddressedSensor::onStatus(const Bytes&) {
   drift();
+  if (followsCalibration_) level_ = calibratedLevel();
   ++statusReplies_;
   Bytes data(kShortRecordCrcByte - 3, 0x00);  // bytes 3..22
   auto place = [&](std::size_t pos, const Bytes& v) { std::copy(v.begin(), v.end(), data.begin() + (pos - 3)); };
@@ -174,8 +189,10 @@ std::optional<Bytes> AddressedSensor::onForcedEmpty(const Bytes& f) {
 
 std::unique_ptr<AddressedSensor> makeDemoAddressedSensor() {
   auto sensor = std::make_unique<AddressedSensor>(1, 195);
-  sensor->setCnt(150000);
+  // A tank with a little fuel in it: room for thirty portions of ten litres.
+  sensor->setCnt(60000);
   sensor->setLevel(1800);
+  sensor->setFollowsCalibration(true);
   moveLikeDemo(*sensor);
   return sensor;
 }

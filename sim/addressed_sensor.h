@@ -33,6 +33,14 @@ class AddressedSensor : public SimDevice {
   // these steps, up and down in turn, like fuel poured in and drawn off; 0 never.
   void setSteps(int everyPolls, int32_t cntStep, int32_t levelStep);
 
+  // Off from the factory: the level is what setLevel() and the motion above make it. On, each
+  // status reply first works the level out of CNT and the full and empty points over the
+  // reading range, as a real sensor does, so a new calibration point moves it.
+  void setFollowsCalibration(bool on) { put(followsCalibration_, on); }
+  // Fuel poured in (or drawn off, below 0) moves CNT by `cntStep` at once; the periodic
+  // portions of setSteps() end, so that only what the user pours moves the tank.
+  void pour(int32_t cntStep);
+
   // Settings bytes and calibration values as the sensor holds them.
   void setFlags(uint8_t v) { put(flags_, v); }
   uint8_t flags() const { return get(flags_); }
@@ -95,6 +103,8 @@ class AddressedSensor : public SimDevice {
   // "0x3E + address + command + data + CRC-8".
   Bytes reply(uint8_t code, const Bytes& data) const;
   void drift();
+  // The level CNT stands for between the calibration points, within the reading range.
+  uint16_t calibratedLevel() const;
 
   uint8_t address_;
   uint8_t firmware_;
@@ -113,10 +123,12 @@ class AddressedSensor : public SimDevice {
   uint32_t full_ = 400000;
   uint32_t empty_ = 20000;
   int statusReplies_ = 0;
+  bool followsCalibration_ = false;
 };
 
-// The demo sensor: its reading rises for a few polls after connecting, settles, and now
-// and then steps (fuel poured in or drawn off), settling again each time.
+// The demo sensor: its level follows CNT over its calibration; the reading rises for a few
+// polls after connecting, settles, and now and then steps (fuel poured in or drawn off),
+// settling again each time, until the user pours.
 std::unique_ptr<AddressedSensor> makeDemoAddressedSensor();
 // Gives a sensor the demo's motion (the rise, then the portions) around its own reading.
 void moveLikeDemo(AddressedSensor& sensor);

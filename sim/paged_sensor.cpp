@@ -85,6 +85,25 @@ void PagedSensor::setTemperature(uint8_t celsius) {
   temperature_ = celsius;
 }
 
+void PagedSensor::setFollowsCalibration(bool on) {
+  std::lock_guard lock(mutex_);
+  followsCalibration_ = on;
+}
+
+void PagedSensor::pour(int32_t cntStep) {
+  std::lock_guard lock(mutex_);
+  cnt_ = static_cast<uint32_t>(std::clamp<int64_t>(int64_t{cnt_} + cntStep, 0, paged::kU24Max));
+}
+
+uint16_t PagedSensor::calibratedLevel() const {
+  const Bytes& p = pages_[3];
+  const int64_t lo = u16le(p, at(paged::kDigital.minReading)), hi = u16le(p, at(paged::kDigital.maxReading));
+  const int64_t empty = u24le(p, at(paged::kDigital.empty)), full = u24le(p, at(paged::kDigital.full));
+  if (full <= empty || hi < lo) return static_cast<uint16_t>(cnt_ >= full ? hi : lo);
+  const int64_t level = lo + (int64_t{cnt_} - empty) * (hi - lo) / (full - empty);
+  return static_cast<uint16_t>(std::clamp(level, lo, hi));
+}
+
 void PagedSensor::setPassword(std::string password) {
   std::lock_guard lock(mutex_);
   password_ = std::move(password);
@@ -195,6 +214,7 @@ std::optional<Bytes> PagedSensor::respond(const Bytes& frame) {
   if (command == paged::kPageRead && frame[3] < kPages) return pageReply(frame[3]);
   if (command == paged::kPageWrite) return pageWrite(frame);
   if (command == paged::kDataRead && variant_ == Variant::Digital) {
+    if (followsCalibration_) level_ = calibratedLevel();
     Bytes record{kReplyLead, pages_[2][at(paged::kDigital.address)], kDataCommandEcho, temperature_, 0, 0, 0, 0};
     putU16le(record, paged::kRecordLevel, level_);
     return withCrc8(std::move(record));
@@ -217,6 +237,7 @@ std::unique_ptr<PagedSensor> makeDemoPagedSensor(PagedSensor::Variant variant) {
     sensor->setCnt(41250);
     sensor->setLevel(2176);
     sensor->setTemperature(23);
+    sensor->setFollowsCalibration(true);
   } else {
     // Between the calibration points 1000 and 50000: 54 %.
     sensor->setCnt(27460);

@@ -28,6 +28,12 @@ class PagedSensor : public SimDevice {
   void setLevel(uint16_t level);
   void setTemperature(uint8_t celsius);
   void setPassword(std::string password);
+  // Off from the factory: the digital level is what setLevel() makes it. On, each data record
+  // works it out of CNT and page 3's full and empty points over its reading range, so a new
+  // calibration point moves it.
+  void setFollowsCalibration(bool on);
+  // Fuel poured in (or drawn off, below 0) moves CNT by `cntStep`.
+  void pour(int32_t cntStep);
 
   // Page memory, 64 bytes a page. Positions below count within the 69-byte page frame, as
   // the program's do (first page byte at 4).
@@ -53,6 +59,7 @@ class PagedSensor : public SimDevice {
   static constexpr int kPages = 4;
   std::optional<Bytes> pageWrite(const Bytes& frame);
   Bytes pageReply(int n) const;
+  uint16_t calibratedLevel() const;
 
   const Variant variant_;
   Bytes pages_[kPages];
@@ -63,9 +70,11 @@ class PagedSensor : public SimDevice {
   uint32_t cnt_ = 0;
   uint16_t level_ = 0;
   uint8_t temperature_ = 0;
+  bool followsCalibration_ = false;
 };
 
-// A sensor with readings a technician would see on a half-full tank.
+// A sensor with readings a technician would see on a half-full tank, its level following
+// its calibration.
 std::unique_ptr<PagedSensor> makeDemoPagedSensor(PagedSensor::Variant variant);
 
 }  // namespace tavrin::sim

@@ -27,8 +27,10 @@ const char* const kUsage =
     "                   at one address answer together, garbled, as on a real line\n"
     "  --firmware N     firmware version an addressed sensor reports (0..255); bus: a\n"
     "                   list, one per sensor or one for all (default 195)\n"
-    "  --level N        level reading (addressed, digital; 0..65535); bus: a list, one\n"
-    "                   per sensor or one for all (default 1000, 2000, 3000, 4000 in turn)\n"
+    "  --level N        level reading (addressed, digital; 0..65535), held as given\n"
+    "                   (without it, the level follows CNT over the calibration); bus: a\n"
+    "                   list, one per sensor or one for all (default 1000, 2000, 3000, 4000\n"
+    "                   in turn)\n"
     "  --still          no drift and no portions: the reading holds still\n"
     "  --wire-time      answer as late as a real line would at its baud rate (benchmarks)\n"
     "  --fault LIST     faults for the next requests, in order, separated by commas:\n"
@@ -179,14 +181,20 @@ int main(int argc, char** argv) {
   } else if (auto* s = dynamic_cast<tavrin::sim::AddressedSensor*>(device.get())) {
     if (address >= 0) s->setAddress(static_cast<uint8_t>(address));
     if (firmware >= 0) s->setFirmware(static_cast<uint8_t>(firmware));
-    if (level >= 0) s->setLevel(static_cast<uint16_t>(level));
+    if (level >= 0) {
+      s->setFollowsCalibration(false);
+      s->setLevel(static_cast<uint16_t>(level));
+    }
     if (still) {
       s->setDrift(0, 0, 0);
       s->setSteps(0, 0, 0);
     }
   } else if (auto* p = dynamic_cast<tavrin::sim::PagedSensor*>(device.get())) {
     if (address >= 0 || firmware >= 0) return fail("--address and --firmware are for addressed sensors");
-    if (level >= 0) p->setLevel(static_cast<uint16_t>(level));
+    if (level >= 0) {
+      p->setFollowsCalibration(false);
+      p->setLevel(static_cast<uint16_t>(level));
+    }
   }
   for (const auto& f : faults) device->injectFault(f);
   device->setWireTime(wireTime);

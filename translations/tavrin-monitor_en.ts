@@ -434,6 +434,22 @@ network address</translation>
         <source>График не сохранён: %1</source>
         <translation>The graph was not saved: %1</translation>
     </message>
+    <message>
+        <source>Время, ч:мин:с</source>
+        <translation>Time, h:min:s</translation>
+    </message>
+    <message>
+        <source>Температура</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Показания стабильны</source>
+        <translation>Reading stable</translation>
+    </message>
+    <message>
+        <source>Уровень, %1</source>
+        <translation>Level, %1</translation>
+    </message>
 </context>
 <context>
     <name>tavrin::LogWindow</name>

@@ -10,13 +10,16 @@
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "logic/file_writer.h"
@@ -28,18 +31,53 @@ namespace tavrin {
 namespace {
 
 constexpr qint64 kMinute = 60 * 1000;
+const QPen kLevelPen(QColor(0x1f, 0x6f, 0xc5), 2);
+const QPen kTemperaturePen(QColor(0xd0, 0x60, 0x20), 1);
+const QPen kStablePen(QColor(0x20, 0xa0, 0x40), 6);
+const QPen kCntPen(QColor(0x80, 0x80, 0x80), 1);
 
 // The lowest and highest y of some stretches, with a little room; 0..1 when there are none.
-std::pair<double, double> rangeOf(const std::vector<std::vector<QPointF>>& stretches) {
+// Whole-number readings get whole-number ends, on a round step that the ticks then follow.
+struct AxisRange {
+  double lo = 0, hi = 1;
+  double step = 0;  // 0: the values are not all whole; the axis spaces its own ticks
+};
+
+AxisRange rangeOf(const std::vector<std::vector<QPointF>>& stretches) {
   double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+  bool whole = true;
   for (const auto& s : stretches)
     for (const QPointF& p : s) {
       lo = std::min(lo, p.y());
       hi = std::max(hi, p.y());
+      whole = whole && std::floor(p.y()) == p.y();
     }
-  if (lo > hi) return {0, 1};
+  if (lo > hi) return {0, 1, 1};
   const double room = std::max(1.0, (hi - lo) * 0.05);
-  return {lo - room, hi + room};
+  lo -= room;
+  hi += room;
+  if (!whole) return {lo, hi, 0};
+  // 1, 2 or 5 times a power of ten, for at most about eight intervals.
+  const auto roundStep = [span = hi - lo] {
+    for (double decade = 1;; decade *= 10)
+      for (double m : {1.0, 2.0, 5.0})
+        if (span / (m * decade) <= 8) return m * decade;
+  };
+  const double step = roundStep();
+  return {std::floor(lo / step) * step, std::ceil(hi / step) * step, step};
+}
+
+void applyRange(QValueAxis* axis, const AxisRange& r) {
+  axis->setRange(r.lo, r.hi);
+  if (r.step > 0) {
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(r.lo);
+    axis->setTickInterval(r.step);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+  } else {
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setLabelFormat(QStringLiteral("%g"));
+  }
 }
 
 }  // namespace
@@ -50,9 +88,12 @@ GraphWindow::GraphWindow(const ReadingHistory& history, QWidget* parent) : QWidg
   resize(900, 520);
 
   chart_ = new QChart;
-  chart_->legend()->setVisible(false);
+  // One entry per kind of line: the stable band says what it is.
+  chart_->legend()->setVisible(true);
+  chart_->legend()->setAlignment(Qt::AlignBottom);
   time_ = new QDateTimeAxis;
   time_->setFormat("HH:mm:ss");
+  time_->setTitleText(tr("Время, ч:мин:с"));
   level_ = new QValueAxis;
   level_->setTitleText(tr("Уровень"));
   temperature_ = new QValueAxis;
@@ -95,6 +136,13 @@ GraphWindow::GraphWindow(const ReadingHistory& history, QWidget* parent) : QWidg
   layout->addWidget(view_, 1);
   layout->addWidget(pointer_);
 
+  // The first line of each kind stands in the legend from the start, even before a reading.
+  addLine(levelSeries_, level_, kLevelPen, tr("Уровень"));
+  addLine(temperatureSeries_, temperature_, kTemperaturePen, tr("Температура"));
+  addLine(stableSeries_, level_, kStablePen, tr("Показания стабильны"));
+  addLine(cntSeries_, cnt_, kCntPen, QStringLiteral("CNT"));
+  chart_->legend()->markers(cntSeries_.front()).front()->setVisible(false);
+
   if (const auto span = preferences::graphSpan(); span && *span >= 0 && *span < span_->count())
     span_->setCurrentIndex(*span);
   connect(span_, &QComboBox::currentIndexChanged, this, [this](int i) { setSpan(static_cast<Span>(i)); });
@@ -105,6 +153,27 @@ GraphWindow::GraphWindow(const ReadingHistory& history, QWidget* parent) : QWidg
   connect(png, &QPushButton::clicked, this, [this] { exportAsked(true); });
   connect(csv, &QPushButton::clicked, this, [this] { exportAsked(false); });
   redraw();
+  if (parent) placeOnScreenOf(*parent);
+}
+
+void GraphWindow::placeOnScreenOf(const QWidget& anchor) {
+  // Left to itself, a new window opens on the primary screen, which need not be the one the
+  // technician is looking at: centred over the main window, kept within that screen.
+  const QWidget* top = anchor.window();
+  QScreen* screen = top->screen();
+  if (!screen) return;
+  setScreen(screen);
+  const QRect room = screen->availableGeometry();
+  // This window has no frame yet: the main window's tells how much a frame adds.
+  const QRect outer = top->frameGeometry(), inner = top->geometry();
+  const QMargins decor(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+  QRect frame(QPoint(), (size().grownBy(decor)).boundedTo(room.size()));
+  frame.moveCenter(outer.center());
+  frame.moveLeft(std::clamp(frame.left(), room.left(), room.right() + 1 - frame.width()));
+  frame.moveTop(std::clamp(frame.top(), room.top(), room.bottom() + 1 - frame.height()));
+  resize(frame.size().shrunkBy(decor));
+  move(frame.topLeft());
 }
 
 void GraphWindow::setSpan(Span span) {
@@ -121,17 +190,25 @@ void GraphWindow::setPaused(bool paused) {
 
 bool GraphWindow::paused() const { return pause_->isChecked(); }
 
+QLineSeries* GraphWindow::addLine(std::vector<QLineSeries*>& pool, QValueAxis* axis, const QPen& pen,
+                                  const QString& name) {
+  auto* s = new QLineSeries;
+  s->setPen(pen);
+  s->setUseOpenGL(false);
+  s->setName(name);
+  chart_->addSeries(s);
+  s->attachAxis(time_);
+  s->attachAxis(axis);
+  // The rest of a kind's stretches repeat the first one's legend entry: not shown.
+  if (!pool.empty())
+    for (QLegendMarker* m : chart_->legend()->markers(s)) m->setVisible(false);
+  pool.push_back(s);
+  return s;
+}
+
 void GraphWindow::fill(std::vector<QLineSeries*>& pool, const std::vector<std::vector<QPointF>>& stretches,
-                       QValueAxis* axis, const QPen& pen) {
-  while (pool.size() < stretches.size()) {
-    auto* s = new QLineSeries;
-    s->setPen(pen);
-    s->setUseOpenGL(false);
-    chart_->addSeries(s);
-    s->attachAxis(time_);
-    s->attachAxis(axis);
-    pool.push_back(s);
-  }
+                       QValueAxis* axis) {
+  while (pool.size() < stretches.size()) addLine(pool, axis, pool.front()->pen(), pool.front()->name());
   for (std::size_t i = 0; i < pool.size(); ++i) {
     if (i < stretches.size())
       pool[i]->replace(QList<QPointF>(stretches[i].begin(), stretches[i].end()));
@@ -156,25 +233,25 @@ void GraphWindow::redraw() {
   const int columns = std::max(50, view_->width());
   const auto level = history_.reduced(ReadingHistory::Series::Level, from, to, columns);
   const auto temperature = history_.reduced(ReadingHistory::Series::Temperature, from, to, columns);
-  fill(levelSeries_, level, level_, QPen(QColor(0x1f, 0x6f, 0xc5), 2));
-  fill(temperatureSeries_, temperature, temperature_, QPen(QColor(0xd0, 0x60, 0x20), 1));
+  fill(levelSeries_, level, level_);
+  fill(temperatureSeries_, temperature, temperature_);
   std::vector<std::vector<QPointF>> cnt;
   if (showCnt_->isChecked()) cnt = history_.reduced(ReadingHistory::Series::Cnt, from, to, columns);
-  fill(cntSeries_, cnt, cnt_, QPen(QColor(0x80, 0x80, 0x80), 1));
+  fill(cntSeries_, cnt, cnt_);
   cnt_->setVisible(showCnt_->isChecked());
+  chart_->legend()->markers(cntSeries_.front()).front()->setVisible(showCnt_->isChecked());
 
-  const auto [lo, hi] = rangeOf(level);
-  level_->setRange(lo, hi);
-  const auto [tlo, thi] = rangeOf(temperature);
-  temperature_->setRange(tlo, thi);
-  if (!cnt.empty()) {
-    const auto [clo, chi] = rangeOf(cnt);
-    cnt_->setRange(clo, chi);
-  }
+  const QString unit = QString::fromStdString(history_.unit());
+  level_->setTitleText(unit.isEmpty() ? tr("Уровень") : tr("Уровень, %1").arg(unit));
+  const AxisRange levelRange = rangeOf(level);
+  applyRange(level_, levelRange);
+  applyRange(temperature_, rangeOf(temperature));
+  if (!cnt.empty()) applyRange(cnt_, rangeOf(cnt));
   // The stable stretches: a green band along the bottom of the level axis.
   std::vector<std::vector<QPointF>> stable;
-  for (const auto& [a, b] : history_.stableStretches(from, to)) stable.push_back({QPointF(a, lo), QPointF(b, lo)});
-  fill(stableSeries_, stable, level_, QPen(QColor(0x20, 0xa0, 0x40), 6));
+  for (const auto& [a, b] : history_.stableStretches(from, to))
+    stable.push_back({QPointF(a, levelRange.lo), QPointF(b, levelRange.lo)});
+  fill(stableSeries_, stable, level_);
   time_->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
 }
 

@@ -33,6 +33,8 @@ class GraphWindow : public QWidget {
 
   // Draws the history again (a reading came, a span was chosen, the window was resized).
   void redraw();
+  // Puts the window on the screen that shows `anchor`'s window, over it.
+  void placeOnScreenOf(const QWidget& anchor);
   void setSpan(Span span);
   void setPaused(bool paused);
   bool paused() const;
@@ -48,9 +50,10 @@ class GraphWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // One more line of a kind in `pool`; only the first of each kind has a legend entry.
+  QLineSeries* addLine(std::vector<QLineSeries*>& pool, QValueAxis* axis, const QPen& pen, const QString& name);
   // Enough series in `pool` for `stretches`, each showing one stretch; the rest empty.
-  void fill(std::vector<QLineSeries*>& pool, const std::vector<std::vector<QPointF>>& stretches,
-            QValueAxis* axis, const QPen& pen);
+  void fill(std::vector<QLineSeries*>& pool, const std::vector<std::vector<QPointF>>& stretches, QValueAxis* axis);
   void exportAsked(bool png);
 
   const ReadingHistory& history_;

@@ -25,6 +25,7 @@
 #include "ui/preferences.h"
 
 #include "app/bootloader_demo.h"
+#include "app/demo_tank.h"
 #include "sim/bootloader_device.h"
 #include "sim/bus_line.h"
 #include "sim/devices.h"
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
   const bool bus = dynamic_cast<tavrin::sim::BusLine*>(demo.get()) != nullptr;
   if (bus) QTimer::singleShot(0, &window, [&window] { window.openBusScan(); });
   const bool search = demo && !bootloader && !bus;
+  if (search) tavrin::pourTaringIntoDemo(*window.taringTab(), model, *demo);
   if (search) QTimer::singleShot(0, &window, [&link] { link.FindCom(); });
 
   const int rc = app.exec();

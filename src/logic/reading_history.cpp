@@ -34,10 +34,12 @@ void ReadingHistory::add(qint64 ms, const Reading& r) {
   p.gapBefore = gapPending_ && !points_.empty();
   gapPending_ = false;
   points_.push_back(p);
+  if (r.level && !r.unit.empty()) unit_ = r.unit;
 }
 
 void ReadingHistory::clear() {
   points_.clear();
+  unit_.clear();
   gapPending_ = false;
 }
 

@@ -36,6 +36,8 @@ class ReadingHistory {
 
   const std::vector<HistoryPoint>& points() const { return points_; }
   bool empty() const { return points_.empty(); }
+  // The unit of the level of the latest reading ("N", "Hz", "%"); empty before the first.
+  const std::string& unit() const { return unit_; }
   qint64 firstMs() const { return points_.empty() ? 0 : points_.front().ms; }
   qint64 lastMs() const { return points_.empty() ? 0 : points_.back().ms; }
   // Bytes held, for the memory figure.
@@ -50,6 +52,7 @@ class ReadingHistory {
 
  private:
   std::vector<HistoryPoint> points_;
+  std::string unit_;
   bool gapPending_ = false;
 };
 

@@ -406,6 +406,7 @@ void TaringTab::delPortion() {
   if (table_.empty()) showStarted(false);
   saved_ = false;
   writeRecovery();
+  emit rowDeleted();
 }
 
 void TaringTab::savelog() {

@@ -90,6 +90,8 @@ class TaringTab : public QWidget {
  signals:
   // A row has been added to the table.
   void rowRecorded();
+  // The last row has been deleted.
+  void rowDeleted();
 
  private:
   void build();

@@ -2,9 +2,16 @@
 // The readings a window follows: the graph draws the session's polls, the recording appends a
 // row per accepted poll, and a recording that cannot be written stops once and says why while
 // the polls go on.
+#include <QApplication>
+#include <QChartView>
+#include <QDateTimeAxis>
 #include <QFile>
+#include <QLegendMarker>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
+#include <cmath>
 
 #include "app/graph_window.h"
 #include "app/main_window.h"
@@ -59,6 +66,66 @@ class GraphWindowTest : public QObject {
     QCOMPARE(window.history().points().size(), before);
   }
 
+  // Whole-number readings get whole-number ticks on round steps; both axes name their unit;
+  // the legend names the lines and the stable band, once each however many stretches.
+  void axesAndLegendSayWhatTheyShow() {
+    ReadingHistory history;
+    const qint64 t0 = 1'700'000'000'000;
+    for (int i = 0; i < 40; ++i) {
+      Reading r;
+      r.level = 1500 + i / 4;
+      r.unit = "N";
+      r.temperature = 23;
+      r.stable = i % 10 > 5;  // four stable stretches
+      history.add(t0 + i * 1000, r);
+    }
+    GraphWindow graph(history);
+    graph.resize(800, 400);
+    graph.show();
+    graph.redraw();
+    QChart* chart = graph.findChild<QChartView*>("graphView")->chart();
+    QStringList titles;
+    for (QAbstractAxis* axis : chart->axes()) {
+      if (!axis->isVisible()) continue;
+      titles << axis->titleText();
+      auto* values = qobject_cast<QValueAxis*>(axis);
+      if (!values) continue;
+      QCOMPARE(values->tickType(), QValueAxis::TicksDynamic);
+      QCOMPARE(values->labelFormat(), QString("%.0f"));
+      QVERIFY2(values->tickInterval() >= 1 && std::fmod(values->tickInterval(), 1) == 0, qPrintable(axis->titleText()));
+      QCOMPARE(std::fmod(values->min(), values->tickInterval()), 0.0);
+      QVERIFY((values->max() - values->min()) / values->tickInterval() <= 8);
+    }
+    titles.sort();
+    QCOMPARE(titles, QStringList({"Время, ч:мин:с", "Температура, °C", "Уровень, N"}));
+    QStringList legend;
+    for (QLegendMarker* m : chart->legend()->markers())
+      if (m->isVisible()) legend << m->label();
+    QCOMPARE(legend, QStringList({"Уровень", "Температура", "Показания стабильны"}));
+    QVERIFY(chart->legend()->isVisible());
+  }
+
+  // The graph opens on the screen that shows the main window, whole, over it.
+  void opensOnTheMainWindowsScreen() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) QSKIP("one screen only here");
+    for (QScreen* screen : screens) {
+      QWidget main;
+      main.setScreen(screen);
+      main.resize(600, 400);
+      // In the screen's bottom right corner: a window centred over it would spill off.
+      main.move(screen->availableGeometry().bottomRight() - QPoint(600, 400));
+      main.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&main));
+      ReadingHistory history;
+      auto* graph = new GraphWindow(history, &main);
+      graph->show();
+      QCOMPARE(graph->screen(), screen);
+      QVERIFY2(screen->availableGeometry().contains(graph->frameGeometry()), qPrintable(screen->name()));
+      QVERIFY(graph->geometry().intersects(main.geometry()));
+    }
+  }
+
   // A place that cannot take an export, as a picture or as rows: what was there stays as it
   // was and the export says why.
   void failedExportsLeaveWhatWasThere_data() { test::UnwritablePlace::addRows(); }
@@ -111,5 +178,21 @@ class GraphWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(GraphWindowTest)
+// Two screens side by side on the offscreen platform, so that the graph's placement shows.
+int main(int argc, char** argv) {
+  QTemporaryDir dir;
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && dir.isValid()) {
+    QFile config(dir.filePath("screens.json"));
+    if (config.open(QIODevice::WriteOnly)) {
+      config.write(R"({"screens": [
+        {"name": "left", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "dpr": 1},
+        {"name": "right", "x": 1280, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1}]})");
+      config.close();
+      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    }
+  }
+  QApplication app(argc, argv);
+  GraphWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "test_graph_window.moc"

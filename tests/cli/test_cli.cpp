@@ -111,7 +111,7 @@ class CliTest : public QObject {
     QTest::newRow("find digital") << "digital" << QStringList{"find"} << 0 << "kind=PagedDigital port=%1 address=1 firmware=";
     QTest::newRow("find analog") << "analog" << QStringList{"find"} << 0 << "kind=PagedAnalog port=%1 address= firmware=";
     QTest::newRow("status addressed") << "addressed" << QStringList{"status"} << 0 << "level=2048 unit=N temperature=23 cnt=120000 percent=50.0 stable=no";
-    QTest::newRow("status digital csv") << "digital" << QStringList{"status", "--csv"} << 0 << ",2176,N,53.0,23,41250,0";
+    QTest::newRow("status digital csv") << "digital" << QStringList{"status", "--csv"} << 0 << ",2175,N,53.0,23,41250,0";
     QTest::newRow("status analog") << "analog" << QStringList{"status"} << 0 << "level=54 unit=% temperature= cnt=27460 percent=54.0";
     QTest::newRow("settings get addressed") << "addressed" << QStringList{"settings", "get"} << 0 << "valueIP=1\nvarD=1\nvarT=1\nvarFrequency=0\nvarG=0\nvarS=Максимальная\nvalueF=400000\nvalueE=20000\n";
     QTest::newRow("settings get analog") << "analog" << QStringList{"settings", "get"} << 0 << "varTypeA=Аналоговый\nvarMaxD=20.0\nvarMinD=4.0\n";
