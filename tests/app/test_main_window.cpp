@@ -26,6 +26,7 @@
 #include "ui/preferences.h"
 #include "ui/service_tab.h"
 #include "ui/look.h"
+#include "support/idle_window.h"
 
 using namespace tavrin;
 using B = tavrin::Banner;
@@ -34,23 +35,7 @@ Q_DECLARE_METATYPE(std::optional<tavrin::Banner>)
 
 namespace {
 
-// A window over a link that never starts: no port is ever touched.
-struct Window {
-  FormModel model;
-  Link link{model, [] {
-              LinkOptions o;
-              o.scan.system = false;
-              return o;
-            }()};
-  MainWindow window{model, link};
-
-  template <typename W = QWidget>
-  W* child(const QString& name) {
-    auto* w = window.findChild<W*>(name);
-    if (!w) qFatal("no widget %s", qPrintable(name));
-    return w;
-  }
-};
+using Window = test::IdleWindow;
 
 // A menu text without its mnemonic mark.
 QString plain(QString text) { return text.remove('&'); }

@@ -23,22 +23,14 @@
 #include "ui/form_model.h"
 #include "ui/taring_graph.h"
 #include "ui/taring_tab.h"
+#include "support/idle_window.h"
 
 using namespace tavrin;
 using namespace std::chrono_literals;
 
 namespace {
 
-// A window over a link that never starts: no port is ever touched.
-struct Window {
-  FormModel model;
-  Link link{model, [] {
-              LinkOptions o;
-              o.scan.system = false;
-              return o;
-            }()};
-  MainWindow window{model, link};
-};
+using Window = test::IdleWindow;
 
 QMenu* setupMenu(QMainWindow& w) {
   for (auto* a : w.menuBar()->actions())
