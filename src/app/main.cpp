@@ -151,8 +151,6 @@ int main(int argc, char** argv) {
   window.show();
   // Once the window has been drawn: a taring table the last run did not save is offered back.
   tavrin::afterFirstFrame(window, [&window] { window.offerTaringRecovery(); });
-  // Installed last, so that it runs first: the frame is reported before the work after it.
-  tavrin::reportFirstFrameIfAsked(window);
   if (qEnvironmentVariableIsSet("TAVRIN_PRINT_TITLES")) tavrin::printWindowTitles(window, *window.notebook());
   if (qEnvironmentVariableIsSet("TAVRIN_PRINT_BANNERS")) tavrin::printBannersAsShown(link);
 
@@ -167,9 +165,14 @@ int main(int argc, char** argv) {
   const bool bus = dynamic_cast<tavrin::sim::BusLine*>(demo.get()) != nullptr;
   if (bus) QTimer::singleShot(0, &window, [&window] { window.openBusScan(); });
   const bool search = demo && !bootloader && !bus;
-  if (search) tavrin::pourTaringIntoDemo(*window.taringTab(), model, *demo);
+  // The taring tab is built after the first frame; nothing can be poured before then.
+  if (search)
+    tavrin::afterFirstFrame(window, [&window, &model, &demo] { tavrin::pourTaringIntoDemo(*window.taringTab(), model, *demo); });
   if (search) QTimer::singleShot(0, &window, [&link] { link.FindCom(); });
 
+  // Installed last of the first frame's watchers, so that it runs first: the frame is
+  // reported before the work that waits for it.
+  tavrin::reportFirstFrameIfAsked(window);
   const int rc = app.exec();
   link.shutdown();
   demo.reset();
