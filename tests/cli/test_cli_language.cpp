@@ -90,7 +90,10 @@ class CliLanguageTest : public QObject {
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
     // The certificate that taring report draws speaks the command line's language.
     const auto gaps =
-        tavrin::test::catalogueGaps(path, {root + "src/cli", root + "src/report/taring_certificate.cpp"}, root + "src");
+        tavrin::test::catalogueGaps(path,
+                                    {root + "src/cli", root + "src/report/taring_certificate.cpp",
+                                     root + "src/logic/reason_words.cpp"},
+                                    root + "src");
     if (!gaps) QSKIP("no lupdate here (scripts/setup installs it)");
     QVERIFY2(gaps->isEmpty(), qPrintable("run the tavrin_cli_lupdate target and translate:\n" + gaps->join('\n')));
   }
