@@ -818,6 +818,14 @@ only) or its recovery file (everything)</translation>
         <source>протокол не записан: %1</source>
         <translation>certificate not written: %1</translation>
     </message>
+    <message>
+        <source>нет порта: ни один из портов не открывается (%1)</source>
+        <translation>no port to try: none of the ports opens (%1)</translation>
+    </message>
+    <message>
+        <source>нет порта: порт %1 не открывается: %2</source>
+        <translation>no port: port %1 does not open: %2</translation>
+    </message>
 </context>
 <context>
     <name>tavrin::ReasonWords</name>
@@ -1131,6 +1139,171 @@ only) or its recovery file (everything)</translation>
     <message>
         <source>Строк в таблице: %1, всего залито %2 л</source>
         <translation>Rows in the table: %1, %2 l poured in all</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::Words</name>
+    <message>
+        <source>Максимальная</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Средняя</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Минимальная</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>Отключена</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Бинарная</source>
+        <translation>Binary</translation>
+    </message>
+    <message>
+        <source>Символьная</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Аналоговый</source>
+        <translation>Analog</translation>
+    </message>
+    <message>
+        <source>Частотный</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>Максимальное показание:</source>
+        <translation>Maximum reading:</translation>
+    </message>
+    <message>
+        <source>Минимальное показание:</source>
+        <translation>Minimum reading:</translation>
+    </message>
+    <message>
+        <source>Максимальное показание:
+(1000 - 4095)</source>
+        <translation>Maximum reading:
+(1000 - 4095)</translation>
+    </message>
+    <message>
+        <source>Минимальное показание:
+(0 - 4094)</source>
+        <translation>Minimum reading:
+(0 - 4094)</translation>
+    </message>
+    <message>
+        <source>Максимальное показание:
+(5 - 20)</source>
+        <translation>Maximum reading:
+(5 - 20)</translation>
+    </message>
+    <message>
+        <source>Минимальное показание:
+(0 - 15)</source>
+        <translation>Minimum reading:
+(0 - 15)</translation>
+    </message>
+    <message>
+        <source>Максимальное показание:
+(100 - 2000)</source>
+        <translation>Maximum reading:
+(100 - 2000)</translation>
+    </message>
+    <message>
+        <source>Минимальное показание:
+(30 - 1900)</source>
+        <translation>Minimum reading:
+(30 - 1900)</translation>
+    </message>
+    <message>
+        <source>Текущие настройки и сотояние</source>
+        <translation>Current settings and state</translation>
+    </message>
+    <message>
+        <source>Установить полный</source>
+        <translation>Set full</translation>
+    </message>
+    <message>
+        <source>Установить пустой</source>
+        <translation>Set empty</translation>
+    </message>
+    <message>
+        <source>Изменение настроек</source>
+        <translation>Change settings</translation>
+    </message>
+    <message>
+        <source>Текущие настройки</source>
+        <translation>Current settings</translation>
+    </message>
+    <message>
+        <source> Не найдено начало пакета! формат 3E</source>
+        <translation> Packet start not found! Format: 3E</translation>
+    </message>
+    <message>
+        <source>Длина пакета должна быть 48 символов! пример:
+3E02F01D6419722000001F43000017580000530080000002</source>
+        <translation>The packet must be 48 characters long! Example:
+3E02F01D6419722000001F43000017580000530080000002</translation>
+    </message>
+    <message>
+        <source>Строка ответа содержит символы, которые не являются шестнадцатеричными цифрами!</source>
+        <translation>The reply string holds characters that are not hexadecimal digits!</translation>
+    </message>
+    <message>
+        <source>Сетевой адрес</source>
+        <translation>Network address</translation>
+    </message>
+    <message>
+        <source>Диапазон 1 - 4095</source>
+        <translation>Range 1 - 4095</translation>
+    </message>
+    <message>
+        <source>Диапазон 1 - 1023</source>
+        <translation>Range 1 - 1023</translation>
+    </message>
+    <message>
+        <source>Не Частотный</source>
+        <translation>Not frequency</translation>
+    </message>
+    <message>
+        <source>Термокомпенсация включена</source>
+        <translation>Thermal compensation on</translation>
+    </message>
+    <message>
+        <source>Термокомпенсация отключена</source>
+        <translation>Thermal compensation off</translation>
+    </message>
+    <message>
+        <source>Фильтрация</source>
+        <translation>Filtering</translation>
+    </message>
+    <message>
+        <source>Калибровка &quot;Полный&quot;</source>
+        <translation>Calibration &quot;Full&quot;</translation>
+    </message>
+    <message>
+        <source>Калибровка &quot;Пустой&quot;</source>
+        <translation>Calibration &quot;Empty&quot;</translation>
+    </message>
+    <message>
+        <source>Режим авто геренрации запущен</source>
+        <translation>Automatic data output on</translation>
+    </message>
+    <message>
+        <source>Режим авто геренрации отключен</source>
+        <translation>Automatic data output off</translation>
+    </message>
+    <message>
+        <source>ошибка</source>
+        <translation>error</translation>
     </message>
 </context>
 </TS>

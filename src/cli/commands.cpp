@@ -550,7 +550,7 @@ int runCalibrate(const CliOptions& o, const std::atomic<bool>& interrupted) {
   // The calibration tab's checks of the pair; a typed value is edit mode.
   const CalibrationRequest request =
       calibrationRequest(point, o.value.has_value(), s.form.get(Field::valueE), s.form.get(Field::valueF));
-  if (request.message) return fail(BadInput, std::string(*request.message));
+  if (request.message) return fail(BadInput, reasonText(*request.message));
   if (request.tasks.empty())
     return fail(BadInput, say(TavrinCli::tr("точки калибровки — не целые числа: empty %1, full %2"),
                               {echoed(s.form.get(Field::valueE)), echoed(s.form.get(Field::valueF))}));
@@ -587,7 +587,8 @@ int runCalculate(const CliOptions& o) {
   if (!wholeValue(o.words[0]))
     return fail(BadInput, say(TavrinCli::tr("длина зонда — целое число сантиметров цифрами 0-9, а не \"%1\""), {echoed(o.words[0])}));
   const ProbeLengthResult result = computeFromProbeLength(o.words[0]);
-  if (!result.points) return fail(BadInput, std::string(result.message.value_or(say(TavrinCli::tr("для этой длины точек нет")))));
+  if (!result.points)
+    return fail(BadInput, result.message ? reasonText(*result.message) : say(TavrinCli::tr("для этой длины точек нет")));
   if (o.json)
     outJson({{"length", qs(o.words[0])}, {"full", static_cast<qint64>(result.points->full)},
              {"empty", static_cast<qint64>(result.points->empty)}});
@@ -647,7 +648,7 @@ int remoteDecode(const CliOptions& o) {
   for (std::size_t i = 1; i < o.words.size(); ++i) text += (i > 1 ? " " : "") + o.words[i];
   const addressed::DecodedReply reply = addressed::Decode(text);
   consoleLines(o, reply.console);
-  if (reply.outcome != addressed::DecodeOutcome::Decoded) return fail(BadInput, reply.text);
+  if (reply.outcome != addressed::DecodeOutcome::Decoded) return fail(BadInput, decodedLine(reply.text));
   if (o.json) {
     // The record's fields as it holds them, for scripts; a settings byte outside its table is null.
     const addressed::StatusRecord& r = *reply.record;
@@ -667,7 +668,7 @@ int remoteDecode(const CliOptions& o) {
              {"temperature", r.temperature},
              {"cnt", static_cast<qint64>(r.cnt)}});
   } else {
-    for (const auto& l : reply.lines) out(l);
+    for (const auto& l : reply.lines) out(decodedLine(l));
   }
   return Ok;
 }

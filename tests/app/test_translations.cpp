@@ -19,7 +19,7 @@
 #include "protocol/form_fields.h"
 #include "ui/form_model.h"
 #include "ui/settings_tab.h"
-#include "ui/words.h"
+#include "logic/words.h"
 
 using namespace tavrin;
 
@@ -53,6 +53,7 @@ class TranslationsTest : public QObject {
                                           {QFINDTESTDATA("../../src/app"), QFINDTESTDATA("../../src/ui"),
                                            QFINDTESTDATA("../../src/logic/file_writer.cpp"),
                                            QFINDTESTDATA("../../src/logic/reason_words.cpp"),
+                                           QFINDTESTDATA("../../src/logic/words.cpp"),
                                            QFINDTESTDATA("../../src/report/taring_certificate.cpp")},
                                           QFINDTESTDATA("../../src"));
     if (!gaps) QSKIP("no lupdate here (scripts/setup installs it)");
