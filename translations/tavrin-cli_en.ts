@@ -826,6 +826,10 @@ only) or its recovery file (everything)</translation>
         <source>нет порта: порт %1 не открывается: %2</source>
         <translation>no port: port %1 does not open: %2</translation>
     </message>
+    <message>
+        <source>датчик отказал (%1): %2</source>
+        <translation>refused by the sensor (%1): %2</translation>
+    </message>
 </context>
 <context>
     <name>tavrin::ReasonWords</name>
@@ -1048,6 +1052,34 @@ only) or its recovery file (everything)</translation>
     <message>
         <source>Строка не помещается в таблицу</source>
         <translation>The row does not fit in the table</translation>
+    </message>
+    <message>
+        <source>выполнено</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>датчик не принял</source>
+        <translation>the sensor did not accept</translation>
+    </message>
+    <message>
+        <source>датчик не подтвердил</source>
+        <translation>the sensor did not confirm</translation>
+    </message>
+    <message>
+        <source>ответ датчика повреждён</source>
+        <translation>the sensor&apos;s reply is damaged</translation>
+    </message>
+    <message>
+        <source>порт недоступен</source>
+        <translation>the port is unavailable</translation>
+    </message>
+    <message>
+        <source>прервано</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>недопустимое значение, ничего не отправлено</source>
+        <translation>an unacceptable value, nothing sent</translation>
     </message>
 </context>
 <context>

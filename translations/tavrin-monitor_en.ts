@@ -868,6 +868,34 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
         <source>Строка не помещается в таблицу</source>
         <translation>The row does not fit in the table</translation>
     </message>
+    <message>
+        <source>выполнено</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>датчик не принял</source>
+        <translation>the sensor did not accept</translation>
+    </message>
+    <message>
+        <source>датчик не подтвердил</source>
+        <translation>the sensor did not confirm</translation>
+    </message>
+    <message>
+        <source>ответ датчика повреждён</source>
+        <translation>the sensor&apos;s reply is damaged</translation>
+    </message>
+    <message>
+        <source>порт недоступен</source>
+        <translation>the port is unavailable</translation>
+    </message>
+    <message>
+        <source>прервано</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>недопустимое значение, ничего не отправлено</source>
+        <translation>an unacceptable value, nothing sent</translation>
+    </message>
 </context>
 <context>
     <name>tavrin::RestoreProgram</name>

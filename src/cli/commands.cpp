@@ -119,16 +119,22 @@ struct Sensor {
   // Runs a write task and says how it ended.
   int write(Task t, WriteResult* written = nullptr) {
     sent_ = true;
+    const auto before = link->link().journal().lastReason();
     const auto result = task(t);
     if (!result) return interruptedStatus();
     if (written) *written = result->write;
-    return exitFor(result->outcome, taskName(t));
+    // Why the sensor or the driver refused, as the console told it (which --quiet drops).
+    std::string told;
+    const auto after = link->link().journal().lastReason();
+    if (after && (!before || after->seq != before->seq))
+      told = reasonText(after->text.split(QLatin1Char('\n')).join(QStringLiteral("; ")).toStdString());
+    return exitFor(result->outcome, taskName(t), told);
   }
 
-  // The exit status for how a write ended, with its line.
-  static int exitFor(Outcome outcome, std::string_view task) {
+  // The exit status for how a write ended, with its line; `told`: the reason the link gave.
+  static int exitFor(Outcome outcome, std::string_view task, const std::string& told = {}) {
     const std::string name(task);
-    const std::string what = name + ": " + outcomeReason(outcome);
+    const std::string what = name + ": " + reasonText(outcomeReason(outcome));
     switch (outcome) {
       case Outcome::Done: return Ok;
       case Outcome::NoReply:
@@ -148,6 +154,7 @@ struct Sensor {
       case Outcome::BadInput:
         break;
     }
+    if (!told.empty()) return fail(Refused, say(TavrinCli::tr("датчик отказал (%1): %2"), {what, told}));
     return fail(Refused, say(TavrinCli::tr("датчик отказал (%1)"), {what}));
   }
 
@@ -564,7 +571,7 @@ int runCalibrate(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (endsConnection(points->outcome)) return fail(ExchangeFailed, s.link->lineFailure());
   if (points->outcome != Outcome::Done)
     return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался: точки калибровки не прочитаны (%1)"),
-                                    {std::string(outcomeReason(points->outcome))}));
+                                    {reasonText(outcomeReason(points->outcome))}));
   const auto number = [](const std::optional<uint32_t>& v) {
     return v ? std::optional<long long>(*v) : std::nullopt;
   };

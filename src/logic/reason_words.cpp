@@ -47,6 +47,14 @@ constexpr const char* kReasons[] = {
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "датчик не отвечает"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "ответ датчика оборван (%1 байт из %2)"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "ответы датчика повреждены (неверная контрольная сумма)"),
+    // How an exchange or a write ended, in short.
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "выполнено"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "датчик не принял"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "датчик не подтвердил"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "ответ датчика повреждён"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "порт недоступен"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "прервано"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "недопустимое значение, ничего не отправлено"),
     // Work the port is held off from.
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "%1: отказано, порт занят (%2)"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "%1: отказано, идёт поиск устройства"),

@@ -280,7 +280,7 @@ class CliTest : public QObject {
     QTest::addColumn<int>("fault");  // -1: none, the sensor holds another password
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("line");
-    QTest::newRow("wrong password") << -1 << 5 << "refused by the sensor";
+    QTest::newRow("wrong password") << -1 << 5 << "refused by the sensor (Install: the sensor did not accept)";
     QTest::newRow("silence") << int(sim::FaultKind::Silence) << 6 << "exchange failed";
     QTest::newRow("wrong last byte") << int(sim::FaultKind::WrongCrc) << 6 << "came damaged";
     QTest::newRow("garbage") << int(sim::FaultKind::Garbage) << 6 << "came damaged";
@@ -300,7 +300,7 @@ class CliTest : public QObject {
       f.match = [](const Bytes& frame) { return frame == Bytes{'6', '1', '8', '2', '3', '5', '4', '7'}; };
       sensors.digital->injectFault(f);
     }
-    const Run r = cli(withPort({"settings", "set", "varS=Средняя"}, sensors.port("digital")));
+    const Run r = cli(withPort({"settings", "set", "varS=Средняя", "-q"}, sensors.port("digital")));
     QVERIFY2(r.exitCode == exitCode, qPrintable(QString("exit %1\n%2").arg(r.exitCode).arg(r.err)));
     QVERIFY2(r.err.contains(line), qPrintable(r.err));
     QCOMPARE(sensors.writes("digital"), 0);
