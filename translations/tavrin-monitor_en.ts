@@ -481,6 +481,26 @@ network address</translation>
         <source>журнал.txt</source>
         <translation>log.txt</translation>
     </message>
+    <message>
+        <source>Только причины</source>
+        <translation>Reasons only</translation>
+    </message>
+    <message>
+        <source>Всё, кроме кадров</source>
+        <translation>All but frames</translation>
+    </message>
+    <message>
+        <source>Всё</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Поиск</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Показывать:</source>
+        <translation>Show:</translation>
+    </message>
 </context>
 <context>
     <name>tavrin::MainWindow</name>
@@ -640,6 +660,257 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
     <message>
         <source>Настройки не загружены: %1</source>
         <translation>Settings not loaded: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::ReasonWords</name>
+    <message>
+        <source>Не удалось открыть порт %1: %2</source>
+        <translation>Could not open port %1: %2</translation>
+    </message>
+    <message>
+        <source>Порт %1 не открывается: %2</source>
+        <translation>Port %1 does not open: %2</translation>
+    </message>
+    <message>
+        <source>такого порта нет (адаптер отключён или имя неверно)</source>
+        <translation>no such port (the adapter is unplugged or the name is wrong)</translation>
+    </message>
+    <message>
+        <source>нет прав доступа: порт открывает только %1; доступ даёт правило udev, отдающее порт группе dialout (GROUP=&quot;dialout&quot;, MODE=&quot;0660&quot;), и членство в ней (sudo usermod -aG dialout $USER, затем войдите в систему заново)</source>
+        <translation>permission denied: only %1 may open the port; access comes from a udev rule giving the port to the dialout group (GROUP=&quot;dialout&quot;, MODE=&quot;0660&quot;) and membership of it (sudo usermod -aG dialout $USER, then log in again)</translation>
+    </message>
+    <message>
+        <source>администратор (root)</source>
+        <translation>the administrator (root)</translation>
+    </message>
+    <message>
+        <source>пользователь %1</source>
+        <translation>the user %1</translation>
+    </message>
+    <message>
+        <source>нет прав доступа: порт открывают члены группы %1; добавьте пользователя в эту группу (sudo usermod -aG %2 $USER) и войдите в систему заново</source>
+        <translation>permission denied: members of the group %1 may open the port; add the user to that group (sudo usermod -aG %2 $USER) and log in again</translation>
+    </message>
+    <message>
+        <source>порт занят другой программой; закройте её и повторите поиск</source>
+        <translation>the port is held by another program; close it and search again</translation>
+    </message>
+    <message>
+        <source>порт уже открыт</source>
+        <translation>the port is already open</translation>
+    </message>
+    <message>
+        <source>Порт %1 недоступен</source>
+        <translation>Port %1 is unavailable</translation>
+    </message>
+    <message>
+        <source>Нет доступных COM портов, проверьте подключние.</source>
+        <translation>No COM ports available, check the connection.</translation>
+    </message>
+    <message>
+        <source>Датчик не найден. Порты:</source>
+        <translation>No sensor found. Ports:</translation>
+    </message>
+    <message>
+        <source>  %1: открыт, не ответил</source>
+        <translation>  %1: opened, no answer</translation>
+    </message>
+    <message>
+        <source>  %1: открыт, не ответил на %2 бод</source>
+        <translation>  %1: opened, no answer at %2 baud</translation>
+    </message>
+    <message>
+        <source>Возможно, на линии несколько датчиков: найдите их поиском датчиков на шине (Настройка → Поиск датчиков на шине…)</source>
+        <translation>There may be several sensors on the line: find them with the bus scan (Настройка → Поиск датчиков на шине…)</translation>
+    </message>
+    <message>
+        <source>Связь с датчиком потеряна: %1</source>
+        <translation>Connection to the sensor lost: %1</translation>
+    </message>
+    <message>
+        <source>Связь с датчиком завершена: %1</source>
+        <translation>Connection to the sensor ended: %1</translation>
+    </message>
+    <message>
+        <source>порт пропал или линия оборвалась</source>
+        <translation>the port went away or the line broke</translation>
+    </message>
+    <message>
+        <source>датчик не отвечает</source>
+        <translation>the sensor does not answer</translation>
+    </message>
+    <message>
+        <source>ответ датчика оборван (%1 байт из %2)</source>
+        <translation>the sensor&apos;s reply was cut short (%1 bytes of %2)</translation>
+    </message>
+    <message>
+        <source>ответы датчика повреждены (неверная контрольная сумма)</source>
+        <translation>the sensor&apos;s replies are damaged (wrong checksum)</translation>
+    </message>
+    <message>
+        <source>%1: отказано, порт занят (%2)</source>
+        <translation>%1: refused, the port is busy (%2)</translation>
+    </message>
+    <message>
+        <source>%1: отказано, идёт поиск устройства</source>
+        <translation>%1: refused, a device search is running</translation>
+    </message>
+    <message>
+        <source>%1: нет порта для поиска</source>
+        <translation>%1: no port to scan</translation>
+    </message>
+    <message>
+        <source>поиск датчиков на шине</source>
+        <translation>bus scan</translation>
+    </message>
+    <message>
+        <source>Неизвестный уровень фильтрации: %1, параметры не отправлены</source>
+        <translation>Unknown filter level: %1, settings not sent</translation>
+    </message>
+    <message>
+        <source>НЕ верный Ответ! на установку параметра</source>
+        <translation>WRONG answer to the settings write!</translation>
+    </message>
+    <message>
+        <source>Адрес %1 уже занят другим датчиком на линии: параметры не отправлены, адрес не изменён</source>
+        <translation>Address %1 is taken by another sensor on the line: settings not sent, address not changed</translation>
+    </message>
+    <message>
+        <source>%1 не целое число: &quot;%2&quot;, команда не отправлена</source>
+        <translation>%1 is not a whole number: &quot;%2&quot;, command not sent</translation>
+    </message>
+    <message>
+        <source>%1 меньше 0: %2, команда не отправлена</source>
+        <translation>%1 is below 0: %2, command not sent</translation>
+    </message>
+    <message>
+        <source>%1 больше 4294967295: %2, команда не отправлена</source>
+        <translation>%1 is above 4294967295: %2, command not sent</translation>
+    </message>
+    <message>
+        <source>Калибровка не подтверждена датчиком: нет ответа</source>
+        <translation>Calibration not confirmed by the sensor: no answer</translation>
+    </message>
+    <message>
+        <source>Нет ответа на пароль: ничего не записано</source>
+        <translation>No answer to the password: nothing written</translation>
+    </message>
+    <message>
+        <source>Ответ на пароль повреждён: ничего не записано</source>
+        <translation>The answer to the password is damaged: nothing written</translation>
+    </message>
+    <message>
+        <source>Пароль не принят датчиком: страница 1 не записана</source>
+        <translation>The sensor did not accept the password: page 1 not written</translation>
+    </message>
+    <message>
+        <source>Нет ответа на пароль: страница 1 не записана</source>
+        <translation>No answer to the password: page 1 not written</translation>
+    </message>
+    <message>
+        <source>Ответ на пароль повреждён: страница 1 не записана</source>
+        <translation>The answer to the password is damaged: page 1 not written</translation>
+    </message>
+    <message>
+        <source>Страница %1 прочитана не полностью (%2 байт из %3): %4</source>
+        <translation>Page %1 was read incompletely (%2 bytes of %3): %4</translation>
+    </message>
+    <message>
+        <source>Страница %1 пришла с неверной контрольной суммой: %2</source>
+        <translation>Page %1 came with a wrong checksum: %2</translation>
+    </message>
+    <message>
+        <source>страница %1 не записана</source>
+        <translation>page %1 not written</translation>
+    </message>
+    <message>
+        <source>Запись страницы 3 не подтверждена датчиком: ответ %1</source>
+        <translation>The sensor did not confirm writing page 3: answer %1</translation>
+    </message>
+    <message>
+        <source>Значение &quot;%1&quot; не целое число: калибровка не записана</source>
+        <translation>The value &quot;%1&quot; is not a whole number: calibration not written</translation>
+    </message>
+    <message>
+        <source>Значение &quot;%1&quot; меньше 0: калибровка не записана</source>
+        <translation>The value &quot;%1&quot; is below 0: calibration not written</translation>
+    </message>
+    <message>
+        <source>Значение &quot;%1&quot; больше %2: калибровка не записана</source>
+        <translation>The value &quot;%1&quot; is above %2: calibration not written</translation>
+    </message>
+    <message>
+        <source>Пустой больше Полного!</source>
+        <translation>Empty is above Full!</translation>
+    </message>
+    <message>
+        <source>превышение допустимого значения!</source>
+        <translation>the value is above the limit!</translation>
+    </message>
+    <message>
+        <source>Длина меньше 15см не допустима</source>
+        <translation>A length under 15 cm is not allowed</translation>
+    </message>
+    <message>
+        <source>Длина больше 100см не рассчитывается</source>
+        <translation>A length over 100 cm is not calculated</translation>
+    </message>
+    <message>
+        <source>Ошибка при прошивке!</source>
+        <translation>Firmware restore failed!</translation>
+    </message>
+    <message>
+        <source>Ошибка при прошивке! %1</source>
+        <translation>Firmware restore failed! %1</translation>
+    </message>
+    <message>
+        <source>ПО восстановлено: датчик на порту %1 отвечает, версия ПО %2</source>
+        <translation>Firmware restored: the sensor on port %1 answers, firmware version %2</translation>
+    </message>
+    <message>
+        <source>ПО восстановлено: датчик на порту %1 отвечает</source>
+        <translation>Firmware restored: the sensor on port %1 answers</translation>
+    </message>
+    <message>
+        <source>Тарирование: строка ждёт стабилизации показаний</source>
+        <translation>Taring: the row waits for the readings to stabilize</translation>
+    </message>
+    <message>
+        <source>Тарирование: показания стабилизировались, строка записана</source>
+        <translation>Taring: the readings stabilized, the row is written</translation>
+    </message>
+    <message>
+        <source>Строка не помещается в таблицу</source>
+        <translation>The row does not fit in the table</translation>
+    </message>
+    <message>
+        <source>выполнено</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>датчик не принял</source>
+        <translation>the sensor did not accept</translation>
+    </message>
+    <message>
+        <source>датчик не подтвердил</source>
+        <translation>the sensor did not confirm</translation>
+    </message>
+    <message>
+        <source>ответ датчика повреждён</source>
+        <translation>the sensor&apos;s reply is damaged</translation>
+    </message>
+    <message>
+        <source>порт недоступен</source>
+        <translation>the port is unavailable</translation>
+    </message>
+    <message>
+        <source>прервано</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>недопустимое значение, ничего не отправлено</source>
+        <translation>an unacceptable value, nothing sent</translation>
     </message>
 </context>
 <context>

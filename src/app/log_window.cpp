@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QMessageBox>
@@ -12,10 +16,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "connection/console_journal.h"
 #include "logic/file_writer.h"
+#include "logic/reason_words.h"
 #include "ui/file_dialog.h"
 #include "ui/preferences.h"
 
@@ -24,6 +32,32 @@ namespace tavrin {
 namespace {
 // Often enough to look live, rarely enough to cost nothing while the sensor is polled.
 constexpr int kFollowMs = 200;
+
+// The starts of the lines a poll prints its reading with (temperature, level, count).
+constexpr const char* kReadingStarts[] = {" t = ", "Текущий уровень = ", "CNT = "};
+// Frames are printed as hex, two digits a byte, alone or after a label ("answer = 3E11...");
+// the shortest frame of either family is 3 bytes, longer than any number the console prints
+// in hex's digits (addresses, lengths, versions).
+constexpr qsizetype kShortestFrameDigits = 6;
+
+bool isReading(const QString& text) {
+  return std::any_of(std::begin(kReadingStarts), std::end(kReadingStarts),
+                     [&](const char* start) { return text.startsWith(QString::fromUtf8(start)); });
+}
+
+bool isHexBytes(QStringView token) {
+  if (token.size() < kShortestFrameDigits || token.size() % 2 != 0) return false;
+  return std::all_of(token.begin(), token.end(), [](QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+  });
+}
+
+bool isFrame(const JournalLine& line) {
+  if (line.reason || isReading(line.text)) return false;
+  static const QRegularExpression separators(QStringLiteral("[\\s=:]+"));
+  const QStringList tokens = line.text.split(separators, Qt::SkipEmptyParts);
+  return std::any_of(tokens.begin(), tokens.end(), [](const QString& t) { return isHexBytes(t); });
+}
 }  // namespace
 
 LogWindow::LogWindow(const ConsoleJournal& journal, QWidget* parent) : QDialog(parent), journal_(journal) {
@@ -38,6 +72,24 @@ LogWindow::LogWindow(const ConsoleJournal& journal, QWidget* parent) : QDialog(p
   view_->setMaximumBlockCount(static_cast<int>(ConsoleJournal::kKept));
   view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
+  filter_ = new QComboBox(this);
+  filter_->setObjectName("logFilter");
+  // In the order of Lines.
+  filter_->addItems({tr("Только причины"), tr("Всё, кроме кадров"), tr("Всё")});
+  filter_->setCurrentIndex(static_cast<int>(Lines::All));
+  search_ = new QLineEdit(this);
+  search_->setObjectName("logSearch");
+  search_->setPlaceholderText(tr("Поиск"));
+  search_->setClearButtonEnabled(true);
+  auto* showLabel = new QLabel(tr("Показывать:"), this);
+  showLabel->setBuddy(filter_);
+  connect(filter_, &QComboBox::currentIndexChanged, this, &LogWindow::refill);
+  connect(search_, &QLineEdit::textChanged, this, &LogWindow::refill);
+  auto* choice = new QHBoxLayout;
+  choice->addWidget(showLabel);
+  choice->addWidget(filter_);
+  choice->addWidget(search_, 1);
+
   auto* buttons = new QDialogButtonBox(this);
   auto* copyButton = buttons->addButton(tr("Копировать"), QDialogButtonBox::ActionRole);
   copyButton->setObjectName("logCopy");
@@ -49,6 +101,7 @@ LogWindow::LogWindow(const ConsoleJournal& journal, QWidget* parent) : QDialog(p
   connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
   auto* layout = new QVBoxLayout(this);
+  layout->addLayout(choice);
   layout->addWidget(view_);
   layout->addWidget(buttons);
 
@@ -66,11 +119,43 @@ void LogWindow::takeNewLines() {
   const bool atEnd = bar->value() == bar->maximum();
   QStringList text;
   text.reserve(static_cast<qsizetype>(lines.size()));
-  for (const JournalLine& line : lines) text << stampedLine(line);
-  view_->appendPlainText(text.join(QLatin1Char('\n')));
+  for (const JournalLine& line : lines) {
+    JournalLine shown = line;
+    if (line.reason) shown.text = reasonShown(line.text);
+    const QString stamped = stampedLine(shown);
+    if (wanted(line, stamped)) text << stamped;
+  }
   lastSeq_ = lines.back().seq;
+  if (text.isEmpty()) return;
+  view_->appendPlainText(text.join(QLatin1Char('\n')));
   if (atEnd) bar->setValue(bar->maximum());
 }
+
+bool LogWindow::wanted(const JournalLine& line, const QString& shown) const {
+  switch (static_cast<Lines>(filter_->currentIndex())) {
+    case Lines::Reasons:
+      if (!line.reason) return false;
+      break;
+    case Lines::AllButFrames:
+      if (isFrame(line)) return false;
+      break;
+    case Lines::All: break;
+  }
+  const QString asked = search_->text().trimmed();
+  return asked.isEmpty() || shown.contains(asked, Qt::CaseInsensitive);
+}
+
+void LogWindow::refill() {
+  view_->clear();
+  lastSeq_ = 0;
+  takeNewLines();
+  QScrollBar* bar = view_->verticalScrollBar();
+  bar->setValue(bar->maximum());
+}
+
+void LogWindow::showLines(Lines lines) { filter_->setCurrentIndex(static_cast<int>(lines)); }
+
+void LogWindow::search(const QString& text) { search_->setText(text); }
 
 QString LogWindow::text() const { return view_->toPlainText(); }
 

@@ -30,6 +30,7 @@
 #include "connection/link.h"
 #include "connection/port_list.h"
 #include "firmware/restore.h"
+#include "logic/reason_words.h"
 #include "logic/taring_record.h"
 #include "ui/bindings.h"
 #include "ui/look.h"
@@ -198,7 +199,8 @@ void MainWindow::useRememberedChoices() {
 }
 
 void MainWindow::showLastReason() {
-  const auto reason = link_.journal().lastReason();
+  auto reason = link_.journal().lastReason();
+  if (reason) reason->text = reasonShown(reason->text);
   const QString text = reason ? stampedLine(*reason) : QString();
   // The banner keeps its text; the reason is one hover, or one screen-reader query, away.
   textConnect_->setToolTip(text);

@@ -3,6 +3,9 @@
 
 #include <vector>
 
+#include "logic/reason_words.h"
+#include "logic/words.h"
+
 namespace tavrin::cli {
 
 std::string say(const QString& translated, std::initializer_list<std::string> args) {
@@ -20,5 +23,19 @@ std::string say(const QString& translated, std::initializer_list<std::string> ar
   }
   return out;
 }
+
+namespace {
+// The bytes as they came when nothing is translated: a port's name need not be UTF-8.
+std::string asShown(std::string_view russian, const QString& shown) {
+  const QString asIs = QString::fromUtf8(russian.data(), static_cast<qsizetype>(russian.size()));
+  return shown == asIs ? std::string(russian) : shown.toStdString();
+}
+}  // namespace
+
+std::string reasonText(std::string_view russian) {
+  return asShown(russian, reasonShown(QString::fromUtf8(russian.data(), static_cast<qsizetype>(russian.size()))));
+}
+
+std::string decodedLine(std::string_view russian) { return asShown(russian, shownLine(russian)); }
 
 }  // namespace tavrin::cli

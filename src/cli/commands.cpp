@@ -119,16 +119,22 @@ struct Sensor {
   // Runs a write task and says how it ended.
   int write(Task t, WriteResult* written = nullptr) {
     sent_ = true;
+    const auto before = link->link().journal().lastReason();
     const auto result = task(t);
     if (!result) return interruptedStatus();
     if (written) *written = result->write;
-    return exitFor(result->outcome, taskName(t));
+    // Why the sensor or the driver refused, as the console told it (which --quiet drops).
+    std::string told;
+    const auto after = link->link().journal().lastReason();
+    if (after && (!before || after->seq != before->seq))
+      told = reasonText(after->text.split(QLatin1Char('\n')).join(QStringLiteral("; ")).toStdString());
+    return exitFor(result->outcome, taskName(t), told);
   }
 
-  // The exit status for how a write ended, with its line.
-  static int exitFor(Outcome outcome, std::string_view task) {
+  // The exit status for how a write ended, with its line; `told`: the reason the link gave.
+  static int exitFor(Outcome outcome, std::string_view task, const std::string& told = {}) {
     const std::string name(task);
-    const std::string what = name + ": " + outcomeReason(outcome);
+    const std::string what = name + ": " + reasonText(outcomeReason(outcome));
     switch (outcome) {
       case Outcome::Done: return Ok;
       case Outcome::NoReply:
@@ -148,6 +154,7 @@ struct Sensor {
       case Outcome::BadInput:
         break;
     }
+    if (!told.empty()) return fail(Refused, say(TavrinCli::tr("датчик отказал (%1): %2"), {what, told}));
     return fail(Refused, say(TavrinCli::tr("датчик отказал (%1)"), {what}));
   }
 
@@ -550,7 +557,7 @@ int runCalibrate(const CliOptions& o, const std::atomic<bool>& interrupted) {
   // The calibration tab's checks of the pair; a typed value is edit mode.
   const CalibrationRequest request =
       calibrationRequest(point, o.value.has_value(), s.form.get(Field::valueE), s.form.get(Field::valueF));
-  if (request.message) return fail(BadInput, std::string(*request.message));
+  if (request.message) return fail(BadInput, reasonText(*request.message));
   if (request.tasks.empty())
     return fail(BadInput, say(TavrinCli::tr("точки калибровки — не целые числа: empty %1, full %2"),
                               {echoed(s.form.get(Field::valueE)), echoed(s.form.get(Field::valueF))}));
@@ -564,7 +571,7 @@ int runCalibrate(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (endsConnection(points->outcome)) return fail(ExchangeFailed, s.link->lineFailure());
   if (points->outcome != Outcome::Done)
     return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался: точки калибровки не прочитаны (%1)"),
-                                    {std::string(outcomeReason(points->outcome))}));
+                                    {reasonText(outcomeReason(points->outcome))}));
   const auto number = [](const std::optional<uint32_t>& v) {
     return v ? std::optional<long long>(*v) : std::nullopt;
   };
@@ -587,7 +594,8 @@ int runCalculate(const CliOptions& o) {
   if (!wholeValue(o.words[0]))
     return fail(BadInput, say(TavrinCli::tr("длина зонда — целое число сантиметров цифрами 0-9, а не \"%1\""), {echoed(o.words[0])}));
   const ProbeLengthResult result = computeFromProbeLength(o.words[0]);
-  if (!result.points) return fail(BadInput, std::string(result.message.value_or(say(TavrinCli::tr("для этой длины точек нет")))));
+  if (!result.points)
+    return fail(BadInput, result.message ? reasonText(*result.message) : say(TavrinCli::tr("для этой длины точек нет")));
   if (o.json)
     outJson({{"length", qs(o.words[0])}, {"full", static_cast<qint64>(result.points->full)},
              {"empty", static_cast<qint64>(result.points->empty)}});
@@ -647,7 +655,7 @@ int remoteDecode(const CliOptions& o) {
   for (std::size_t i = 1; i < o.words.size(); ++i) text += (i > 1 ? " " : "") + o.words[i];
   const addressed::DecodedReply reply = addressed::Decode(text);
   consoleLines(o, reply.console);
-  if (reply.outcome != addressed::DecodeOutcome::Decoded) return fail(BadInput, reply.text);
+  if (reply.outcome != addressed::DecodeOutcome::Decoded) return fail(BadInput, decodedLine(reply.text));
   if (o.json) {
     // The record's fields as it holds them, for scripts; a settings byte outside its table is null.
     const addressed::StatusRecord& r = *reply.record;
@@ -667,7 +675,7 @@ int remoteDecode(const CliOptions& o) {
              {"temperature", r.temperature},
              {"cnt", static_cast<qint64>(r.cnt)}});
   } else {
-    for (const auto& l : reply.lines) out(l);
+    for (const auto& l : reply.lines) out(decodedLine(l));
   }
   return Ok;
 }

@@ -1,13 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/sensor_link.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "cli/cli_text.h"
 #include "connection/bus_scan.h"
 #include "connection/discovery.h"
+#include "connection/port_scan.h"
 
 namespace tavrin::cli {
+
+namespace {
+
+// Why each port did not open, from the link's newest reason ("Порт P не открывается: why",
+// "Не удалось открыть порт P: why"), the why in the chosen language. The console lines stay
+// as the link wrote them (and --quiet drops them): the message that ends the run tells it.
+std::vector<std::pair<std::string, std::string>> whyUnopened(const QStringList& lines) {
+  static const QRegularExpression unopened(
+      QStringLiteral("^(?:Порт (.+?) не открывается|Не удалось открыть порт (.+?)): (.+)$"));
+  std::vector<std::pair<std::string, std::string>> ports;
+  for (const QString& line : lines) {
+    const auto m = unopened.match(line);
+    if (!m.hasMatch()) continue;
+    const QString port = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    ports.emplace_back(port.toStdString(), reasonText(m.captured(3).toStdString()));
+  }
+  return ports;
+}
+
+QStringList lastReasonLines(const Link& link) {
+  const auto reason = link.journal().lastReason();
+  return reason ? reason->text.split(QLatin1Char('\n')) : QStringList();
+}
+
+}  // namespace
 
 SensorLink::SensorLink(const CliOptions& options, CliForm& form, const std::atomic<bool>* interrupted,
                        std::function<void(const std::string&)> console)
@@ -36,12 +66,20 @@ ExitStatus SensorLink::connect(std::string* why) {
   struct Found {
     Discovered discovered;
     std::string port;  // the port it ended on
+    QStringList unopened;  // why the ports did not open, when no search told it
   };
   const auto result = call<Found>([address = address_](LinkContext& c) {
-    const auto on = [&c](Discovered d) { return Found{d, c.port().portName()}; };
+    const auto on = [&c](Discovered d) { return Found{d, c.port().portName(), {}}; };
     if (!address) return on(discover(c));
     const std::string port = busPort(c);
-    if (port.empty()) return Found{Discovered::NoPorts, {}};
+    if (port.empty()) {
+      // Only a search tells why the ports did not open; the same scan again tells it here.
+      std::vector<std::string> problems;
+      serial_ports(c.scan(), &problems);
+      QStringList unopened;
+      for (const auto& line : problems) unopened << QString::fromStdString(line);
+      return Found{Discovered::NoPorts, {}, unopened};
+    }
     return on(connectAt(c, port, static_cast<uint8_t>(*address)));
   });
   const std::optional<Discovered> found = result ? std::optional(result->discovered) : std::nullopt;
@@ -51,10 +89,22 @@ ExitStatus SensorLink::connect(std::string* why) {
   }
   switch (*found) {
     case Discovered::Connected: return Ok;
-    case Discovered::NoPorts: *why = say(TavrinCli::tr("нет порта: ни один из портов не открывается")); return NoPort;
-    case Discovered::PortUnopened:
-      *why = say(TavrinCli::tr("нет порта: порт %1 не открывается"), {result->port});
+    case Discovered::NoPorts: {
+      std::string told;
+      const QStringList lines = result->unopened.isEmpty() ? lastReasonLines(*link_) : result->unopened;
+      for (const auto& [port, reason] : whyUnopened(lines)) told += (told.empty() ? "" : "; ") + port + ": " + reason;
+      *why = told.empty() ? say(TavrinCli::tr("нет порта: ни один из портов не открывается"))
+                          : say(TavrinCli::tr("нет порта: ни один из портов не открывается (%1)"), {told});
       return NoPort;
+    }
+    case Discovered::PortUnopened: {
+      std::string told;
+      for (const auto& [port, reason] : whyUnopened(lastReasonLines(*link_)))
+        if (port == result->port) told = reason;
+      *why = told.empty() ? say(TavrinCli::tr("нет порта: порт %1 не открывается"), {result->port})
+                          : say(TavrinCli::tr("нет порта: порт %1 не открывается: %2"), {result->port, told});
+      return NoPort;
+    }
     case Discovered::LineLost:
       // A sensor that stays silent is not there; a line that fails is not a missing sensor.
       if (lineFailed()) {

@@ -13,9 +13,9 @@ void ConsoleJournal::add(const std::string& line, bool reason) {
   if (reason && lastWasReason_ && lastReason_)
     lastReason_->text += QLatin1Char('\n') + text;
   else if (reason)
-    lastReason_.emplace(nextSeq_, ms, text);
+    lastReason_.emplace(nextSeq_, ms, text, true);
   if (!line.empty()) lastWasReason_ = reason;
-  lines_.emplace_back(nextSeq_++, ms, std::move(text));
+  lines_.emplace_back(nextSeq_++, ms, std::move(text), reason);
   if (lines_.size() > kKept) lines_.pop_front();
 }
 

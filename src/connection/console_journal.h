@@ -15,10 +15,12 @@
 namespace tavrin {
 
 struct JournalLine {
-  JournalLine(std::uint64_t number, qint64 at, QString line) : seq(number), ms(at), text(std::move(line)) {}
+  JournalLine(std::uint64_t number, qint64 at, QString line, bool why = false)
+      : seq(number), ms(at), text(std::move(line)), reason(why) {}
   std::uint64_t seq;  // 1 for the first line of the run, one more for each after it
   qint64 ms;          // when it was written, ms since the epoch
   QString text;
+  bool reason;        // says why something did not happen (see ConsoleJournal::add)
 };
 
 class ConsoleJournal {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/bindings.h"
 
-#include "ui/words.h"
+#include "logic/words.h"
 
 namespace tavrin::bind {
 

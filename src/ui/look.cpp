@@ -10,7 +10,7 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
-#include "ui/words.h"
+#include "logic/words.h"
 
 namespace tavrin::theme {
 

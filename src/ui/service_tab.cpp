@@ -13,7 +13,7 @@
 #include "ui/bindings.h"
 #include "ui/look.h"
 #include "ui/preferences.h"
-#include "ui/words.h"
+#include "logic/words.h"
 #include "protocol/sensor_family.h"
 
 namespace tavrin {

@@ -102,6 +102,54 @@ class LogWindowTest : public QObject {
     QCOMPARE(window.findChild<QLabel*>("textConnect")->text(), bannerState(Banner::NoConnection)->text);
   }
 
+  // Four poll lines a second bury the reasons: the window shows the reasons only, everything
+  // but the frames, or all, and only the lines holding the searched text.
+  void filterAndSearchPickTheLines() {
+    ConsoleJournal journal;
+    const char* frame = "3E11064F0A1B";
+    const char* answer = "status answer = 3E11064F0A1B00C8";
+    const char* reading = "CNT = 123456";  // a count in hex's digits is no frame
+    const char* level = "Текущий уровень = 812 N";
+    const char* plain = "PORT /dev/pts/7, адрес 17";
+    const char* lost = "Связь с датчиком потеряна: датчик не отвечает";
+    journal.add(plain);
+    journal.add(frame);
+    journal.add(answer);
+    journal.add(reading);
+    journal.add(level);
+    journal.add(lost, true);
+    LogWindow log(journal);
+    log.takeNewLines();
+    const auto shown = [&] {
+      QStringList texts;
+      for (const QString& line : log.text().split('\n', Qt::SkipEmptyParts)) texts << QString(line).remove(kStamp);
+      return texts;
+    };
+    QCOMPARE(shown(), QStringList({plain, frame, answer, reading, level, lost}));
+    log.showLines(LogWindow::Lines::AllButFrames);
+    QCOMPARE(shown(), QStringList({plain, reading, level, lost}));
+    log.showLines(LogWindow::Lines::Reasons);
+    QCOMPARE(shown(), QStringList({lost}));
+    // New lines pass the same filter.
+    journal.add(frame);
+    journal.add("Адрес 3 уже занят другим датчиком на линии: параметры не отправлены, адрес не изменён", true);
+    log.takeNewLines();
+    QCOMPARE(shown().size(), 2);
+    QVERIFY(shown().back().startsWith("Адрес 3 уже занят"));
+
+    log.showLines(LogWindow::Lines::All);
+    log.search("pts/7");
+    QCOMPARE(shown(), QStringList({plain}));
+    log.search("ДАТЧИК НЕ");  // any case
+    QCOMPARE(shown(), QStringList({lost}));
+    log.search("");
+    QCOMPARE(shown().size(), 8);
+    // What is copied and saved is what is shown.
+    log.showLines(LogWindow::Lines::Reasons);
+    log.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text().count('\n'), 1);
+  }
+
   void journalKeepsTheNewestLinesAndTheLastReason() {
     ConsoleJournal journal;
     journal.add("порт не открывается", true);

@@ -5,15 +5,21 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "app/log_window.h"
+#include "app/main_window.h"
+#include "connection/console_journal.h"
 #include "logic/language.h"
+#include "logic/reason_words.h"
 #include "support/catalogue.h"
+#include "support/link_harness.h"
 #include "protocol/addressed/remote.h"
 #include "protocol/form_fields.h"
 #include "ui/form_model.h"
 #include "ui/settings_tab.h"
-#include "ui/words.h"
+#include "logic/words.h"
 
 using namespace tavrin;
 
@@ -46,6 +52,8 @@ class TranslationsTest : public QObject {
     const auto gaps = test::catalogueGaps(kCatalogue,
                                           {QFINDTESTDATA("../../src/app"), QFINDTESTDATA("../../src/ui"),
                                            QFINDTESTDATA("../../src/logic/file_writer.cpp"),
+                                           QFINDTESTDATA("../../src/logic/reason_words.cpp"),
+                                           QFINDTESTDATA("../../src/logic/words.cpp"),
                                            QFINDTESTDATA("../../src/report/taring_certificate.cpp")},
                                           QFINDTESTDATA("../../src"));
     if (!gaps) QSKIP("no lupdate here (scripts/setup installs it)");
@@ -88,6 +96,64 @@ class TranslationsTest : public QObject {
 
   // The combo boxes show English; the form, which the drivers, checks and profiles read,
   // keeps the Russian values both ways.
+  // The link writes its reasons in Russian (the console keeps them so); the log window and
+  // the banner's tooltip show them in English, parts filled in translated in turn.
+  void reasonsAreShownInEnglish_data() {
+    QTest::addColumn<QString>("russian");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("lost") << "Связь с датчиком потеряна: датчик не отвечает"
+                          << "Connection to the sensor lost: the sensor does not answer";
+    QTest::newRow("cut") << "Связь с датчиком потеряна: ответ датчика оборван (3 байт из 16)"
+                         << "Connection to the sensor lost: the sensor's reply was cut short (3 bytes of 16)";
+    QTest::newRow("unopened") << "Не удалось открыть порт /dev/ttyUSB0: такого порта нет (адаптер отключён или имя неверно)"
+                              << "Could not open port /dev/ttyUSB0: no such port (the adapter is unplugged or the name "
+                                 "is wrong)";
+    QTest::newRow("group") << "Порт /dev/ttyS4 не открывается: нет прав доступа: порт открывают члены группы dialout; "
+                              "добавьте пользователя в эту группу (sudo usermod -aG dialout $USER) и войдите в систему "
+                              "заново"
+                           << "Port /dev/ttyS4 does not open: permission denied: members of the group dialout may open "
+                              "the port; add the user to that group (sudo usermod -aG dialout $USER) and log in again";
+    // The system's own text, and a port whose name looks like a place, stay as they are.
+    QTest::newRow("system") << "Не удалось open %2: Unknown error" << "Не удалось open %2: Unknown error";
+    QTest::newRow("odd port") << "Порт %2 недоступен" << "Port %2 is unavailable";
+    QTest::newRow("taken") << "Адрес 3 уже занят другим датчиком на линии: параметры не отправлены, адрес не изменён"
+                           << "Address 3 is taken by another sensor on the line: settings not sent, address not "
+                              "changed";
+    QTest::newRow("calibration") << "Пустой больше Полного!" << "Empty is above Full!";
+    QTest::newRow("held off") << "поиск датчиков на шине: отказано, порт занят (восстановление ПО)"
+                              << "bus scan: refused, the port is busy (восстановление ПО)";
+    QTest::newRow("lines") << "Датчик не найден. Порты:\n  /dev/pts/3: открыт, не ответил"
+                           << "No sensor found. Ports:\n  /dev/pts/3: opened, no answer";
+  }
+  void reasonsAreShownInEnglish() {
+    QFETCH(QString, russian);
+    QFETCH(QString, english);
+    QCOMPARE(reasonShown(russian), english);
+  }
+
+  void logAndTooltipSpeakEnglishFramesStayAsTheyAre() {
+    const std::string missing = "/tmp/tavrin-test-no-such-port";
+    test::LinkHarness h({missing});
+    MainWindow window(h.model, *h.link);
+    QVERIFY(!h.connect());
+    QVERIFY(h.waitFor([&] { return !window.lastReason().isEmpty(); }));
+    const QString tooltip = window.lastReason();
+    QVERIFY2(tooltip.contains(QString::fromStdString("Port " + missing + " does not open: no such port")),
+             qPrintable(tooltip));
+    QVERIFY2(tooltip.contains("No COM ports available"), qPrintable(tooltip));
+    QVERIFY2(!tooltip.contains(QRegularExpression("[а-яА-Я]")), qPrintable(tooltip));
+
+    h.link->consoleLine("answer = 3E11064F0A1B");
+    h.link->consoleLine("Текущий уровень = 812 N");
+    LogWindow log(h.link->journal());
+    log.takeNewLines();
+    const QString text = log.text();
+    QVERIFY2(text.contains("No COM ports available"), qPrintable(text));
+    QVERIFY(!text.contains("Нет доступных COM портов"));
+    QVERIFY(text.contains("answer = 3E11064F0A1B"));
+    QVERIFY(text.contains("Текущий уровень = 812 N"));
+  }
+
   void translatedWidgetsKeepTheFormsValues() {
     FormModel model;
     SettingsTab tab(model, {});

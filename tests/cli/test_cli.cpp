@@ -148,6 +148,18 @@ class CliTest : public QObject {
     if (exitCode != 0) QVERIFY2(r.out.isEmpty() && r.err.contains("tavrin-cli: "), qPrintable(r.out + r.err));
   }
 
+  // The calibration tab's checks, made in Russian below, are told in the chosen language,
+  // with --quiet too; the sensor is left as it was.
+  void refusedCalibrationIsToldInEnglish() {
+    Sensors sensors;
+    QVERIFY(sensors.start());
+    const QString port = sensors.port("addressed");
+    const Run r = cli(withPort({"calibrate", "empty", "--value", "500000", "-q"}, port));
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err, QString("tavrin-cli: Empty is above Full!\n"));
+    QVERIFY(cli(withPort({"settings", "get"}, port)).out.contains("valueE=20000\n"));
+  }
+
   // A result that cannot be written is a failure, never an empty file taken for a result;
   // a watch ends at its first failed write instead of running on unread.
   void outputThatCannotBeWritten_data() {
@@ -268,7 +280,7 @@ class CliTest : public QObject {
     QTest::addColumn<int>("fault");  // -1: none, the sensor holds another password
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("line");
-    QTest::newRow("wrong password") << -1 << 5 << "refused by the sensor";
+    QTest::newRow("wrong password") << -1 << 5 << "refused by the sensor (Install: the sensor did not accept)";
     QTest::newRow("silence") << int(sim::FaultKind::Silence) << 6 << "exchange failed";
     QTest::newRow("wrong last byte") << int(sim::FaultKind::WrongCrc) << 6 << "came damaged";
     QTest::newRow("garbage") << int(sim::FaultKind::Garbage) << 6 << "came damaged";
@@ -288,7 +300,7 @@ class CliTest : public QObject {
       f.match = [](const Bytes& frame) { return frame == Bytes{'6', '1', '8', '2', '3', '5', '4', '7'}; };
       sensors.digital->injectFault(f);
     }
-    const Run r = cli(withPort({"settings", "set", "varS=Средняя"}, sensors.port("digital")));
+    const Run r = cli(withPort({"settings", "set", "varS=Средняя", "-q"}, sensors.port("digital")));
     QVERIFY2(r.exitCode == exitCode, qPrintable(QString("exit %1\n%2").arg(r.exitCode).arg(r.err)));
     QVERIFY2(r.err.contains(line), qPrintable(r.err));
     QCOMPARE(sensors.writes("digital"), 0);
@@ -686,12 +698,13 @@ class CliTest : public QObject {
     // Its own reply, decoded by the command as the service tab's decoder shows it.
     const std::string reply = "3E02F01D6419722000001F43000017580000530080000002";
     const auto decoded = addressed::Decode(reply);
-    const Run d = cli({"remote", "decode", QString::fromStdString(reply)});
+    // In Russian, as the tab has them in its source (in English they are translated).
+    const Run d = cli({"remote", "decode", QString::fromStdString(reply), "--lang", "ru"});
     QCOMPARE(d.exitCode, 0);
     QStringList lines;
     for (const auto& l : decoded.lines) lines << QString::fromStdString(l);
     QCOMPARE(d.out, lines.join('\n') + "\n");
-    const Run bad = cli({"remote", "decode", "3E02F0"});
+    const Run bad = cli({"remote", "decode", "3E02F0", "--lang", "ru"});
     QCOMPARE(bad.exitCode, 2);
     QVERIFY(bad.err.contains(QString::fromUtf8(addressed::kTooShortText.data(), addressed::kTooShortText.size()).left(20)));
   }
@@ -732,9 +745,9 @@ class CliTest : public QObject {
     QTest::newRow("full without a level") << QStringList{"request", "full", "valueIPforGen=5"} << "needs Newlevel";
     QTest::newRow("empty beyond 32 bits") << QStringList{"request", "empty", "valueIPforGen=5", "Newlevel=4294967296"}
                                           << "needs Newlevel";
-    QTest::newRow("decode without 3E") << QStringList{"decode", "hello"} << "Не найдено начало пакета";
+    QTest::newRow("decode without 3E") << QStringList{"decode", "hello"} << "Packet start not found";
     QTest::newRow("decode, not hex") << QStringList{"decode", "3E02F01D6419722000001F43000017580000530080000Z02"}
-                                     << "шестнадцатеричными";
+                                     << "not hexadecimal digits";
   }
   void remoteRefused() {
     QFETCH(QStringList, args);

@@ -58,9 +58,22 @@ class CliLanguageTest : public QObject {
     QTest::newRow("command's words, --lang ru") << "C.UTF-8" << QStringList{"calibrate", "middle", "--lang", "ru"} << 2 << ""
         << "tavrin-cli: для calibrate нужно full или empty\nподробнее: 'tavrin-cli calibrate --help'\n";
     QTest::newRow("no port, Russian locale") << "ru_RU.UTF-8" << QStringList{"find", "-q", "--no-scan", "--port", "/dev/tavrin-no-such-port"} << 3 << ""
-        << "tavrin-cli: нет порта: ни один из портов не открывается\n";
+        << "tavrin-cli: нет порта: ни один из портов не открывается (/dev/tavrin-no-such-port: такого порта нет (адаптер отключён или имя неверно))\n";
+    // Why the port did not open is in the one line --quiet keeps, in the chosen language.
     QTest::newRow("no port, C") << "C.UTF-8" << QStringList{"find", "-q", "--no-scan", "--port", "/dev/tavrin-no-such-port"} << 3 << ""
-        << "tavrin-cli: no port to try: none of the ports opens\n";
+        << "tavrin-cli: no port to try: none of the ports opens (/dev/tavrin-no-such-port: no such port (the adapter is unplugged or the name is wrong))\n";
+    QTest::newRow("no port at an address, --lang en") << "ru_RU.UTF-8" << QStringList{"status", "-q", "--lang", "en", "--address", "3", "--no-scan", "--port", "/dev/tavrin-no-such-port"} << 3 << ""
+        << "tavrin-cli: no port to try: none of the ports opens (/dev/tavrin-no-such-port: no such port (the adapter is unplugged or the name is wrong))\n";
+    QTest::newRow("calculate, --lang en") << "ru_RU.UTF-8" << QStringList{"calculate", "10", "--lang", "en"} << 2 << ""
+        << "tavrin-cli: A length under 15 cm is not allowed\n";
+    QTest::newRow("calculate, --lang ru") << "C.UTF-8" << QStringList{"calculate", "150", "--lang", "ru"} << 2 << ""
+        << "tavrin-cli: Длина больше 100см не рассчитывается\n";
+    QTest::newRow("remote decode, --lang en") << "ru_RU.UTF-8" << QStringList{"remote", "decode", "3E02F01D6419722000001F43000017580000530080000002", "-q", "--lang", "en"} << 0
+        << "Network address = 2" << "";
+    QTest::newRow("remote decode, --lang ru") << "C.UTF-8" << QStringList{"remote", "decode", "3E02F01D6419722000001F43000017580000530080000002", "-q", "--lang", "ru"} << 0
+        << "Сетевой адрес = 2" << "";
+    QTest::newRow("remote decode refused, --lang en") << "ru_RU.UTF-8" << QStringList{"remote", "decode", "0102", "-q", "--lang", "en"} << 2 << ""
+        << "tavrin-cli:  Packet start not found! Format: 3E\n";
     // Machine output stays as it is in any language.
     QTest::newRow("results, --lang ru") << "C.UTF-8" << QStringList{"calculate", "50", "--lang", "ru"} << 0 << "full=69711 empty=39486" << "";
     // clang-format on
@@ -90,7 +103,10 @@ class CliLanguageTest : public QObject {
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
     // The certificate that taring report draws speaks the command line's language.
     const auto gaps =
-        tavrin::test::catalogueGaps(path, {root + "src/cli", root + "src/report/taring_certificate.cpp"}, root + "src");
+        tavrin::test::catalogueGaps(path,
+                                    {root + "src/cli", root + "src/report/taring_certificate.cpp",
+                                     root + "src/logic/reason_words.cpp", root + "src/logic/words.cpp"},
+                                    root + "src");
     if (!gaps) QSKIP("no lupdate here (scripts/setup installs it)");
     QVERIFY2(gaps->isEmpty(), qPrintable("run the tavrin_cli_lupdate target and translate:\n" + gaps->join('\n')));
   }

@@ -86,6 +86,21 @@ class CliScanTest : public QObject {
     QVERIFY(r.err.contains("no sensor answered at address 9"));
   }
 
+  // A refusal the link explains on the console (which --quiet drops) ends with that reason;
+  // the taken address is never written to.
+  void takenAddressIsRefusedWithItsReason() {
+    sim::BusLine bus;
+    bus.add(3, 195, 1003);
+    bus.add(17, 195, 1017);
+    QVERIFY(bus.start());
+    const auto r = cli({"settings", "set", "valueIP=3", "--address", "17", "-q"}, bus.portName());
+    QVERIFY2(r.exitCode == 5, qPrintable(r.err));
+    QVERIFY2(r.err.endsWith("Address 3 is taken by another sensor on the line: settings not sent, address not changed\n"),
+             qPrintable(r.err));
+    QCOMPARE(r.err.count('\n'), 1);
+    QCOMPARE(cli({"status", "--address", "17"}, bus.portName()).exitCode, 0);
+  }
+
   void optionsRefused_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("why");

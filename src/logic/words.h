@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's words for the texts that the layers below the window hold in Russian: combo
-// box items, range captions, the remote reply's lines. The form, the drivers and the files
-// keep the Russian value; only what the window shows follows the chosen language.
+// The shown words for the texts that the layers below the window hold in Russian: combo box
+// items, range captions, the remote reply's lines (the window's and tavrin-cli's). The form,
+// the drivers and the files keep the Russian value; only what is shown follows the chosen
+// language.
 #pragma once
 
 #include <QString>

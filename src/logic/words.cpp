@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/words.h"
+#include "logic/words.h"
 
 #include <QCoreApplication>
 #include <string>
