@@ -912,6 +912,18 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
         <source>недопустимое значение, ничего не отправлено</source>
         <translation>an unacceptable value, nothing sent</translation>
     </message>
+    <message>
+        <source>Настройки загружены из %1 и ещё не записаны в датчик: запишите их кнопкой «Установить»</source>
+        <translation>Settings loaded from %1 and not yet written to the sensor: write them with «Установить»</translation>
+    </message>
+    <message>
+        <source>Настройки из %1 записаны в датчик</source>
+        <translation>The settings from %1 were written to the sensor</translation>
+    </message>
+    <message>
+        <source>Настройки из %1 не записаны: вкладка заполнена настройками датчика</source>
+        <translation>The settings from %1 were not written: the tab was filled with the sensor&apos;s settings</translation>
+    </message>
 </context>
 <context>
     <name>tavrin::RestoreProgram</name>

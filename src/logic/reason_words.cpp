@@ -91,6 +91,11 @@ constexpr const char* kReasons[] = {
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Ошибка при прошивке! %1"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "ПО восстановлено: датчик на порту %1 отвечает, версия ПО %2"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "ПО восстановлено: датчик на порту %1 отвечает"),
+    // A profile loaded into the settings tab.
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords",
+                      "Настройки загружены из %1 и ещё не записаны в датчик: запишите их кнопкой «Установить»"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Настройки из %1 записаны в датчик"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Настройки из %1 не записаны: вкладка заполнена настройками датчика"),
     // Taring.
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Тарирование: строка ждёт стабилизации показаний"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Тарирование: показания стабилизировались, строка записана"),
