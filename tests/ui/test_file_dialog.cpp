@@ -42,6 +42,11 @@ class FileDialogTest : public QObject {
   // The documents folder the dialogs fall back on: the test's own, through the user's
   // folder list in its own settings folder.
   void initTestCase() {
+#if defined(__SANITIZE_THREAD__)
+    // The only second thread here is the dialog's own file gatherer, inside Qt, which is not
+    // instrumented: ThreadSanitizer sees its hand-overs as races. The plain build runs this.
+    QSKIP("the file dialog's threads are Qt's own");
+#endif
     QVERIFY(documents_.isValid());
     QFile dirs(qEnvironmentVariable("XDG_CONFIG_HOME") + "/user-dirs.dirs");
     QVERIFY(dirs.open(QIODevice::WriteOnly));
