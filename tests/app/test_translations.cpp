@@ -105,13 +105,13 @@ class TranslationsTest : public QObject {
                           << "Connection to the sensor lost: the sensor does not answer";
     QTest::newRow("cut") << "Связь с датчиком потеряна: ответ датчика оборван (3 байт из 16)"
                          << "Connection to the sensor lost: the sensor's reply was cut short (3 bytes of 16)";
-    QTest::newRow("unopened") << "Не удалось открыть порт /dev/ttyUSB0: такого порта нет (адаптер отключён или имя неверно)"
-                              << "Could not open port /dev/ttyUSB0: no such port (the adapter is unplugged or the name "
+    QTest::newRow("unopened") << "Не удалось открыть порт /dev/tavrin-sim-1: такого порта нет (адаптер отключён или имя неверно)"
+                              << "Could not open port /dev/tavrin-sim-1: no such port (the adapter is unplugged or the name "
                                  "is wrong)";
-    QTest::newRow("group") << "Порт /dev/ttyS4 не открывается: нет прав доступа: порт открывают члены группы dialout; "
+    QTest::newRow("group") << "Порт /dev/tavrin-sim-2 не открывается: нет прав доступа: порт открывают члены группы dialout; "
                               "добавьте пользователя в эту группу (sudo usermod -aG dialout $USER) и войдите в систему "
                               "заново"
-                           << "Port /dev/ttyS4 does not open: permission denied: members of the group dialout may open "
+                           << "Port /dev/tavrin-sim-2 does not open: permission denied: members of the group dialout may open "
                               "the port; add the user to that group (sudo usermod -aG dialout $USER) and log in again";
     // The system's own text, and a port whose name looks like a place, stay as they are.
     QTest::newRow("system") << "Не удалось open %2: Unknown error" << "Не удалось open %2: Unknown error";
