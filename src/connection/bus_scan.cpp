@@ -153,6 +153,13 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
         if (!listed[from] && lateVersion.firmware && !list(from, *lateVersion.firmware)) return std::nullopt;
         continue;
       }
+      // A listed sensor's poll answered late shows here as the head of its status reply: it
+      // is that sensor's, not noise at this address.
+      if (!whole && from != address && listed[from] && addressed::isStatusReplyHeadFrom(*reply, from) && late == 0) {
+        ++late;
+        link.console("поздний ответ на опрос адреса " + std::to_string(from) + " в окне адреса " + std::to_string(a));
+        continue;
+      }
       answered = true;
       if (whole && from == address) version = addressed::parseVersion(*reply);
     }

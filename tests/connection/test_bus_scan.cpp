@@ -137,6 +137,19 @@ class BusScanTest : public QObject {
     QCOMPARE(count(bus->received(), versionQuery(4)), std::size_t{3});
   }
 
+  // The same for a found sensor's poll: its late status reply is that sensor's, and the
+  // address whose window it took is not noise.
+  void aLatePollReplyIsNotNoise() {
+    auto bus = line({3, 17});
+    bus->injectFault({sim::FaultKind::Delay, 0, kTestMargin + 100ms, [](const Bytes& f) { return f == statusQuery(3); }});
+    test::LinkHarness h({bus->portName()});
+    const BusScanResult r = scan(h, 1, 20);
+    QCOMPARE(r.ended, BusScanResult::Ended::Done);
+    QCOMPARE(addressesOf(r.found), (std::vector<int>{3, 17}));
+    QVERIFY(r.noisy.empty());
+    QVERIFY(h.hasLine("поздний ответ на опрос адреса 3 в окне адреса 4"));
+  }
+
   // An adapter that holds every reply back (a USB latency timer of 16 or 20 ms) against the
   // scan's own window: the first late reply teaches the scan the delay, and every sensor is
   // found with no address taken for noise.

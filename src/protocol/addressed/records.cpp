@@ -25,6 +25,10 @@ bool isVersionReplyFrom(ByteView reply, uint8_t address) {
          reply[2] == kVersion && crc8At(reply, kVersionCrcByte);
 }
 
+bool isStatusReplyHeadFrom(ByteView reply, uint8_t address) {
+  return reply.size() >= 3 && reply[0] == kReplyLead && reply[1] == address && reply[2] == kStatus;
+}
+
 std::optional<StatusRecord> parseStatusRecord(ByteView reply) {
   if (reply.size() < kRecordFieldsLength) return std::nullopt;
   StatusRecord r;

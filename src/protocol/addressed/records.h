@@ -59,6 +59,9 @@ struct VersionReply {
 VersionReply parseVersion(ByteView reply);
 // A whole version reply from the sensor at `address`: its length, header, address and CRC-8.
 bool isVersionReplyFrom(ByteView reply, uint8_t address);
+// Whether `reply` begins as `address`'s answer to a status poll (lead, address, command):
+// all a read sized for a shorter reply sees of one.
+bool isStatusReplyHeadFrom(ByteView reply, uint8_t address);
 
 // Flags byte: reading range, data generation, frequency output.
 inline constexpr uint8_t kRangeBit = 0x80;       // set: 1..4095, clear: 1..1023
