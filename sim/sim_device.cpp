@@ -188,7 +188,11 @@ void SimDevice::serve() {
           line_->hangUp();
           stop_ = true;
           return;
-        case FaultKind::Delay: std::this_thread::sleep_for(fault->delay); break;
+        // A reply held back (an adapter's latency timer); silence has nothing to hold back,
+        // and sleeping on it would keep the device from reading what comes next.
+        case FaultKind::Delay:
+          if (reply && !reply->empty()) std::this_thread::sleep_for(fault->delay);
+          break;
         case FaultKind::Split: break;  // at the write below
       }
     }
