@@ -150,9 +150,10 @@ void SensorSession::Nondata() {
     trouble("Связь с датчиком потеряна: " + lineTroubleText());
   link_.showBanner(Banner::NoConnection);
   link_.port().close();
+  // The readout is cleared before the link says it is down, so whoever sees it down sees zeros.
+  link_.presenter().clearReadout();
   link_.setConnected(false);
   link_.setFindButtonReady(true);
-  link_.presenter().clearReadout();
 }
 
 }  // namespace tavrin
