@@ -2,6 +2,7 @@
 #include "ui/look.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,21 @@ W* named(W* w, const QString& name) {
 class RightAlignedCombo : public QComboBox {
  public:
   using QComboBox::QComboBox;
+
+  // The popup's height is worked out a couple of pixels short of its rows under the page's
+  // style sheet: the last row came out cut, under a scroll arrow. A list that fits in its
+  // visible items asks for room for every row.
+  void showPopup() override {
+    if (count() <= maxVisibleItems()) view()->setMinimumHeight(rowsHeight());
+    QComboBox::showPopup();
+  }
+
+ private:
+  int rowsHeight() const {
+    int height = 0;
+    for (int row = 0; row < count(); ++row) height += view()->sizeHintForRow(row);
+    return height + 2 * view()->frameWidth();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
