@@ -829,18 +829,6 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
         <translation>The sensor did not confirm writing page 3: answer %1</translation>
     </message>
     <message>
-        <source>Значение &quot;%1&quot; не целое число: калибровка не записана</source>
-        <translation>The value &quot;%1&quot; is not a whole number: calibration not written</translation>
-    </message>
-    <message>
-        <source>Значение &quot;%1&quot; меньше 0: калибровка не записана</source>
-        <translation>The value &quot;%1&quot; is below 0: calibration not written</translation>
-    </message>
-    <message>
-        <source>Значение &quot;%1&quot; больше %2: калибровка не записана</source>
-        <translation>The value &quot;%1&quot; is above %2: calibration not written</translation>
-    </message>
-    <message>
         <source>Пустой больше Полного!</source>
         <translation>Empty is above Full!</translation>
     </message>
@@ -923,6 +911,54 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
     <message>
         <source>Настройки из %1 не записаны: вкладка заполнена настройками датчика</source>
         <translation>The settings from %1 were not written: the tab was filled with the sensor&apos;s settings</translation>
+    </message>
+    <message>
+        <source>Значение &quot;%1&quot; %2: калибровка не записана</source>
+        <translation>The value &quot;%1&quot; %2: calibration not written</translation>
+    </message>
+    <message>
+        <source>не целое число</source>
+        <translation>is not a whole number</translation>
+    </message>
+    <message>
+        <source>меньше 0</source>
+        <translation>is below 0</translation>
+    </message>
+    <message>
+        <source>больше %1</source>
+        <translation>is above %1</translation>
+    </message>
+    <message>
+        <source>Восстановление ПО: файл не выбран, ничего не отправлено</source>
+        <translation>Firmware restore: no file chosen, nothing sent</translation>
+    </message>
+    <message>
+        <source>не выбран компорт</source>
+        <translation>no COM port chosen</translation>
+    </message>
+    <message>
+        <source>%1; ничего не отправлено</source>
+        <translation>%1; nothing sent</translation>
+    </message>
+    <message>
+        <source>Таблицу тарирования не удалось отложить (%1): новая таблица в файл восстановления не пишется</source>
+        <translation>The taring table could not be set aside (%1): the new table is not written to the recovery file</translation>
+    </message>
+    <message>
+        <source>Файл восстановления таблицы тарирования не записан: %1</source>
+        <translation>The taring recovery file was not written: %1</translation>
+    </message>
+    <message>
+        <source>Настройки не сохранены: %1</source>
+        <translation>Settings not saved: %1</translation>
+    </message>
+    <message>
+        <source>Запись показаний не начата: %1</source>
+        <translation>Recording not started: %1</translation>
+    </message>
+    <message>
+        <source>Запись показаний остановлена: %1</source>
+        <translation>Recording stopped: %1</translation>
     </message>
 </context>
 <context>

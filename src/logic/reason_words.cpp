@@ -78,9 +78,10 @@ constexpr const char* kReasons[] = {
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Страница %1 пришла с неверной контрольной суммой: %2"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "страница %1 не записана"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Запись страницы 3 не подтверждена датчиком: ответ %1"),
-    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Значение \"%1\" не целое число: калибровка не записана"),
-    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Значение \"%1\" меньше 0: калибровка не записана"),
-    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Значение \"%1\" больше %2: калибровка не записана"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Значение \"%1\" %2: калибровка не записана"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "не целое число"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "меньше 0"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "больше %1"),
     // Calibration checks.
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Пустой больше Полного!"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "превышение допустимого значения!"),
@@ -91,6 +92,9 @@ constexpr const char* kReasons[] = {
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Ошибка при прошивке! %1"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "ПО восстановлено: датчик на порту %1 отвечает, версия ПО %2"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "ПО восстановлено: датчик на порту %1 отвечает"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Восстановление ПО: файл не выбран, ничего не отправлено"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "не выбран компорт"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "%1; ничего не отправлено"),
     // A profile loaded into the settings tab.
     QT_TRANSLATE_NOOP("tavrin::ReasonWords",
                       "Настройки загружены из %1 и ещё не записаны в датчик: запишите их кнопкой «Установить»"),
@@ -100,6 +104,13 @@ constexpr const char* kReasons[] = {
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Тарирование: строка ждёт стабилизации показаний"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Тарирование: показания стабилизировались, строка записана"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Строка не помещается в таблицу"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords",
+                      "Таблицу тарирования не удалось отложить (%1): новая таблица в файл восстановления не пишется"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Файл восстановления таблицы тарирования не записан: %1"),
+    // Files the window writes.
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Настройки не сохранены: %1"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Запись показаний не начата: %1"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Запись показаний остановлена: %1"),
 };
 
 struct Pattern {

@@ -3,6 +3,8 @@
 // it, and translated widgets keep the form's Russian values.
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,6 +28,83 @@ using namespace tavrin;
 namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+
+// The reason a `trouble(...)` or `troubleLine(...)` call writes, as a sample: its literals as
+// they stand, whatever it fills in as "X". Empty when the call passes a line made elsewhere.
+QString sampleReason(QString argument) {
+  static const QRegularExpression wrapped(QStringLiteral("std::string\\((\"(?:[^\"\\\\]|\\\\.)*\")\\)"));
+  argument.replace(wrapped, QStringLiteral("\\1"));
+  QString sample;
+  bool literal = false;
+  int depth = 0;
+  bool filler = false;
+  for (qsizetype i = 0; i < argument.size(); ++i) {
+    const QChar c = argument[i];
+    if (literal) {
+      if (c == '\\' && i + 1 < argument.size()) {
+        const QChar e = argument[++i];
+        sample += e == 'n' ? QChar('\n') : e;
+      } else if (c == '"') {
+        literal = false;
+      } else {
+        sample += c;
+      }
+      continue;
+    }
+    if (c == '"' && depth == 0) {
+      literal = true;
+      filler = false;
+    } else if (c == '"') {
+      // A literal inside a call: part of what that call makes, skipped with it.
+      for (++i; i < argument.size() && argument[i] != '"'; ++i)
+        if (argument[i] == '\\') ++i;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == '+' && depth == 0) {
+      filler = false;
+    } else if (!c.isSpace() && depth == 0 && !filler) {
+      sample += 'X';
+      filler = true;
+    }
+  }
+  return sample;
+}
+
+// Each `trouble(` / `troubleLine(` call's argument in the program's sources.
+QStringList reasonArguments(const QString& root) {
+  static const QRegularExpression call(QStringLiteral("\\btrouble(?:Line)?\\((?!\\s*const)"));
+  QStringList arguments;
+  QDirIterator files(root, {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile f(files.next());
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(f.readAll());
+    for (auto it = call.globalMatch(text); it.hasNext();) {
+      const auto m = it.next();
+      int depth = 1;
+      bool literal = false;
+      qsizetype end = m.capturedEnd();
+      for (; end < text.size() && depth > 0; ++end) {
+        const QChar c = text[end];
+        if (literal) {
+          if (c == '\\') ++end;
+          else if (c == '"') literal = false;
+        } else if (c == '"') {
+          literal = true;
+        } else if (c == '(') {
+          ++depth;
+        } else if (c == ')') {
+          --depth;
+        }
+      }
+      arguments << text.mid(m.capturedEnd(), end - 1 - m.capturedEnd());
+    }
+  }
+  return arguments;
+}
 
 }  // namespace
 
@@ -125,6 +204,20 @@ class TranslationsTest : public QObject {
     QTest::newRow("lines") << "Датчик не найден. Порты:\n  /dev/pts/3: открыт, не ответил"
                            << "No sensor found. Ports:\n  /dev/pts/3: opened, no answer";
   }
+  // A reason written in Russian with no English form would show Russian in an English log.
+  void everyReasonWrittenHasAnEnglishForm() {
+    QStringList untranslated;
+    int reasons = 0;
+    for (const QString& argument : reasonArguments(QFINDTESTDATA("../../src"))) {
+      const QString sample = sampleReason(argument);
+      if (!sample.contains(QRegularExpression(QStringLiteral("[а-яА-Я]")))) continue;
+      ++reasons;
+      if (reasonShown(sample) == sample) untranslated << sample;
+    }
+    QVERIFY(reasons > 40);
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join('\n')));
+  }
+
   void reasonsAreShownInEnglish() {
     QFETCH(QString, russian);
     QFETCH(QString, english);
