@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "connection/discovery.h"
+#include "connection/port_problem.h"
 #include "connection/port_scan.h"
 #include "connection/sensor_session.h"
 #include "protocol/addressed/frames.h"
@@ -75,7 +76,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
   ser.setBaudRate(com_speed);
   std::string error;
   if (!ser.open(&error)) {
-    link.trouble("Не удалось открыть порт " + port + ": " + error);
+    link.trouble(openFailureLine(port, error));
     return ended(result, BusScanResult::Ended::PortUnopened);
   }
   link.console(std::string(kBusScanJobName) + ": порт " + port + ", адреса " + std::to_string(options.from) +

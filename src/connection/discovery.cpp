@@ -2,6 +2,7 @@
 #include "connection/discovery.h"
 
 #include "connection/polling.h"
+#include "connection/port_problem.h"
 #include "connection/sensor_session.h"
 #include "protocol/addressed/frames.h"
 #include "protocol/addressed/records.h"
@@ -120,7 +121,7 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
     std::string error;
     if (!ser.open(&error)) {
       // The search ends at a port that cannot be opened; nothing else changes.
-      link.trouble("Не удалось открыть порт " + p + ": " + error);
+      link.trouble(openFailureLine(p, error));
       return Discovered::PortUnopened;
     }
     auto id = sensor.exchange(paged::pageReadFrame(0), paged::kPageFrameLength);
@@ -178,7 +179,7 @@ Discovered connectAt(LinkContext& link, const std::string& port, uint8_t address
   ser.setBaudRate(com_speed);
   std::string error;
   if (!ser.open(&error)) {
-    link.trouble("Не удалось открыть порт " + port + ": " + error);
+    link.trouble(openFailureLine(port, error));
     link.setFindButtonReady(true);
     return Discovered::PortUnopened;
   }

@@ -2,6 +2,7 @@
 #include "connection/sensor_session.h"
 
 #include "connection/credentials.h"
+#include "connection/port_problem.h"
 
 namespace tavrin {
 
@@ -131,7 +132,7 @@ bool SensorSession::reopen() {
   ser.close();
   std::string error;
   if (!ser.open(&error)) {
-    trouble("Не удалось открыть порт " + ser.portName() + ": " + error);
+    trouble(openFailureLine(ser.portName(), error));
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include "connection/discovery.h"
 #include "connection/link.h"
 #include "connection/port_list.h"
+#include "connection/port_problem.h"
 #include "connection/sensor_session.h"
 #include "firmware/sha256.h"
 #include "protocol/bootloader/frames.h"
@@ -218,7 +219,7 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
 
   std::string error;
   if (!ser.open(&error))
-    return endBeforeSending(link, linkTimeout, "Не удалось открыть порт " + ser.portName() + ": " + error);
+    return endBeforeSending(link, linkTimeout, openFailureLine(ser.portName(), error));
 
   switch (syncBootloader(link)) {
     case SyncResult::Synced: break;
