@@ -10,7 +10,6 @@
 #include "connection/bus_scan.h"
 #include "connection/discovery.h"
 #include "connection/port_problem.h"
-#include "connection/port_scan.h"
 
 namespace tavrin::cli {
 
@@ -70,7 +69,7 @@ ExitStatus SensorLink::connect(std::string* why) {
     if (port.empty()) {
       // Only a search tells why the ports did not open; the same scan again tells it here.
       std::vector<std::string> problems;
-      serial_ports(c.scan(), &problems);
+      c.port().scan(&problems);
       QStringList unopened;
       for (const auto& line : problems) unopened << QString::fromStdString(line);
       return Found{Discovered::NoPorts, {}, unopened};

@@ -2,7 +2,6 @@
 #include "connection/discovery.h"
 
 #include "connection/polling.h"
-#include "connection/port_problem.h"
 #include "connection/sensor_session.h"
 #include "protocol/addressed/frames.h"
 #include "protocol/addressed/records.h"
@@ -76,7 +75,7 @@ Discovered discover(LinkContext& link) {
 
 Discovered com(LinkContext& link) {
   std::vector<std::string> unopened;
-  const std::vector<std::string> ports = serial_ports(link.scan(), &unopened);
+  const std::vector<std::string> ports = link.port().scan(&unopened);
   for (const auto& line : unopened) link.trouble(line);
   if (ports.empty()) {
     link.console("");
@@ -104,7 +103,7 @@ Discovered reconnectAfterRestore(LinkContext& link, const std::string& port) {
 
 Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const std::vector<std::string>& unopened) {
   SensorSession& sensor = link.sensor();
-  SerialPort& ser = link.port();
+  LinkPort& ser = link.port();
   link.state().setKind(SensorKind::NONE);
 
   const int speed = connectingSpeed(link);
@@ -115,13 +114,9 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
   for (const auto& p : ports) {
     port = p;
     link.console("PORT " + p);
-    ser.close();
-    ser.setPortName(p);
-    ser.setBaudRate(speed);
-    std::string error;
-    if (!ser.open(&error)) {
+    if (const auto whyNot = ser.open(p, speed)) {
       // The search ends at a port that cannot be opened; nothing else changes.
-      link.trouble(openFailureLine(p, error));
+      link.trouble(*whyNot);
       return Discovered::PortUnopened;
     }
     auto id = sensor.exchange(paged::pageReadFrame(0), paged::kPageFrameLength);
@@ -169,17 +164,13 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
 }
 
 Discovered connectAt(LinkContext& link, const std::string& port, uint8_t address) {
-  SerialPort& ser = link.port();
   link.setFindButtonReady(false);
   link.state().setFormFilled(false);
   link.state().setKind(SensorKind::NONE);
-  ser.close();
+  link.port().close();
   link.console("PORT " + port + ", адрес " + std::to_string(address));
-  ser.setPortName(port);
-  ser.setBaudRate(com_speed);
-  std::string error;
-  if (!ser.open(&error)) {
-    link.trouble(openFailureLine(port, error));
+  if (const auto whyNot = link.port().open(port, com_speed)) {
+    link.trouble(*whyNot);
     link.setFindButtonReady(true);
     return Discovered::PortUnopened;
   }

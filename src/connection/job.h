@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "connection/connection_state.h"
-#include "connection/port_scan.h"
+#include "connection/link_port.h"
 #include "connection/result_presenter.h"
-#include "connection/serial_port.h"
 #include "connection/task_queue.h"
 #include "protocol/form_fields.h"
 #include "protocol/vocabulary.h"
@@ -28,8 +27,8 @@ class LinkContext {
  public:
   virtual ~LinkContext() = default;
 
-  // The port `ser`, owned by the link thread.
-  virtual SerialPort& port() = 0;
+  // The port `ser`, owned by the link thread, and the candidate ports.
+  virtual LinkPort& port() = 0;
   // Sleeps; false at once when the program is closing. Jobs that run at once (the
   // port-list refresh) run inside it.
   virtual bool pause(std::chrono::milliseconds duration) = 0;
@@ -58,7 +57,6 @@ class LinkContext {
   // Where polls and tasks show their results.
   virtual ResultPresenter& presenter() = 0;
   virtual FormAccess& form() = 0;
-  virtual const PortScanOptions& scan() const = 0;
 
   // What the window shows.
   // Shows a banner state in the window (its infwin), in order with everything else shown.

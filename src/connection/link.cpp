@@ -233,9 +233,7 @@ void Link::serveAtOnceJobs() {
 // ---- the link thread ----------------------------------------------------------------
 
 void Link::run() {
-  ser_ = std::make_unique<PortByName>(&stop_);
-  ser_->setBaudRate(com_speed);
-  ser_->setReadTimeout(options_.readTimeout);
+  ser_ = std::make_unique<LinkPort>(std::make_unique<PortByName>(&stop_), options_.readTimeout, options_.scan);
   for (;;) {
     Job job;
     {

@@ -153,7 +153,7 @@ class Link : public QObject, private LinkContext {
   std::string heldOffLine(const std::string& what) const;
 
   // LinkContext.
-  SerialPort& port() override { return *ser_; }
+  LinkPort& port() override { return *ser_; }
   bool pause(std::chrono::milliseconds duration) override;
   bool stopping() const override { return stop_.load(); }
   void setRestorePhase(RestorePhase phase) override;
@@ -167,7 +167,6 @@ class Link : public QObject, private LinkContext {
   SensorSession& sensor() override { return sensor_; }
   ResultPresenter& presenter() override { return *presenter_; }
   FormAccess& form() override { return form_; }
-  const PortScanOptions& scan() const override { return options_.scan; }
   void console(const std::string& line) override;
   void trouble(const std::string& line) override;
   void setFindButtonReady(bool ready) override { emit findButtonReady(ready); }
@@ -180,7 +179,7 @@ class Link : public QObject, private LinkContext {
   FormAccess& form_;
   LinkOptions options_;
   QThread* thread_ = nullptr;
-  std::unique_ptr<SerialPort> ser_;  // created and used on the link thread only
+  std::unique_ptr<LinkPort> ser_;  // created and used on the link thread only
 
   ConnectionState state_;
   TaskQueue tasks_;
