@@ -177,7 +177,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     std::vector<int> silent;
     for (int a : toAsk) {
       if (link.stopping()) return ended(result, BusScanResult::Ended::Closing);
-      if (link.busScanStopRequested()) {
+      if (link.stopRequested()) {
         link.console(std::string(kBusScanJobName) + ": остановлен на адресе " + std::to_string(a));
         return ended(result, BusScanResult::Ended::Stopped);
       }

@@ -14,6 +14,7 @@
 
 #include "connection/connection_state.h"
 #include "connection/link_port.h"
+#include "connection/link_state.h"
 #include "connection/result_presenter.h"
 #include "connection/task_queue.h"
 #include "protocol/form_fields.h"
@@ -33,15 +34,12 @@ class LinkContext {
   // port-list refresh) run inside it.
   virtual bool pause(std::chrono::milliseconds duration) = 0;
   virtual bool stopping() const = 0;
-  // Where a restore stands, for the window: a wait for the bootloader may be ended by the
-  // technician (a second press of the restore button), and closing while the image is sent
-  // is asked about first.
-  enum class RestorePhase { None, WaitingForBootloader, SendingImage };
+  // Where the restore, which runs as an exclusive job, stands.
+  using RestorePhase = tavrin::RestorePhase;
   virtual void setRestorePhase(RestorePhase phase) = 0;
-  // True once per request to end the wait for the bootloader.
-  virtual bool bootloaderWaitStopRequested() = 0;
-  // True once per request to stop a bus scan.
-  virtual bool busScanStopRequested() = 0;
+  // True once per request to stop the exclusive job running now: to end the restore's wait
+  // for the bootloader, to stop a bus scan.
+  virtual bool stopRequested() = 0;
   // An exclusive job waits for the port: the polling worker lets the connection go for it.
   virtual bool exclusiveJobWaiting() const = 0;
   // Runs the at-once jobs waiting now; called before each exchange.

@@ -125,7 +125,7 @@ SyncResult syncUntilAnswered(LinkContext& link) {
   const Bytes sync{bl::kSync};
   for (;;) {
     if (link.stopping()) return SyncResult::Closing;
-    if (link.bootloaderWaitStopRequested()) return SyncResult::Stopped;
+    if (link.stopRequested()) return SyncResult::Stopped;
     const auto reply = askBootloader(ser, sync);
     if (!reply) return link.stopping() ? SyncResult::Closing : SyncResult::PortFailed;
     link.console("sync answer = " + toHex(*reply));
