@@ -69,7 +69,7 @@ Discovered discover(LinkContext& link) {
   // scan could not open that port again.
   link.port().close();
   const Discovered found = com(link);
-  if (link.state().connected() && link.pollAfterConnect()) link.requestPolling();
+  if (link.state().connected()) link.handOverToPolling();
   return found;
 }
 
@@ -97,7 +97,7 @@ Discovered reconnectAfterRestore(LinkContext& link, const std::string& port) {
   link.state().setFormFilled(false);
   link.port().close();
   const Discovered result = firstConnect(link, {port});
-  if (result == Discovered::Connected && link.pollAfterConnect()) link.requestPolling();
+  if (result == Discovered::Connected) link.handOverToPolling();
   return result;
 }
 
@@ -176,7 +176,7 @@ Discovered connectAt(LinkContext& link, const std::string& port, uint8_t address
   }
   if (!recognise(link, SensorKind::Addressed)) return lineLost(link.sensor());
   const Discovered found = completeConnection(link, port, Bytes{address});
-  if (found == Discovered::Connected && link.pollAfterConnect()) link.requestPolling();
+  if (found == Discovered::Connected) link.handOverToPolling();
   return found;
 }
 

@@ -70,11 +70,9 @@ class LinkContext {
   // A fresh port list for the service tab's chooser.
   virtual void announcePorts(const std::vector<std::string>& ports) = 0;
 
-  // Runs the polling worker once the current job has ended.
-  virtual void requestPolling() = 0;
-  // Whether a completed connection hands over to the polling worker; a command-line
-  // program runs one-shot jobs instead.
-  virtual bool pollAfterConnect() const = 0;
+  // A completed connection: the polling worker runs once the current job has ended, unless
+  // the program (a command-line one) runs one-shot jobs instead.
+  virtual void handOverToPolling() = 0;
 };
 
 struct Job {

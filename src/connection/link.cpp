@@ -178,7 +178,8 @@ Job Link::searchJob() {
   return job;
 }
 
-void Link::requestPolling() {
+void Link::handOverToPolling() {
+  if (!options_.pollAfterConnect) return;
   {
     std::lock_guard lock(jobsMutex_);
     jobs_.push_front(pollingJob());

@@ -171,8 +171,7 @@ class Link : public QObject, private LinkContext {
   void announceKind(SensorKind kind) override { emit sensorRecognised(kind); }
   void announcePorts(const std::vector<std::string>& ports) override;
   void announceReading(const Reading& reading) override;
-  void requestPolling() override;
-  bool pollAfterConnect() const override { return options_.pollAfterConnect; }
+  void handOverToPolling() override;
 
   FormAccess& form_;
   LinkOptions options_;
