@@ -167,7 +167,6 @@ Discovered connectAt(LinkContext& link, const std::string& port, uint8_t address
   link.setFindButtonReady(false);
   link.state().setFormFilled(false);
   link.state().setKind(SensorKind::NONE);
-  link.port().close();
   link.console("PORT " + port + ", адрес " + std::to_string(address));
   if (const auto whyNot = link.port().open(port, com_speed)) {
     link.trouble(*whyNot);
