@@ -224,7 +224,9 @@ void Link::serveAtOnceJobs() {
 // ---- the link thread ----------------------------------------------------------------
 
 void Link::run() {
-  ser_ = std::make_unique<LinkPort>(std::make_unique<PortByName>(StopSignal([this] { return linkState_.closing(); })), options_.readTimeout, options_.scan);
+  // Every wait of the port ends as soon as the link is closing.
+  auto ser = std::make_unique<PortByName>(StopSignal([this] { return linkState_.closing(); }));
+  ser_ = std::make_unique<LinkPort>(std::move(ser), options_.readTimeout, options_.scan);
   for (;;) {
     Job job;
     {
