@@ -29,6 +29,7 @@ class LinkState {
   };
 
   Value now() const { return value_.load(); }
+  // From shutdown's request on.
   bool closing() const { return now().life != Life::Running; }
   bool ended() const { return now().life == Life::Ended; }
   bool searching() const { return now().searching; }
