@@ -37,8 +37,8 @@ constexpr const char* kGone = "такого порта нет (адаптер о
 // The program's end of the line.
 class InProcessPort : public SerialPort {
  public:
-  InProcessPort(std::shared_ptr<InProcessLine::Pipes> pipes, const std::atomic<bool>* stop)
-      : pipes_(std::move(pipes)), stop_(stop) {}
+  InProcessPort(std::shared_ptr<InProcessLine::Pipes> pipes, StopSignal stop)
+      : pipes_(std::move(pipes)), stop_(std::move(stop)) {}
   ~InProcessPort() override { close(); }
 
   void setPortName(const std::string& name) override { name_ = name; }
@@ -155,10 +155,10 @@ class InProcessPort : public SerialPort {
   }
 
  private:
-  bool stopping() const { return stop_ && stop_->load(); }
+  bool stopping() const { return stop_.raised(); }
 
   const std::shared_ptr<InProcessLine::Pipes> pipes_;
-  const std::atomic<bool>* stop_;
+  StopSignal stop_;
   std::string name_;
   int baud_ = 19200;
   std::chrono::milliseconds timeout_{1000};
@@ -169,7 +169,7 @@ class InProcessPort : public SerialPort {
 }  // namespace
 
 InProcessLine::InProcessLine() : pipes_(std::make_shared<Pipes>()) {
-  name_ = registerInProcessPort([pipes = pipes_](const std::atomic<bool>* stop) -> std::unique_ptr<SerialPort> {
+  name_ = registerInProcessPort([pipes = pipes_](const StopSignal& stop) -> std::unique_ptr<SerialPort> {
     return std::make_unique<InProcessPort>(pipes, stop);
   });
 }

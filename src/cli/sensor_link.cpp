@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/sensor_link.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
 #include <utility>
@@ -10,25 +9,20 @@
 #include "cli/cli_text.h"
 #include "connection/bus_scan.h"
 #include "connection/discovery.h"
-#include "connection/port_scan.h"
+#include "connection/port_problem.h"
 
 namespace tavrin::cli {
 
 namespace {
 
-// Why each port did not open, from the link's newest reason ("Порт P не открывается: why",
-// "Не удалось открыть порт P: why"), the why in the chosen language. The console lines stay
-// as the link wrote them (and --quiet drops them): the message that ends the run tells it.
+// Why each port did not open, from the link's newest reason, the why in the chosen
+// language. The console lines stay as the link wrote them (and --quiet drops them): the
+// message that ends the run tells it.
 std::vector<std::pair<std::string, std::string>> whyUnopened(const QStringList& lines) {
-  static const QRegularExpression unopened(
-      QStringLiteral("^(?:Порт (.+?) не открывается|Не удалось открыть порт (.+?)): (.+)$"));
   std::vector<std::pair<std::string, std::string>> ports;
-  for (const QString& line : lines) {
-    const auto m = unopened.match(line);
-    if (!m.hasMatch()) continue;
-    const QString port = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
-    ports.emplace_back(port.toStdString(), reasonText(m.captured(3).toStdString()));
-  }
+  for (const QString& line : lines)
+    if (const auto unopened = unopenedPortOf(line.toStdString()))
+      ports.emplace_back(unopened->port, reasonText(unopened->why));
   return ports;
 }
 
@@ -75,7 +69,7 @@ ExitStatus SensorLink::connect(std::string* why) {
     if (port.empty()) {
       // Only a search tells why the ports did not open; the same scan again tells it here.
       std::vector<std::string> problems;
-      serial_ports(c.scan(), &problems);
+      c.port().scan(&problems);
       QStringList unopened;
       for (const auto& line : problems) unopened << QString::fromStdString(line);
       return Found{Discovered::NoPorts, {}, unopened};

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "connection/discovery.h"
-#include "connection/port_scan.h"
 #include "connection/sensor_session.h"
 #include "protocol/addressed/frames.h"
 #include "protocol/addressed/records.h"
@@ -54,7 +53,7 @@ std::chrono::milliseconds scanWindow(int baud, std::chrono::milliseconds margin)
 std::string busPort(LinkContext& link) {
   const std::string fixed = link.form().get(Field::valueCOM);
   if (!fixed.empty()) return fixed;
-  const std::vector<std::string> ports = serial_ports(link.scan());
+  const std::vector<std::string> ports = link.port().scan();
   return ports.empty() ? std::string() : ports.front();
 }
 
@@ -67,15 +66,10 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     link.trouble(std::string(kBusScanJobName) + ": нет порта для поиска");
     return ended(result, BusScanResult::Ended::NoPort);
   }
-  SerialPort& ser = link.port();
+  LinkPort& ser = link.port();
   SensorSession& sensor = link.sensor();
-  const auto linkTimeout = ser.readTimeout();
-  ser.close();
-  ser.setPortName(port);
-  ser.setBaudRate(com_speed);
-  std::string error;
-  if (!ser.open(&error)) {
-    link.trouble("Не удалось открыть порт " + port + ": " + error);
+  if (const auto whyNot = ser.open(port, com_speed)) {
+    link.trouble(*whyNot);
     return ended(result, BusScanResult::Ended::PortUnopened);
   }
   link.console(std::string(kBusScanJobName) + ": порт " + port + ", адреса " + std::to_string(options.from) +
@@ -99,13 +93,12 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
   };
   // Every end gives the port back closed, with the link's own timeout.
   struct Restore {
-    SerialPort& ser;
-    std::chrono::milliseconds timeout;
+    LinkPort& ser;
     ~Restore() {
-      ser.setReadTimeout(timeout);
+      ser.useLinkTimeout();
       ser.close();
     }
-  } restore{ser, linkTimeout};
+  } restore{ser};
 
   // A sensor found: polled once for its reading, listed and reported.
   std::vector<bool> listed(256, false);
@@ -184,7 +177,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     std::vector<int> silent;
     for (int a : toAsk) {
       if (link.stopping()) return ended(result, BusScanResult::Ended::Closing);
-      if (link.busScanStopRequested()) {
+      if (link.stopRequested()) {
         link.console(std::string(kBusScanJobName) + ": остановлен на адресе " + std::to_string(a));
         return ended(result, BusScanResult::Ended::Stopped);
       }

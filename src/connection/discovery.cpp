@@ -69,13 +69,13 @@ Discovered discover(LinkContext& link) {
   // scan could not open that port again.
   link.port().close();
   const Discovered found = com(link);
-  if (link.state().connected() && link.pollAfterConnect()) link.requestPolling();
+  if (link.state().connected()) link.handOverToPolling();
   return found;
 }
 
 Discovered com(LinkContext& link) {
   std::vector<std::string> unopened;
-  const std::vector<std::string> ports = serial_ports(link.scan(), &unopened);
+  const std::vector<std::string> ports = link.port().scan(&unopened);
   for (const auto& line : unopened) link.trouble(line);
   if (ports.empty()) {
     link.console("");
@@ -97,13 +97,13 @@ Discovered reconnectAfterRestore(LinkContext& link, const std::string& port) {
   link.state().setFormFilled(false);
   link.port().close();
   const Discovered result = firstConnect(link, {port});
-  if (result == Discovered::Connected && link.pollAfterConnect()) link.requestPolling();
+  if (result == Discovered::Connected) link.handOverToPolling();
   return result;
 }
 
 Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const std::vector<std::string>& unopened) {
   SensorSession& sensor = link.sensor();
-  SerialPort& ser = link.port();
+  LinkPort& ser = link.port();
   link.state().setKind(SensorKind::NONE);
 
   const int speed = connectingSpeed(link);
@@ -114,13 +114,9 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
   for (const auto& p : ports) {
     port = p;
     link.console("PORT " + p);
-    ser.close();
-    ser.setPortName(p);
-    ser.setBaudRate(speed);
-    std::string error;
-    if (!ser.open(&error)) {
+    if (const auto whyNot = ser.open(p, speed)) {
       // The search ends at a port that cannot be opened; nothing else changes.
-      link.trouble("Не удалось открыть порт " + p + ": " + error);
+      link.trouble(*whyNot);
       return Discovered::PortUnopened;
     }
     auto id = sensor.exchange(paged::pageReadFrame(0), paged::kPageFrameLength);
@@ -168,23 +164,18 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
 }
 
 Discovered connectAt(LinkContext& link, const std::string& port, uint8_t address) {
-  SerialPort& ser = link.port();
   link.setFindButtonReady(false);
   link.state().setFormFilled(false);
   link.state().setKind(SensorKind::NONE);
-  ser.close();
   link.console("PORT " + port + ", адрес " + std::to_string(address));
-  ser.setPortName(port);
-  ser.setBaudRate(com_speed);
-  std::string error;
-  if (!ser.open(&error)) {
-    link.trouble("Не удалось открыть порт " + port + ": " + error);
+  if (const auto whyNot = link.port().open(port, com_speed)) {
+    link.trouble(*whyNot);
     link.setFindButtonReady(true);
     return Discovered::PortUnopened;
   }
   if (!recognise(link, SensorKind::Addressed)) return lineLost(link.sensor());
   const Discovered found = completeConnection(link, port, Bytes{address});
-  if (found == Discovered::Connected && link.pollAfterConnect()) link.requestPolling();
+  if (found == Discovered::Connected) link.handOverToPolling();
   return found;
 }
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "connection/connection_state.h"
-#include "connection/port_scan.h"
+#include "connection/link_port.h"
+#include "connection/link_state.h"
 #include "connection/result_presenter.h"
-#include "connection/serial_port.h"
 #include "connection/task_queue.h"
 #include "protocol/form_fields.h"
 #include "protocol/vocabulary.h"
@@ -28,21 +28,18 @@ class LinkContext {
  public:
   virtual ~LinkContext() = default;
 
-  // The port `ser`, owned by the link thread.
-  virtual SerialPort& port() = 0;
+  // The port `ser`, owned by the link thread, and the candidate ports.
+  virtual LinkPort& port() = 0;
   // Sleeps; false at once when the program is closing. Jobs that run at once (the
   // port-list refresh) run inside it.
   virtual bool pause(std::chrono::milliseconds duration) = 0;
   virtual bool stopping() const = 0;
-  // Where a restore stands, for the window: a wait for the bootloader may be ended by the
-  // technician (a second press of the restore button), and closing while the image is sent
-  // is asked about first.
-  enum class RestorePhase { None, WaitingForBootloader, SendingImage };
+  // Where the restore, which runs as an exclusive job, stands.
+  using RestorePhase = tavrin::RestorePhase;
   virtual void setRestorePhase(RestorePhase phase) = 0;
-  // True once per request to end the wait for the bootloader.
-  virtual bool bootloaderWaitStopRequested() = 0;
-  // True once per request to stop a bus scan.
-  virtual bool busScanStopRequested() = 0;
+  // True once per request to stop the exclusive job running now: to end the restore's wait
+  // for the bootloader, to stop a bus scan.
+  virtual bool stopRequested() = 0;
   // An exclusive job waits for the port: the polling worker lets the connection go for it.
   virtual bool exclusiveJobWaiting() const = 0;
   // Runs the at-once jobs waiting now; called before each exchange.
@@ -58,7 +55,6 @@ class LinkContext {
   // Where polls and tasks show their results.
   virtual ResultPresenter& presenter() = 0;
   virtual FormAccess& form() = 0;
-  virtual const PortScanOptions& scan() const = 0;
 
   // What the window shows.
   // Shows a banner state in the window (its infwin), in order with everything else shown.
@@ -74,11 +70,9 @@ class LinkContext {
   // A fresh port list for the service tab's chooser.
   virtual void announcePorts(const std::vector<std::string>& ports) = 0;
 
-  // Runs the polling worker once the current job has ended.
-  virtual void requestPolling() = 0;
-  // Whether a completed connection hands over to the polling worker; a command-line
-  // program runs one-shot jobs instead.
-  virtual bool pollAfterConnect() const = 0;
+  // A completed connection: the polling worker runs once the current job has ended, unless
+  // the program (a command-line one) runs one-shot jobs instead.
+  virtual void handOverToPolling() = 0;
 };
 
 struct Job {

@@ -32,13 +32,13 @@ void Link::shutdown() {
   if (!thread_) return;
   {
     std::lock_guard lock(jobsMutex_);
-    stop_ = true;
+    linkState_.beginClosing();
   }
   wake_.notify_all();
   thread_->wait();
   // QThread's own join is invisible to ThreadSanitizer; this hand-over states the order of
   // what the link thread wrote and what is torn down here.
-  while (!runDone_.load(std::memory_order_acquire)) QThread::yieldCurrentThread();
+  while (!linkState_.ended()) QThread::yieldCurrentThread();
   delete thread_;
   thread_ = nullptr;
 }
@@ -48,12 +48,12 @@ void Link::shutdown() {
 bool Link::post(Job job) {
   {
     std::lock_guard lock(jobsMutex_);
-    if (exclusive_ && job.kind != Job::Kind::Normal) {
+    if (linkState_.exclusiveHeld() && job.kind != Job::Kind::Normal) {
       trouble(heldOffLine(job.name));
       return false;
     }
     if (job.kind == Job::Kind::Exclusive) {
-      exclusive_ = true;
+      linkState_.holdExclusive();
       exclusiveName_ = job.name;
     }
     jobs_.push_back(std::move(job));
@@ -64,49 +64,39 @@ bool Link::post(Job job) {
 
 bool Link::heldOff(const std::string& what) {
   std::lock_guard lock(jobsMutex_);
-  if (!exclusive_) return false;
+  if (!linkState_.exclusiveHeld()) return false;
   trouble(heldOffLine(what));
   return true;
 }
 
 bool Link::FindCom() {
-  if (state_.connected() || busy_) return false;
+  if (state_.connected() || linkState_.searching()) return false;
   if (heldOff(discoveryJob().name)) return false;
   // Busy from the moment the search is asked for, so a second press is ignored.
-  busy_ = true;
+  if (!linkState_.beginSearch()) return false;
   return post(searchJob());
 }
 
 bool Link::connectAt(std::string port, uint8_t address) {
-  if (state_.connected() || busy_) return false;
+  if (state_.connected() || linkState_.searching()) return false;
   if (heldOff(discoveryJob().name)) return false;
-  busy_ = true;
+  if (!linkState_.beginSearch()) return false;
   return post(Job{kDiscoveryJobName, Job::Kind::Normal, [this, port = std::move(port), address](LinkContext& link) {
                     tavrin::connectAt(link, port, address);
-                    busy_ = false;
+                    linkState_.endSearch();
                   }});
 }
 
 void Link::LisCOM() {
   // Held off while a search holds the port, like the find button, and said so.
-  if (busy_) {
+  if (linkState_.searching()) {
     trouble(portListJob().name + ": отказано, идёт поиск устройства");
     return;
   }
   post(portListJob());
 }
 
-bool Link::stopBootloaderWait() {
-  if (restorePhase_.load() != RestorePhase::WaitingForBootloader) return false;
-  stopWait_ = true;
-  return true;
-}
-
-void Link::setRestorePhase(RestorePhase phase) {
-  // A request made while nothing waited must not end a later wait.
-  if (phase == RestorePhase::WaitingForBootloader) stopWait_ = false;
-  restorePhase_ = phase;
-}
+bool Link::stopBootloaderWait() { return linkState_.askToEndBootloaderWait(); }
 
 void Link::addTask(Task task) {
   if (!state_.connected()) return;
@@ -183,12 +173,13 @@ Job Link::searchJob() {
   Job job = discoveryJob();
   job.run = [this, run = std::move(job.run)](LinkContext& link) {
     run(link);
-    busy_ = false;
+    linkState_.endSearch();
   };
   return job;
 }
 
-void Link::requestPolling() {
+void Link::handOverToPolling() {
+  if (!options_.pollAfterConnect) return;
   {
     std::lock_guard lock(jobsMutex_);
     jobs_.push_front(pollingJob());
@@ -202,10 +193,10 @@ bool Link::pause(std::chrono::milliseconds duration) {
     {
       std::unique_lock lock(jobsMutex_);
       const bool woken = wake_.wait_until(lock, deadline, [this] {
-        return stop_.load() || std::any_of(jobs_.begin(), jobs_.end(),
+        return linkState_.closing() || std::any_of(jobs_.begin(), jobs_.end(),
                                            [](const Job& j) { return j.kind == Job::Kind::AtOnce; });
       });
-      if (stop_) return false;
+      if (linkState_.closing()) return false;
       if (!woken) return true;
     }
     // The port list is refreshed at once, even while a task waits; its next exchange then
@@ -233,15 +224,15 @@ void Link::serveAtOnceJobs() {
 // ---- the link thread ----------------------------------------------------------------
 
 void Link::run() {
-  ser_ = std::make_unique<PortByName>(&stop_);
-  ser_->setBaudRate(com_speed);
-  ser_->setReadTimeout(options_.readTimeout);
+  // Every wait of the port ends as soon as the link is closing.
+  auto ser = std::make_unique<PortByName>(StopSignal([this] { return linkState_.closing(); }));
+  ser_ = std::make_unique<LinkPort>(std::move(ser), options_.readTimeout, options_.scan);
   for (;;) {
     Job job;
     {
       std::unique_lock lock(jobsMutex_);
-      wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-      if (stop_) break;
+      wake_.wait(lock, [this] { return linkState_.closing() || !jobs_.empty(); });
+      if (linkState_.closing()) break;
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
@@ -250,7 +241,7 @@ void Link::run() {
   ser_->close();
   sensor_.dropDriver();
   ser_.reset();
-  runDone_.store(true, std::memory_order_release);
+  linkState_.markEnded();
 }
 
 void Link::runJob(Job& job) {
@@ -258,7 +249,8 @@ void Link::runJob(Job& job) {
   if (job.run) job.run(*this);
   if (job.kind == Job::Kind::Exclusive) {
     std::lock_guard lock(jobsMutex_);
-    exclusive_ = std::any_of(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.kind == Job::Kind::Exclusive; });
+    linkState_.exclusiveEnded(
+        std::any_of(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.kind == Job::Kind::Exclusive; }));
   }
 }
 

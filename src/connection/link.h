@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <QStringList>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -106,21 +105,21 @@ class Link : public QObject, private LinkContext {
   const ConnectionState& connection() const { return state_; }
   bool isConnected() const { return state_.connected(); }
   // A search was asked for and has not ended yet.
-  bool isBusy() const { return busy_.load(); }
+  bool isBusy() const { return linkState_.searching(); }
   // An exclusive job (the restore) waits or runs.
-  bool isExclusiveBusy() const { return exclusive_.load(); }
+  bool isExclusiveBusy() const { return linkState_.exclusiveHeld(); }
   // True, with a console line naming `what`, while an exclusive job holds the port.
   bool heldOff(const std::string& what);
   // Ends a restore's wait for the bootloader; false when no restore is waiting for it.
   bool stopBootloaderWait();
   // Stops a bus scan within one exchange.
-  void stopBusScan() { stopScan_ = true; }
+  void stopBusScan() { linkState_.askToStopBusScan(); }
   // Connects to the Addressed sensor at `address` on `port` (a sensor a bus scan found), as
   // discovery would have; false when connected, searching or held off.
   bool connectAt(std::string port, uint8_t address);
   // A restore is sending the image: stopping now leaves the sensor half-written (it stays in
   // its bootloader and can be restored again).
-  bool isSendingImage() const { return restorePhase_.load() == RestorePhase::SendingImage; }
+  bool isSendingImage() const { return linkState_.restorePhase() == RestorePhase::SendingImage; }
   SensorKind sensorKind() const { return state_.kind(); }
   // Last level reading; empty while it is still "NONE".
   std::optional<long long> level() const { return state_.level(); }
@@ -153,13 +152,12 @@ class Link : public QObject, private LinkContext {
   std::string heldOffLine(const std::string& what) const;
 
   // LinkContext.
-  SerialPort& port() override { return *ser_; }
+  LinkPort& port() override { return *ser_; }
   bool pause(std::chrono::milliseconds duration) override;
-  bool stopping() const override { return stop_.load(); }
-  void setRestorePhase(RestorePhase phase) override;
-  bool bootloaderWaitStopRequested() override { return stopWait_.exchange(false); }
-  bool busScanStopRequested() override { return stopScan_.exchange(false); }
-  bool exclusiveJobWaiting() const override { return exclusive_.load(); }
+  bool stopping() const override { return linkState_.closing(); }
+  void setRestorePhase(RestorePhase phase) override { linkState_.enterRestorePhase(phase); }
+  bool stopRequested() override { return linkState_.takeStopRequest(); }
+  bool exclusiveJobWaiting() const override { return linkState_.exclusiveHeld(); }
   void serveAtOnceJobs() override;
   ConnectionState& state() override { return state_; }
   void setConnected(bool connected) override;
@@ -167,33 +165,27 @@ class Link : public QObject, private LinkContext {
   SensorSession& sensor() override { return sensor_; }
   ResultPresenter& presenter() override { return *presenter_; }
   FormAccess& form() override { return form_; }
-  const PortScanOptions& scan() const override { return options_.scan; }
   void console(const std::string& line) override;
   void trouble(const std::string& line) override;
   void setFindButtonReady(bool ready) override { emit findButtonReady(ready); }
   void announceKind(SensorKind kind) override { emit sensorRecognised(kind); }
   void announcePorts(const std::vector<std::string>& ports) override;
   void announceReading(const Reading& reading) override;
-  void requestPolling() override;
-  bool pollAfterConnect() const override { return options_.pollAfterConnect; }
+  void handOverToPolling() override;
 
   FormAccess& form_;
   LinkOptions options_;
   QThread* thread_ = nullptr;
-  std::unique_ptr<SerialPort> ser_;  // created and used on the link thread only
+  std::unique_ptr<LinkPort> ser_;  // created and used on the link thread only
 
   ConnectionState state_;
   TaskQueue tasks_;
   SensorSession sensor_;
   std::unique_ptr<ResultPresenter> presenter_ = std::make_unique<NoPresenter>();
 
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> runDone_{false};
-  std::atomic<bool> busy_{false};
-  std::atomic<bool> exclusive_{false};
-  std::atomic<RestorePhase> restorePhase_{RestorePhase::None};
-  std::atomic<bool> stopWait_{false};
-  std::atomic<bool> stopScan_{false};
+  // Closing, searching, held by an exclusive job; its transitions that must agree with the
+  // job queue (closing, holding) are made with jobsMutex_ held.
+  LinkState linkState_;
   bool servingAtOnce_ = false;  // link thread only
 
   mutable std::mutex jobsMutex_;

@@ -6,7 +6,7 @@
 
 namespace tavrin {
 
-PortByName::PortByName(const std::atomic<bool>* stop) : stop_(stop) {}
+PortByName::PortByName(StopSignal stop) : stop_(std::move(stop)) {}
 
 PortByName::~PortByName() { close(); }
 

@@ -5,7 +5,6 @@
 // discovery walks a list mixing both kinds as if they were one.
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 #include "connection/serial_port.h"
@@ -14,7 +13,7 @@ namespace tavrin {
 
 class PortByName : public SerialPort {
  public:
-  explicit PortByName(const std::atomic<bool>* stop = nullptr);
+  explicit PortByName(StopSignal stop = {});
   ~PortByName() override;
 
   void setPortName(const std::string& name) override { name_ = name; }
@@ -33,7 +32,7 @@ class PortByName : public SerialPort {
   std::string openNotice() const override { return backend_ ? backend_->openNotice() : std::string(); }
 
  private:
-  const std::atomic<bool>* stop_;
+  StopSignal stop_;
   std::string name_;
   int baud_ = 19200;
   std::chrono::milliseconds timeout_{1000};

@@ -8,7 +8,7 @@ Job portListJob() {
                // While connected, the worker's next exchange then fails and drops the
                // connection, so no exchange runs on a port the list no longer offers.
                link.port().close();
-               std::vector<std::string> ports = serial_ports(link.scan());
+               std::vector<std::string> ports = link.port().scan();
                if (ports.empty()) ports.push_back(kNoPort);
                link.form().set(Field::comFWUP, ports.front());
                link.announcePorts(ports);

@@ -3,10 +3,26 @@
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
+#include <string_view>
 
 namespace tavrin {
 
 namespace {
+constexpr std::string_view kScanSkippedStart = "Порт ";
+constexpr std::string_view kScanSkippedMiddle = " не открывается: ";
+constexpr std::string_view kOpenFailureStart = "Не удалось открыть порт ";
+constexpr std::string_view kOpenFailureMiddle = ": ";
+
+// `line` as start + port + middle + why; the port is the shortest that fits, as a port
+// name holds no ": ".
+std::optional<UnopenedPort> splitLine(std::string_view line, std::string_view start, std::string_view middle) {
+  if (!line.starts_with(start)) return std::nullopt;
+  const std::size_t at = line.find(middle, start.size() + 1);
+  if (at == std::string_view::npos || at + middle.size() >= line.size()) return std::nullopt;
+  return UnopenedPort{std::string(line.substr(start.size(), at - start.size())),
+                      std::string(line.substr(at + middle.size()))};
+}
+
 // The device file behind a port; Qt keeps "/dev/pts/3" as "pts/3".
 QString devicePath(const QSerialPort& port) {
   const QString name = port.portName();
@@ -48,6 +64,19 @@ OpenFailure describeOpenFailure(const QSerialPort& port) {
     default:
       return {PortProblem::Other, port.errorString().toStdString()};
   }
+}
+
+std::string scanSkippedLine(const std::string& port, const std::string& why) {
+  return std::string(kScanSkippedStart) + port + std::string(kScanSkippedMiddle) + why;
+}
+
+std::string openFailureLine(const std::string& port, const std::string& why) {
+  return std::string(kOpenFailureStart) + port + std::string(kOpenFailureMiddle) + why;
+}
+
+std::optional<UnopenedPort> unopenedPortOf(const std::string& line) {
+  if (auto skipped = splitLine(line, kScanSkippedStart, kScanSkippedMiddle)) return skipped;
+  return splitLine(line, kOpenFailureStart, kOpenFailureMiddle);
 }
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSerialPort>
+#include <optional>
 #include <string>
 
 namespace tavrin {
@@ -18,5 +19,17 @@ struct OpenFailure {
 // that is missing, one the user may not open (naming the group that may), and one another
 // program holds.
 OpenFailure describeOpenFailure(const QSerialPort& port);
+
+// The console's lines for a port that would not open, built only here: one for a port the
+// scan skipped, one for a port a job tried to open.
+std::string scanSkippedLine(const std::string& port, const std::string& why);
+std::string openFailureLine(const std::string& port, const std::string& why);
+
+// A port and why it would not open, read back from either line above.
+struct UnopenedPort {
+  std::string port;
+  std::string why;
+};
+std::optional<UnopenedPort> unopenedPortOf(const std::string& line);
 
 }  // namespace tavrin

@@ -42,7 +42,7 @@ bool isInProcessPort(const std::string& name) {
   return r.makers.count(name) > 0;
 }
 
-std::unique_ptr<SerialPort> makeInProcessPort(const std::string& name, const std::atomic<bool>* stop) {
+std::unique_ptr<SerialPort> makeInProcessPort(const std::string& name, const StopSignal& stop) {
   InProcessPortMaker maker;
   {
     Registry& r = registry();

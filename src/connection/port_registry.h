@@ -6,7 +6,6 @@
 // the platform's serial ports. Thread-safe: devices come and go on other threads.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +15,7 @@
 namespace tavrin {
 
 // Makes a closed port on the program's end of the line; `stop` as QtSerialPort takes it.
-using InProcessPortMaker = std::function<std::unique_ptr<SerialPort>(const std::atomic<bool>* stop)>;
+using InProcessPortMaker = std::function<std::unique_ptr<SerialPort>(const StopSignal& stop)>;
 
 // Registers the maker under a new name and returns it. Names are never reused within a run,
 // so a name left over from a line that has gone never reaches a newer one.
@@ -26,6 +25,6 @@ std::string registerInProcessPort(InProcessPortMaker maker);
 void unregisterInProcessPort(const std::string& name);
 bool isInProcessPort(const std::string& name);
 // A new closed port with its name set; nullptr when the name is not registered.
-std::unique_ptr<SerialPort> makeInProcessPort(const std::string& name, const std::atomic<bool>* stop = nullptr);
+std::unique_ptr<SerialPort> makeInProcessPort(const std::string& name, const StopSignal& stop = {});
 
 }  // namespace tavrin

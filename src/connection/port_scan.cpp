@@ -83,7 +83,7 @@ std::vector<std::string> serial_ports(const PortScanOptions& options, std::vecto
     // A named port is always accounted for; of the machine's own, those that exist.
     const bool named = i < options.candidates.size();
     if (problemLines && (named || problem->problem != PortProblem::Missing))
-      problemLines->push_back("Порт " + names[i] + " не открывается: " + problem->text);
+      problemLines->push_back(scanSkippedLine(names[i], problem->text));
   }
   return found;
 }

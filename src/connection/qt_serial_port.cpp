@@ -85,8 +85,8 @@ void restoreSerialFlags(const QSerialPort& port, int flags) {
 }
 }  // namespace
 
-QtSerialPort::QtSerialPort(const std::atomic<bool>* stop)
-    : stop_(stop), port_(std::make_unique<QSerialPort>()) {}
+QtSerialPort::QtSerialPort(StopSignal stop)
+    : stop_(std::move(stop)), port_(std::make_unique<QSerialPort>()) {}
 
 QtSerialPort::~QtSerialPort() { close(); }
 

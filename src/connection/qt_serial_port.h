@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QSerialPort>
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -15,7 +14,7 @@ namespace tavrin {
 class QtSerialPort : public SerialPort {
  public:
   // `stop`, when given, makes every wait return a failure as soon as it is set.
-  explicit QtSerialPort(const std::atomic<bool>* stop = nullptr);
+  explicit QtSerialPort(StopSignal stop = {});
   ~QtSerialPort() override;
 
   void setPortName(const std::string& name) override;
@@ -34,11 +33,11 @@ class QtSerialPort : public SerialPort {
   std::string openNotice() const override { return notice_; }
 
  private:
-  bool stopping() const { return stop_ && stop_->load(); }
+  bool stopping() const { return stop_.raised(); }
   // A real failure of the line, not a timeout of a wait.
   bool failed() const;
 
-  const std::atomic<bool>* stop_;
+  StopSignal stop_;
   std::unique_ptr<QSerialPort> port_;
   int baud_ = 19200;
   std::chrono::milliseconds timeout_{1000};

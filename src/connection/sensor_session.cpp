@@ -127,11 +127,8 @@ bool SensorSession::setBaudRate(int baud) { return link_.port().setBaudRate(baud
 
 bool SensorSession::reopen() {
   if (link_.stopping()) return false;
-  SerialPort& ser = link_.port();
-  ser.close();
-  std::string error;
-  if (!ser.open(&error)) {
-    trouble("Не удалось открыть порт " + ser.portName() + ": " + error);
+  if (const auto whyNot = link_.port().reopen()) {
+    trouble(*whyNot);
     return false;
   }
   return true;

@@ -2,13 +2,31 @@
 // The port contract: what the program needs of a serial port. Used on the link thread only.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "protocol/codec.h"
 
 namespace tavrin {
+
+// Tells a port's waits to give up at once because the program is closing. An empty one
+// never does.
+class StopSignal {
+ public:
+  StopSignal() = default;
+  // A flag set once when the waits should end; a plain flag serves where no link runs.
+  StopSignal(const std::atomic<bool>* flag)
+      : raised_(flag ? std::function<bool()>([flag] { return flag->load(); }) : std::function<bool()>()) {}
+  explicit StopSignal(std::function<bool()> raised) : raised_(std::move(raised)) {}
+  bool raised() const { return raised_ && raised_(); }
+
+ private:
+  std::function<bool()> raised_;
+};
 
 class SerialPort {
  public:

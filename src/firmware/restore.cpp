@@ -55,21 +55,20 @@ RestoreResult restoreEnded(RestoreResult::Ended ended, std::size_t sent = 0, std
   return r;
 }
 
-RestoreResult endBeforeSending(LinkContext& link, std::chrono::milliseconds linkTimeout, const std::string& why,
+RestoreResult endBeforeSending(LinkContext& link, const std::string& why,
                                RestoreResult::Ended ended = RestoreResult::Ended::NotStarted) {
   link.console(why);
-  link.port().setReadTimeout(linkTimeout);
+  link.port().useLinkTimeout();
   link.setFindButtonReady(true);
   return restoreEnded(ended);
 }
 
 // Ends a restore that stopped while sending: a half-written sensor is reported, never
 // reconnected as if restored. `ser` stays open on the bootloader's port.
-RestoreResult endWithError(LinkContext& link, std::chrono::milliseconds linkTimeout, const std::string& why,
-                           std::size_t sent = 0, std::size_t total = 0) {
+RestoreResult endWithError(LinkContext& link, const std::string& why, std::size_t sent = 0, std::size_t total = 0) {
   link.trouble("Ошибка при прошивке! " + why);
   link.showBanner(Banner::Error);
-  link.port().setReadTimeout(linkTimeout);
+  link.port().useLinkTimeout();
   link.setFindButtonReady(true);
   return restoreEnded(RestoreResult::Ended::Failed, sent, total);
 }
@@ -93,7 +92,7 @@ enum class SyncResult { Synced, PortFailed, Closing, Stopped };
 // try (a reply that came after its timeout) is dropped first, so it is never taken for this
 // request's answer; the read it starts also lets a Windows port see the reply when it comes.
 // Empty on a port failure.
-std::optional<Bytes> askBootloader(SerialPort& ser, const Bytes& request) {
+std::optional<Bytes> askBootloader(LinkPort& ser, const Bytes& request) {
   if (!ser.readAll() || !ser.write(request)) return std::nullopt;
   return ser.read(bl::kReplyLength);
 }
@@ -121,12 +120,12 @@ SyncResult syncBootloader(LinkContext& link) {
 }
 
 SyncResult syncUntilAnswered(LinkContext& link) {
-  SerialPort& ser = link.port();
+  LinkPort& ser = link.port();
   ser.setReadTimeout(bl::kSyncTimeoutMs);
   const Bytes sync{bl::kSync};
   for (;;) {
     if (link.stopping()) return SyncResult::Closing;
-    if (link.bootloaderWaitStopRequested()) return SyncResult::Stopped;
+    if (link.stopRequested()) return SyncResult::Stopped;
     const auto reply = askBootloader(ser, sync);
     if (!reply) return link.stopping() ? SyncResult::Closing : SyncResult::PortFailed;
     link.console("sync answer = " + toHex(*reply));
@@ -190,9 +189,7 @@ Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t>
   auto bytes = std::make_shared<const Bytes>(program.begin(), program.end());
   return Job{kRestoreJobName, Job::Kind::Exclusive,
              [port = std::move(port), passwordAccepted, bytes, watch = std::move(watch)](LinkContext& link) {
-               SerialPort& ser = link.port();
-               ser.close();
-               ser.setPortName(port);
+               link.port().close();
                RestoreResult result = restoreEnded(RestoreResult::Ended::WrongPassword);
                if (!passwordAccepted) {
                  link.showBanner(Banner::WrongPassword);
@@ -208,28 +205,24 @@ Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t>
 
 RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const std::string& port,
                     const RestoreWatch& watch) {
-  SerialPort& ser = link.port();
-  // The link's own read timeout, which every end of the restore gives back to `ser`.
-  const std::chrono::milliseconds linkTimeout = ser.readTimeout();
-
+  // Every end of the restore gives `ser` back with the link's own read timeout.
+  LinkPort& ser = link.port();
   const std::optional<std::vector<Bytes>> image = bl::buildImage(program);
-  if (!image) return endWithError(link, linkTimeout, "образ ПО повреждён");
+  if (!image) return endWithError(link, "образ ПО повреждён");
   link.console("Образ ПО, SHA-256: " + sha256Hex(program));
 
-  std::string error;
-  if (!ser.open(&error))
-    return endBeforeSending(link, linkTimeout, "Не удалось открыть порт " + ser.portName() + ": " + error);
+  if (const auto whyNot = ser.open(port)) return endBeforeSending(link, *whyNot);
 
   switch (syncBootloader(link)) {
     case SyncResult::Synced: break;
     case SyncResult::Closing: return restoreEnded(RestoreResult::Ended::Closing);
     case SyncResult::PortFailed:
-      return endBeforeSending(link, linkTimeout, "Порт " + ser.portName() + " недоступен");
+      return endBeforeSending(link, "Порт " + ser.portName() + " недоступен");
     case SyncResult::Stopped:
       // Nothing was sent; the port is let go and the banner no longer asks for a power cycle.
       ser.close();
       link.showBanner(Banner::NoConnection);
-      return endBeforeSending(link, linkTimeout,
+      return endBeforeSending(link,
                               std::string(kRestoreJobName) + ": ожидание загрузчика остановлено, ничего не отправлено",
                               RestoreResult::Ended::Stopped);
   }
@@ -242,7 +235,7 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
   ser.setReadTimeout(bl::kElementTimeoutMs);
   if (!ser.readAll() || !ser.flush()) {
     if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, 0, total);
-    return endWithError(link, linkTimeout, "порт " + ser.portName() + " недоступен", 0, total);
+    return endWithError(link, "порт " + ser.portName() + " недоступен", 0, total);
   }
 
   {
@@ -253,21 +246,21 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
       const std::optional<Bytes> reply = askBootloader(ser, element);
       if (!reply) {
         if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, sent, total);
-        return endWithError(link, linkTimeout, number + ": порт " + ser.portName() + " недоступен", sent, total);
+        return endWithError(link, number + ": порт " + ser.portName() + " недоступен", sent, total);
       }
       link.console("answer = " + toHex(*reply));
       // The bar counts the element sent, taken or not.
       link.form().set(Field::valueP, numberText(sentPercent(sent + 1, total)));
       if (watch.progress) watch.progress(sent + 1, total);
       if (*reply != kAckReply)
-        return endWithError(link, linkTimeout, number + (reply->empty() ? ": нет ответа" : ": ответ " + toHex(*reply)),
+        return endWithError(link, number + (reply->empty() ? ": нет ответа" : ": ответ " + toHex(*reply)),
                             sent, total);
       ++sent;
     }
   }
 
   // The sensor runs its new program: one addressed poll, then discovery reconnects it.
-  ser.setReadTimeout(linkTimeout);
+  ser.useLinkTimeout();
   SensorSession& sensor = link.sensor();
   link.state().setFormFilled(false);
   link.setConnected(true);

@@ -84,13 +84,12 @@ RestoreRequest passok(Link& link, FormAccess& form, const std::string& e, const 
 // `program`.
 Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program, RestoreWatch watch = {});
 
-// The restore on the link thread, on the port `ser` has selected (`port`, as the technician
-// chose it): bootloader sync, the image element by element with the bar showing the share
-// sent, then (only after a complete image) one addressed status poll and discovery on that
-// port alone. An element not ACKed, or no
-// sensor found there afterwards, ends the restore as a failure: "Ошибка при прошивке!",
-// banner 9 and the reason. `program` is the 42 x 128 program bytes; any other size ends as
-// a failure before the port is opened.
+// The restore on the link thread, on `port` as the technician chose it: bootloader sync,
+// the image element by element with the bar showing the share sent, then (only after a
+// complete image) one addressed status poll and discovery on that port alone. An element not
+// ACKed, or no sensor found there afterwards, ends the restore as a failure:
+// "Ошибка при прошивке!", banner 9 and the reason. `program` is the 42 x 128 program bytes;
+// any other size ends as a failure before the port is opened.
 RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const std::string& port,
                     const RestoreWatch& watch = {});
 

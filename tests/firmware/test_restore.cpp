@@ -92,8 +92,7 @@ std::optional<PortState> portState(test::LinkHarness& h) {
 void leavePortOpen(test::LinkHarness& h, const std::string& port) {
   std::atomic<bool> done{false};
   h.link->post(Job{"open", Job::Kind::Normal, [&done, port](LinkContext& link) {
-                     link.port().setPortName(port);
-                     link.port().open(nullptr);
+                     (void)link.port().open(port);
                      done = true;
                    }});
   h.waitFor([&] { return done.load(); });
