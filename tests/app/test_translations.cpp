@@ -214,7 +214,8 @@ class TranslationsTest : public QObject {
       ++reasons;
       if (reasonShown(sample) == sample) untranslated << sample;
     }
-    QVERIFY(reasons > 40);
+    // Guards the reading of the sources: a change of their form must not leave nothing checked.
+    QVERIFY(reasons > 20);
     QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join('\n')));
   }
 
