@@ -68,12 +68,8 @@ Profile profileOf(SensorKind kind, const SensorSettings& settings, std::optional
       if (k.check == SettingCheck::Reading && value.size() > 2 && value.ends_with(".0")) value.resize(value.size() - 2);
       p.settings.emplace_back(k.field, value);
     }
-  std::visit(
-      [&p](const auto& s) {
-        p.full = s.full;
-        p.empty = s.empty;
-      },
-      settings);
+  p.full = settings.full();
+  p.empty = settings.empty();
   p.saved = localTimeWithOffset(QDateTime::currentMSecsSinceEpoch(), false);
   return p;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/results.h"
+#include "protocol/vocabulary.h"
 
 namespace tavrin {
 

@@ -2,7 +2,8 @@
 // What the program knows of each family of sensors, in one place: the name it goes by, the
 // console line discovery prints on recognising it, its driver, the settings a technician may
 // write with their checks, and what the window shows for it. Each family's folder defines its
-// own; adding a kind touches its folder and the list in sensor_family.cpp.
+// own and the families register here; the generic code never names a family's folder, so
+// adding a kind touches its folder and the list in families/known.cpp.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "protocol/driver.h"
 #include "protocol/form_fields.h"
@@ -39,6 +41,13 @@ struct SensorFamily {
   const char* name;             // as the command line and its JSON name the kind
   const char* recognitionLine;  // what discovery prints on recognising one; none when null
   std::unique_ptr<SensorDriver> (*makeDriver)(Session& session);
+  // Whether its sensors have a network address of their own (shown, written, profiled), and
+  // report a firmware version.
+  bool hasAddress;
+  bool hasFirmwareVersion;
+  // A status reply read without a connection, by a bus scan of a shared line; null for a
+  // family whose sensors share no line.
+  std::optional<Reading> (*busReading)(ByteView reply, uint8_t address, uint8_t firmware);
   // Its settings, in the order the settings tab shows them.
   std::span<const SettingKey> settings;
   // The checks of the settings together (a range as a pair, options that exclude each
@@ -51,10 +60,20 @@ struct SensorFamily {
   bool restorable;                          // the bootloader restore is for this family
 };
 
-// The families the program knows.
+// The families the program knows: those built in, then those registered, in that order.
 std::span<const SensorFamily* const> sensorFamilies();
+// Adds a family to those the program knows. A family registers before the link thread
+// starts (the list is read without a lock), and once.
+void registerFamily(const SensorFamily& family);
+// The families built into the program (families/known.cpp): the one place that names them.
+std::vector<const SensorFamily*> builtInFamilies();
 // The family of a recognised kind; null for NONE.
 const SensorFamily* familyOf(SensorKind kind);
+// The network address of a connected sensor of `kind` talked to at `messageAdr`: empty for a
+// family without addresses, whose frames carry the broadcast address instead.
+std::optional<uint8_t> sensorAddress(SensorKind kind, ByteView messageAdr);
+// Whether the sensors of `kind` report a firmware version.
+bool hasFirmwareVersion(SensorKind kind);
 
 // Why `value` cannot be written as a setting checked by `check` ("0 or 1", "one of ..."):
 // empty when it can. A reading range is checked as a pair, by its family.

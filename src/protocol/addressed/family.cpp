@@ -2,6 +2,7 @@
 #include "protocol/addressed/family.h"
 
 #include "protocol/addressed/addressed_driver.h"
+#include "protocol/addressed/status_reading.h"
 
 namespace tavrin::addressed {
 
@@ -29,6 +30,9 @@ const SensorFamily& family() {
       .name = "Addressed",
       .recognitionLine = nullptr,
       .makeDriver = makeDriver,
+      .hasAddress = true,
+      .hasFirmwareVersion = true,
+      .busReading = statusReading,
       .settings = kSettings,
       .checkTogether = checkTogether,
       .showsTemperature = true,
