@@ -50,6 +50,9 @@ struct SensorFamily {
   std::optional<Reading> (*busReading)(ByteView reply, uint8_t address, uint8_t firmware);
   // Its settings, in the order the settings tab shows them.
   std::span<const SettingKey> settings;
+  // The same keys as the command line's help and the README list them (a range as minimum,
+  // maximum).
+  std::span<const Field> commandLineKeys;
   // The checks of the settings together (a range as a pair, options that exclude each
   // other), once each value has passed its own: empty when the form's values may be written.
   std::optional<std::string> (*checkTogether)(const FormAccess& form, const SettingGiven& given);

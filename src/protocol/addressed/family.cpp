@@ -14,6 +14,9 @@ constexpr SettingKey kSettings[] = {
     {Field::varG, SettingCheck::Flag},       {Field::varS, SettingCheck::Filter},
 };
 
+constexpr Field kCommandLineKeys[] = {Field::valueIP, Field::varD, Field::varT,
+                                      Field::varFrequency, Field::varG, Field::varS};
+
 std::optional<std::string> checkTogether(const FormAccess& form, const SettingGiven&) {
   if (form.get(Field::varFrequency) == "1" && form.get(Field::varG) == "1")
     return "varFrequency=1 and varG=1 refused: frequency output and data generation exclude each other";
@@ -34,6 +37,7 @@ const SensorFamily& family() {
       .hasFirmwareVersion = true,
       .busReading = statusReading,
       .settings = kSettings,
+      .commandLineKeys = kCommandLineKeys,
       .checkTogether = checkTogether,
       .showsTemperature = true,
       .speeds = SpeedChoice::ConnectingOnly,

@@ -21,6 +21,13 @@ constexpr SettingKey kAnalogSettings[] = {
     {Field::varS, SettingCheck::Filter},
 };
 
+constexpr Field kDigitalCommandLineKeys[] = {Field::valueIP,        Field::varMinD,       Field::varMaxD,
+                                             Field::varAutoGenType, Field::varAutoGenint, Field::varS,
+                                             Field::VarComSpeed};
+
+constexpr Field kAnalogCommandLineKeys[] = {Field::varTypeA, Field::varMinD, Field::varMaxD, Field::varRez,
+                                            Field::varS};
+
 std::string rangeRefused(const FormAccess& form) {
   return "varMinD=" + form.get(Field::varMinD) + " varMaxD=" + form.get(Field::varMaxD) + " refused: ";
 }
@@ -56,6 +63,7 @@ const SensorFamily& digitalFamily() {
       .hasFirmwareVersion = false,
       .busReading = nullptr,
       .settings = kDigitalSettings,
+      .commandLineKeys = kDigitalCommandLineKeys,
       .checkTogether = checkDigital,
       .showsTemperature = true,
       .speeds = SpeedChoice::Any,
@@ -76,6 +84,7 @@ const SensorFamily& analogFamily() {
       .hasFirmwareVersion = false,
       .busReading = nullptr,
       .settings = kAnalogSettings,
+      .commandLineKeys = kAnalogCommandLineKeys,
       .checkTogether = checkAnalog,
       .showsTemperature = false,
       .speeds = SpeedChoice::Unchanged,
