@@ -36,10 +36,29 @@ enum class SpeedChoice {
 // Whether a setting was given with the values being checked.
 using SettingGiven = std::function<bool(Field)>;
 
+// How discovery asks a port for a sensor of a family, and knows its answer. Families whose
+// sensors answer the same request share it: it is asked once for all of them.
+struct Identification {
+  Bytes (*request)();
+  std::size_t replyLength;
+  // Asked only at the link's connecting speed: the sensors talk at no other. A request any
+  // speed carries is asked before these.
+  bool connectingSpeedOnly;
+  // Whether a reply can be an answer to the request at all: one that cannot is a late answer
+  // to an earlier request, or noise, and counts as silence. Null: any reply can.
+  bool (*isAnswer)(ByteView reply);
+  // Whether an answer comes from a sensor of this family.
+  bool (*recognises)(ByteView answer);
+  // What is done once one is recognised, before its first poll: false when the port failed
+  // in it. Null: nothing.
+  bool (*prepare)(Session& session);
+};
+
 struct SensorFamily {
   SensorKind kind;
   const char* name;             // as the command line and its JSON name the kind
   const char* recognitionLine;  // what discovery prints on recognising one; none when null
+  Identification identification;
   std::unique_ptr<SensorDriver> (*makeDriver)(Session& session);
   // Whether its sensors have a network address of their own (shown, written, profiled), and
   // report a firmware version.

@@ -2,6 +2,7 @@
 #include "protocol/addressed/family.h"
 
 #include "protocol/addressed/addressed_driver.h"
+#include "protocol/addressed/frames.h"
 #include "protocol/addressed/status_reading.h"
 
 namespace tavrin::addressed {
@@ -23,6 +24,9 @@ std::optional<std::string> checkTogether(const FormAccess& form, const SettingGi
   return std::nullopt;
 }
 
+// Whatever answers the probe is an Addressed sensor: its one byte is its address.
+bool answersProbe(ByteView answer) { return !answer.empty(); }
+
 std::unique_ptr<SensorDriver> makeDriver(Session& s) { return std::make_unique<AddressedDriver>(s); }
 
 }  // namespace
@@ -32,6 +36,12 @@ const SensorFamily& family() {
       .kind = SensorKind::Addressed,
       .name = "Addressed",
       .recognitionLine = nullptr,
+      .identification = {.request = probeFrame,
+                         .replyLength = kProbeReplyLength,
+                         .connectingSpeedOnly = true,
+                         .isAnswer = nullptr,
+                         .recognises = answersProbe,
+                         .prepare = nullptr},
       .makeDriver = makeDriver,
       .hasAddress = true,
       .hasFirmwareVersion = true,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/paged/families.h"
 
+#include "protocol/paged/pages.h"
 #include "protocol/paged/paged_driver.h"
 #include "protocol/settings_checks.h"
 
@@ -27,6 +28,11 @@ constexpr Field kDigitalCommandLineKeys[] = {Field::valueIP,        Field::varMi
 
 constexpr Field kAnalogCommandLineKeys[] = {Field::varTypeA, Field::varMinD, Field::varMaxD, Field::varRez,
                                             Field::varS};
+
+// Both paged families answer the page-0 read; its kind byte tells them apart.
+Bytes page0Read() { return pageReadFrame(0); }
+bool isDigital(ByteView page0) { return kindOf(page0) == SensorKind::PagedDigital; }
+bool isAnalog(ByteView page0) { return kindOf(page0) == SensorKind::PagedAnalog; }
 
 std::string rangeRefused(const FormAccess& form) {
   return "varMinD=" + form.get(Field::varMinD) + " varMaxD=" + form.get(Field::varMaxD) + " refused: ";
@@ -58,6 +64,13 @@ const SensorFamily& digitalFamily() {
       .kind = SensorKind::PagedDigital,
       .name = "PagedDigital",
       .recognitionLine = "DIGITAL",
+      // Page 3 is copied into page 2 before anything reads page 2.
+      .identification = {.request = page0Read,
+                         .replyLength = kPageFrameLength,
+                         .connectingSpeedOnly = false,
+                         .isAnswer = carriesKind,
+                         .recognises = isDigital,
+                         .prepare = PageCopy},
       .makeDriver = makeDigitalDriver,
       .hasAddress = true,
       .hasFirmwareVersion = false,
@@ -78,6 +91,12 @@ const SensorFamily& analogFamily() {
       .kind = SensorKind::PagedAnalog,
       .name = "PagedAnalog",
       .recognitionLine = "ANALOG",
+      .identification = {.request = page0Read,
+                         .replyLength = kPageFrameLength,
+                         .connectingSpeedOnly = false,
+                         .isAnswer = carriesKind,
+                         .recognises = isAnalog,
+                         .prepare = nullptr},
       .makeDriver = makeAnalogDriver,
       // Its frames carry the broadcast address: it has none of its own.
       .hasAddress = false,
