@@ -16,7 +16,8 @@ namespace {
 Reading reading(long long level, bool stable = false) {
   Reading r;
   r.level = level;
-  r.unit = "N";
+  // Not `= "N"`: g++ 12 inlines that assignment here into a false -Wrestrict warning.
+  r.unit = std::string(1, 'N');
   r.temperature = 20;
   r.cnt = static_cast<uint32_t>(level * 10);
   r.percent = 50;
