@@ -77,6 +77,17 @@ class ReadingHistoryTest : public QObject {
     QCOMPARE(readingsCsvHeader().count(','), row.count(','));
   }
 
+  void theGraphsExportHasALinePerPointWithEmptyCellsForWhatIsMissing() {
+    ReadingHistory h;
+    h.add(0, reading(1300, true));
+    Reading bare = reading(0);
+    bare.level.reset();
+    bare.temperature.reset();
+    h.add(1000, bare);
+    QCOMPARE(historyCsv(h), "time,level,temperature,cnt,stabilised\n" + readingTime(0).toUtf8() + ",1300,20,13000,1\n" +
+                                readingTime(1000).toUtf8() + ",,,0,0\n");
+  }
+
   void recordingAppendsAndStopsOnceAWriteFails() {
     QTemporaryDir dir;
     const QString path = dir.filePath("r.csv");
