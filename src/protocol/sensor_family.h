@@ -75,6 +75,9 @@ struct SensorFamily {
   // The checks of the settings together (a range as a pair, options that exclude each
   // other), once each value has passed its own: empty when the form's values may be written.
   std::optional<std::string> (*checkTogether)(const FormAccess& form, const SettingGiven& given);
+  // Its level is a percentage of its analog output's range (current or frequency, as
+  // varTypeA says): taring records that output rather than the level.
+  bool readsOutputPercent;
   // What the window shows for it.
   bool showsTemperature;
   SpeedChoice speeds;

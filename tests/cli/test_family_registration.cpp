@@ -68,6 +68,7 @@ const SensorFamily kMadeUp{
     .settings = kMadeUpSettings,
     .commandLineKeys = kMadeUpKeys,
     .checkTogether = nothingTogether,
+    .readsOutputPercent = false,
     .showsTemperature = false,
     .speeds = SpeedChoice::Unchanged,
     .rangeCaptions = std::nullopt,

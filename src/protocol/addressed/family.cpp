@@ -49,6 +49,7 @@ const SensorFamily& family() {
       .settings = kSettings,
       .commandLineKeys = kCommandLineKeys,
       .checkTogether = checkTogether,
+      .readsOutputPercent = false,
       .showsTemperature = true,
       .speeds = SpeedChoice::ConnectingOnly,
       .rangeCaptions = std::nullopt,

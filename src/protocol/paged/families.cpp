@@ -78,6 +78,7 @@ const SensorFamily& digitalFamily() {
       .settings = kDigitalSettings,
       .commandLineKeys = kDigitalCommandLineKeys,
       .checkTogether = checkDigital,
+      .readsOutputPercent = false,
       .showsTemperature = true,
       .speeds = SpeedChoice::Any,
       .rangeCaptions = kDigitalRangeCaptions,
@@ -105,6 +106,7 @@ const SensorFamily& analogFamily() {
       .settings = kAnalogSettings,
       .commandLineKeys = kAnalogCommandLineKeys,
       .checkTogether = checkAnalog,
+      .readsOutputPercent = true,
       .showsTemperature = false,
       .speeds = SpeedChoice::Unchanged,
       // The analog captions come with the first fill from the sensor.
