@@ -26,6 +26,13 @@ struct SettingKey {
   SettingCheck check;
 };
 
+// Where the settings tab puts one of its widgets (by object name) for a family: its position
+// and, for a widget that takes one, its size. A widget its family does not list is hidden.
+struct WidgetPlace {
+  const char* widget;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
 // What the settings tab's speed chooser offers for a family.
 enum class SpeedChoice {
   Unchanged,       // the chooser stays as it was
@@ -72,6 +79,8 @@ struct SensorFamily {
   // The same keys as the command line's help and the README list them (a range as minimum,
   // maximum).
   std::span<const Field> commandLineKeys;
+  // Where the settings tab puts its widgets for it.
+  std::span<const WidgetPlace> settingsPlaces;
   // The checks of the settings together (a range as a pair, options that exclude each
   // other), once each value has passed its own: empty when the form's values may be written.
   std::optional<std::string> (*checkTogether)(const FormAccess& form, const SettingGiven& given);

@@ -49,6 +49,7 @@ std::optional<std::string> nothingTogether(const FormAccess&, const SettingGiven
 
 constexpr SettingKey kMadeUpSettings[] = {{Field::varS, SettingCheck::Filter}, {Field::varT, SettingCheck::Flag}};
 constexpr Field kMadeUpKeys[] = {Field::varT, Field::varS};
+constexpr WidgetPlace kMadeUpPlaces[] = {{"thermalCompensation", 18, 90}, {"option", 140, 130, 260, 30}};
 
 // Its name is longer than any built-in one: the help's column of keys moves for it.
 const SensorFamily kMadeUp{
@@ -67,6 +68,7 @@ const SensorFamily kMadeUp{
     .busReading = nullptr,
     .settings = kMadeUpSettings,
     .commandLineKeys = kMadeUpKeys,
+    .settingsPlaces = kMadeUpPlaces,
     .checkTogether = nothingTogether,
     .readsOutputPercent = false,
     .showsTemperature = false,

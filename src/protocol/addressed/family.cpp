@@ -24,6 +24,26 @@ std::optional<std::string> checkTogether(const FormAccess& form, const SettingGi
   return std::nullopt;
 }
 
+// Where the settings tab puts its widgets for an Addressed sensor.
+// clang-format off
+constexpr WidgetPlace kSettingsPlaces[] = {
+    {"textIP", 10, 50},
+    {"IP", 140, 50, 260, 30},
+    {"Labellineip", 140, 80, 260, 2},
+    {"DiapasonN1", 18, 90},
+    {"DiapasonN2", 18, 130},
+    {"thermalCompensation", 18, 170},
+    {"Frequency", 200, 170},
+    {"dataGeneration", 18, 210},
+    {"textFilter", 20, 250},
+    {"option", 140, 250, 260, 30},
+    {"Labelline3", 140, 250, 260, 2},
+    {"Labelline4", 140, 250, 2, 28},
+    {"Labelline1", 140, 278, 260, 2},
+    {"btnInstall", 112, 330, 190, 30},
+};
+// clang-format on
+
 // Whatever answers the probe is an Addressed sensor: its one byte is its address.
 bool answersProbe(ByteView answer) { return !answer.empty(); }
 
@@ -48,6 +68,7 @@ const SensorFamily& family() {
       .busReading = statusReading,
       .settings = kSettings,
       .commandLineKeys = kCommandLineKeys,
+      .settingsPlaces = kSettingsPlaces,
       .checkTogether = checkTogether,
       .readsOutputPercent = false,
       .showsTemperature = true,
