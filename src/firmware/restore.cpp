@@ -13,6 +13,7 @@
 #include "firmware/sha256.h"
 #include "protocol/bootloader/frames.h"
 #include "protocol/bootloader/image.h"
+#include "protocol/sensor_family.h"
 #include "protocol/text.h"
 
 namespace tavrin::firmware {
@@ -265,7 +266,8 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
   SensorSession& sensor = link.sensor();
   link.state().setFormFilled(false);
   link.setConnected(true);
-  sensor.useDriver(SensorKind::Addressed);
+  const SensorFamily* restored = restorableFamily();
+  sensor.useDriver(restored ? restored->kind : SensorKind::NONE);
   // A sensor still starting its new program may not answer: no lost connection.
   sensor.statusOfStartingSensor();
   ser.close();

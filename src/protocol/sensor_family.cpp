@@ -35,6 +35,12 @@ std::optional<uint8_t> sensorAddress(SensorKind kind, ByteView messageAdr) {
   return messageAdr[0];
 }
 
+const SensorFamily* restorableFamily() {
+  for (const SensorFamily* f : sensorFamilies())
+    if (f->restorable) return f;
+  return nullptr;
+}
+
 bool hasFirmwareVersion(SensorKind kind) {
   const SensorFamily* family = familyOf(kind);
   return family && family->hasFirmwareVersion;

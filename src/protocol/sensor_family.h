@@ -106,6 +106,8 @@ const SensorFamily* familyOf(SensorKind kind);
 // The network address of a connected sensor of `kind` talked to at `messageAdr`: empty for a
 // family without addresses, whose frames carry the broadcast address instead.
 std::optional<uint8_t> sensorAddress(SensorKind kind, ByteView messageAdr);
+// The family whose sensors the bootloader restore is for; null when none is.
+const SensorFamily* restorableFamily();
 // Whether the sensors of `kind` report a firmware version.
 bool hasFirmwareVersion(SensorKind kind);
 
