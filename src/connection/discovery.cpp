@@ -5,8 +5,6 @@
 
 #include "connection/polling.h"
 #include "connection/sensor_session.h"
-#include "protocol/addressed/frames.h"
-#include "protocol/addressed/records.h"
 #include "protocol/link_defaults.h"
 #include "protocol/sensor_family.h"
 #include "protocol/text.h"
@@ -102,6 +100,12 @@ std::optional<PortAnswer> askPort(LinkContext& link, const std::string& port, in
 void sharedLineHint(LinkContext& link) {
   link.trouble("Возможно, на линии несколько датчиков: найдите их поиском датчиков на шине "
                 "(Настройка → Поиск датчиков на шине…)");
+}
+
+// Whether sensors of `kind` may share a line with others of theirs (a bus scan finds them).
+bool sharesLine(SensorKind kind) {
+  const SensorFamily* family = familyOf(kind);
+  return family && family->busReading;
 }
 
 // The connecting baud rate from the form; the link default when it holds no number.
@@ -238,7 +242,7 @@ Discovered completeConnection(LinkContext& link, const std::string& port, const 
   // the connection on a closed port would only flash "Подключен" before dropping again.
   if (!link.port().isOpen()) {
     // Garbled or missing answers may be two sensors at one address; a port that failed is not.
-    if (link.state().kind() == SensorKind::Addressed && sensor.lineTrouble() != LineTrouble::Gone) sharedLineHint(link);
+    if (sharesLine(link.state().kind()) && sensor.lineTrouble() != LineTrouble::Gone) sharedLineHint(link);
     return Discovered::LineLost;
   }
   return firmwarepac(link, reply);
@@ -246,19 +250,17 @@ Discovered completeConnection(LinkContext& link, const std::string& port, const 
 
 Discovered firmwarepac(LinkContext& link, const Bytes& reply) {
   SensorSession& sensor = link.sensor();
-  if (link.state().kind() == SensorKind::Addressed) {
+  const SensorFamily* family = familyOf(link.state().kind());
+  if (const FirmwareQuery* query = family ? family->firmwareQuery : nullptr) {
     const uint8_t address = reply.empty() ? 0 : reply[0];
-    auto answer = sensor.exchange(addressed::queryFrame(address, addressed::kVersion),
-                                  addressed::kVersionReplyLength);
+    auto answer = sensor.exchange(query->request(address), query->replyLength);
     if (!answer) return lineLost(sensor);
     link.console("version answer = " + toHex(*answer));
-    const addressed::VersionReply version = addressed::parseVersion(*answer);
+    const FirmwareAnswer version = query->read(*answer);
     if (!version.firmware) {
-      if (const auto& r = version.rejection)
-        link.console(std::to_string(r->firmwareByte) + " " + std::to_string(r->crcByte) + " " +
-                     std::to_string(r->computedCrc));
+      if (!version.rejected.empty()) link.console(version.rejected);
       link.console("Не корректна контрольная сумма!frimwarepac ");
-      sharedLineHint(link);
+      if (sharesLine(family->kind)) sharedLineHint(link);
       link.setFindButtonReady(true);
       return Discovered::VersionRefused;
     }

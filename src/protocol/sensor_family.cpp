@@ -43,7 +43,7 @@ const SensorFamily* restorableFamily() {
 
 bool hasFirmwareVersion(SensorKind kind) {
   const SensorFamily* family = familyOf(kind);
-  return family && family->hasFirmwareVersion;
+  return family && family->firmwareQuery;
 }
 
 const char* sensorKindName(SensorKind kind) {

@@ -61,16 +61,29 @@ struct Identification {
   bool (*prepare)(Session& session);
 };
 
+// What a sensor's answer to the firmware version query says.
+struct FirmwareAnswer {
+  std::optional<uint8_t> firmware;  // set for a whole answer whose checksum matches
+  std::string rejected;             // what the console shows of a damaged one; may be empty
+};
+
+// How discovery asks a sensor it has just connected to for its firmware version.
+struct FirmwareQuery {
+  Bytes (*request)(uint8_t address);
+  std::size_t replyLength;
+  FirmwareAnswer (*read)(ByteView reply);
+};
+
 struct SensorFamily {
   SensorKind kind;
   const char* name;             // as the command line and its JSON name the kind
   const char* recognitionLine;  // what discovery prints on recognising one; none when null
   Identification identification;
   std::unique_ptr<SensorDriver> (*makeDriver)(Session& session);
-  // Whether its sensors have a network address of their own (shown, written, profiled), and
-  // report a firmware version.
+  // Whether its sensors have a network address of their own (shown, written, profiled).
   bool hasAddress;
-  bool hasFirmwareVersion;
+  // How its sensors report their firmware version; null when they do not.
+  const FirmwareQuery* firmwareQuery;
   // A status reply read without a connection, by a bus scan of a shared line; null for a
   // family whose sensors share no line.
   std::optional<Reading> (*busReading)(ByteView reply, uint8_t address, uint8_t firmware);

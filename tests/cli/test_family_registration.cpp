@@ -64,7 +64,7 @@ const SensorFamily kMadeUp{
                        .prepare = nullptr},
     .makeDriver = makeMadeUpDriver,
     .hasAddress = false,
-    .hasFirmwareVersion = false,
+    .firmwareQuery = nullptr,
     .busReading = nullptr,
     .settings = kMadeUpSettings,
     .commandLineKeys = kMadeUpKeys,

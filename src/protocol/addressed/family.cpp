@@ -3,6 +3,7 @@
 
 #include "protocol/addressed/addressed_driver.h"
 #include "protocol/addressed/frames.h"
+#include "protocol/addressed/records.h"
 #include "protocol/addressed/status_reading.h"
 
 namespace tavrin::addressed {
@@ -44,6 +45,20 @@ constexpr WidgetPlace kSettingsPlaces[] = {
 };
 // clang-format on
 
+Bytes versionQuery(uint8_t address) { return queryFrame(address, kVersion); }
+
+FirmwareAnswer readVersion(ByteView reply) {
+  const VersionReply version = parseVersion(reply);
+  FirmwareAnswer answer{version.firmware, {}};
+  // The bytes the firmware and the checksum should be, and the checksum they should have.
+  if (const auto& r = version.rejection)
+    answer.rejected = std::to_string(r->firmwareByte) + " " + std::to_string(r->crcByte) + " " +
+                      std::to_string(r->computedCrc);
+  return answer;
+}
+
+constexpr FirmwareQuery kFirmwareQuery{versionQuery, kVersionReplyLength, readVersion};
+
 // Whatever answers the probe is an Addressed sensor: its one byte is its address.
 bool answersProbe(ByteView answer) { return !answer.empty(); }
 
@@ -64,7 +79,7 @@ const SensorFamily& family() {
                          .prepare = nullptr},
       .makeDriver = makeDriver,
       .hasAddress = true,
-      .hasFirmwareVersion = true,
+      .firmwareQuery = &kFirmwareQuery,
       .busReading = statusReading,
       .settings = kSettings,
       .commandLineKeys = kCommandLineKeys,

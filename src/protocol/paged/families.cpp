@@ -129,7 +129,7 @@ const SensorFamily& digitalFamily() {
                          .prepare = PageCopy},
       .makeDriver = makeDigitalDriver,
       .hasAddress = true,
-      .hasFirmwareVersion = false,
+      .firmwareQuery = nullptr,
       .busReading = nullptr,
       .settings = kDigitalSettings,
       .commandLineKeys = kDigitalCommandLineKeys,
@@ -158,7 +158,7 @@ const SensorFamily& analogFamily() {
       .makeDriver = makeAnalogDriver,
       // Its frames carry the broadcast address: it has none of its own.
       .hasAddress = false,
-      .hasFirmwareVersion = false,
+      .firmwareQuery = nullptr,
       .busReading = nullptr,
       .settings = kAnalogSettings,
       .commandLineKeys = kAnalogCommandLineKeys,
