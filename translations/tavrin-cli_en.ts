@@ -17,23 +17,17 @@
 отклоняются до отправки; строки settings get
 принимаются как есть (valueF и valueE, которые пишет
 calibrate, пропускаются с сообщением об этом). Ключи по
-виду датчика:
-  Addressed:    valueIP varD varT varFrequency varG varS
-  PagedDigital: valueIP varMinD varMaxD varAutoGenType
-                varAutoGenint varS VarComSpeed
-  PagedAnalog:  varTypeA varMinD varMaxD varRez varS
-Значения с именами — по имени датчика или по имени ASCII:</source>
+виду датчика:</source>
         <translation>write settings as the settings tab&apos;s &quot;Установить&quot; does;
 unknown keys and unacceptable values are refused before
 anything is sent; the lines of settings get are taken
 as they stand (valueF and valueE, which calibrate
 writes, are skipped with a line saying so). Keys by
-sensor kind:
-  Addressed:    valueIP varD varT varFrequency varG varS
-  PagedDigital: valueIP varMinD varMaxD varAutoGenType
-                varAutoGenint varS VarComSpeed
-  PagedAnalog:  varTypeA varMinD varMaxD varRez varS
-Named values, by the sensor&apos;s name or an ASCII one:</translation>
+sensor kind:</translation>
+    </message>
+    <message>
+        <source>Значения с именами — по имени датчика или по имени ASCII:</source>
+        <translation>Named values, by the sensor&apos;s name or an ASCII one:</translation>
     </message>
     <message>
         <source>записать настройки профиля, с теми же проверками</source>

@@ -292,15 +292,7 @@ QString GraphWindow::exportPng(const QString& path) {
   return writeWholeFile(path, png);
 }
 
-QString GraphWindow::exportCsv(const QString& path) const {
-  QByteArray out = "time,level,temperature,cnt,stabilised\n";
-  for (const HistoryPoint& p : history_.points()) {
-    out += readingTime(p.ms).toUtf8() + ',' + (p.hasLevel ? QByteArray::number(static_cast<double>(p.level)) : "") + ',' +
-           (p.hasTemperature ? QByteArray::number(static_cast<double>(p.temperature)) : "") + ',' +
-           QByteArray::number(p.cnt) + ',' + (p.stable ? "1" : "0") + '\n';
-  }
-  return writeWholeFile(path, out);
-}
+QString GraphWindow::exportCsv(const QString& path) const { return writeWholeFile(path, historyCsv(history_)); }
 
 void GraphWindow::exportAsked(bool png) {
   const QString path = askSaveFile(this, {tr("Сохранить график"), preferences::Folder::GraphExport,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/link_wiring.h"
 
+#include "protocol/sensor_family.h"
 #include "ui/form_presenter.h"
 
 namespace tavrin {
@@ -13,10 +14,9 @@ LinkHooks linkHooks(Link& link) {
   hooks.sensor = [&link] {
     const ConnectionState& state = link.connection();
     TaringSensor s{state.kind(), std::nullopt, std::nullopt};
-    // A PagedAnalog sensor has no network address.
-    if (const Bytes adr = state.messageAdr(); s.kind != SensorKind::PagedAnalog && adr.size() == 1) s.address = adr[0];
-    // Only an Addressed sensor's version reply says its firmware; another kind's would be stale.
-    if (const auto fw = state.firmware(); fw && s.kind == SensorKind::Addressed) s.firmware = *fw;
+    s.address = sensorAddress(s.kind, state.messageAdr());
+    // Only a kind that reports its firmware has a version reply to go by; another's would be stale.
+    if (const auto fw = state.firmware(); fw && hasFirmwareVersion(s.kind)) s.firmware = *fw;
     return s;
   };
   hooks.lastLevel = [&link] { return link.level(); };

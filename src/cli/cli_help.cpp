@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_help.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "cli/cli_options.h"
 #include "cli/cli_text.h"
 #include "cli/settings_keys.h"
+#include "protocol/sensor_family.h"
 
 namespace tavrin::cli {
 
@@ -57,12 +60,7 @@ const std::vector<CommandEntry>& commandEntries() {
                          "отклоняются до отправки; строки settings get\n"
                          "принимаются как есть (valueF и valueE, которые пишет\n"
                          "calibrate, пропускаются с сообщением об этом). Ключи по\n"
-                         "виду датчика:\n"
-                         "  Addressed:    valueIP varD varT varFrequency varG varS\n"
-                         "  PagedDigital: valueIP varMinD varMaxD varAutoGenType\n"
-                         "                varAutoGenint varS VarComSpeed\n"
-                         "  PagedAnalog:  varTypeA varMinD varMaxD varRez varS\n"
-                         "Значения с именами — по имени датчика или по имени ASCII:")},
+                         "виду датчика:")},
       {"settings", "settings set --from FILE",
        QT_TRANSLATE_NOOP("TavrinCli", "записать настройки профиля, с теми же проверками")},
       {"apply", "apply --from FILE (--port P... | --address LIST)",
@@ -139,6 +137,10 @@ const std::vector<OptionEntry>& optionEntries() {
   return entries;
 }
 
+// What follows the keys by kind in the help of `settings set`.
+const char* const kNamedValuesHeading =
+    QT_TRANSLATE_NOOP("TavrinCli", "Значения с именами — по имени датчика или по имени ASCII:");
+
 std::string indented(std::size_t column, const std::string& lines) {
   std::string out;
   std::size_t start = 0;
@@ -157,24 +159,45 @@ std::size_t columns(const std::string& s) {
   return c;
 }
 
+// `items` after `lead`, a space apart, wrapped at the help's width under the first item.
+std::string wrapped(const std::string& lead, const std::vector<std::string>& items) {
+  std::string out;
+  std::string line = lead;
+  for (const std::string& item : items) {
+    if (line.size() > lead.size() && columns(line) + 1 + columns(item) > kWidth) {
+      out += line + "\n";
+      line = std::string(lead.size(), ' ');
+    } else if (line.size() > lead.size()) {
+      line += " ";
+    }
+    line += item;
+  }
+  return out + line + "\n";
+}
+
+// Each family's settings keys, as its descriptor lists them for the command line.
+std::string keysByKindText() {
+  std::size_t nameWidth = 0;
+  for (const SensorFamily* family : sensorFamilies()) nameWidth = std::max(nameWidth, std::strlen(family->name));
+  std::string out;
+  for (const SensorFamily* family : sensorFamilies()) {
+    const std::string name = std::string(family->name) + ":";
+    std::vector<std::string> keys;
+    for (Field f : family->commandLineKeys) keys.emplace_back(fieldName(f));
+    out += wrapped(std::string(kColumn + 2, ' ') + name + std::string(nameWidth + 2 - name.size(), ' '), keys);
+  }
+  return out;
+}
+
 // The enumerated settings with their ASCII names, one key a line, wrapped.
 std::string namedValuesText() {
   std::string out;
   for (const NamedValues& n : namedValues()) {
-    const std::string lead = std::string(kColumn + 2, ' ') + std::string(fieldName(n.field)) + ": ";
-    std::string line = lead;
-    for (std::size_t i = 0; i < n.names.size(); ++i) {
-      const std::string item = std::string(n.names[i].first) + " (" + std::string(n.names[i].second) + ")" +
-                               (i + 1 < n.names.size() ? "," : "");
-      if (line.size() > lead.size() && columns(line) + 1 + columns(item) > kWidth) {
-        out += line + "\n";
-        line = std::string(lead.size(), ' ');
-      } else if (line.size() > lead.size()) {
-        line += " ";
-      }
-      line += item;
-    }
-    out += line + "\n";
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < n.names.size(); ++i)
+      items.push_back(std::string(n.names[i].first) + " (" + std::string(n.names[i].second) + ")" +
+                      (i + 1 < n.names.size() ? "," : ""));
+    out += wrapped(std::string(kColumn + 2, ' ') + std::string(fieldName(n.field)) + ": ", items);
   }
   return out;
 }
@@ -188,7 +211,8 @@ std::string entryText(const CommandEntry& e) {
   } else {
     out = "  " + synopsis + "\n" + text;
   }
-  if (synopsis.rfind("settings set KEY", 0) == 0) out += namedValuesText();
+  if (synopsis.rfind("settings set KEY", 0) == 0)
+    out += keysByKindText() + indented(kColumn, say(TavrinCli::tr(kNamedValuesHeading))) + namedValuesText();
   return out;
 }
 

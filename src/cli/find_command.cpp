@@ -7,6 +7,7 @@
 #include "cli/cli_text.h"
 #include "cli/exit_status.h"
 #include "cli/sensor_command.h"
+#include "protocol/sensor_family.h"
 
 namespace tavrin::cli {
 
@@ -15,22 +16,19 @@ int runFind(const CliOptions& o, const std::atomic<bool>& interrupted) {
   Sensor s(o, &interrupted);
   if (int status = s.connect()) return status;
   const ConnectionState& state = s.link->link().connection();
-  const Bytes adr = state.messageAdr();
+  const auto address = sensorAddress(s.kind, state.messageAdr());
   const auto fw = state.firmware();
-  // An analog sensor has no network address; only an Addressed one reports its firmware.
-  const bool hasAddress = s.kind != SensorKind::PagedAnalog && adr.size() == 1;
-  const bool hasFirmware = s.kind == SensorKind::Addressed && fw.has_value();
-  const int address = hasAddress ? adr[0] : 0;
+  const bool hasFirmware = hasFirmwareVersion(s.kind) && fw.has_value();
   const int firmware = hasFirmware ? *fw : 0;
   const std::string port = s.form.get(Field::labelCom);
   if (o.json) {
     outJson({{"kind", sensorKindName(s.kind)},
              {"port", qs(port)},
-             {"address", hasAddress ? QJsonValue(address) : QJsonValue()},
+             {"address", address ? QJsonValue(*address) : QJsonValue()},
              {"firmware", hasFirmware ? QJsonValue(firmware) : QJsonValue()}});
   } else {
     out(std::string("kind=") + sensorKindName(s.kind) + " port=" + port +
-        " address=" + (hasAddress ? std::to_string(address) : "") +
+        " address=" + (address ? std::to_string(*address) : "") +
         " firmware=" + (hasFirmware ? std::to_string(firmware) : ""));
   }
   return Ok;

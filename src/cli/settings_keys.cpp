@@ -8,6 +8,7 @@
 #include "cli/cli_text.h"
 #include "logic/settings.h"
 #include "protocol/sensor_family.h"
+#include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
 namespace tavrin::cli {
@@ -16,6 +17,8 @@ namespace {
 
 // What `settings get` prints beyond the settings: written by calibrate, not by a settings write.
 constexpr Field kReportedOnly[] = {Field::valueF, Field::valueE};
+
+bool isRangeField(Field f) { return f == Field::varMinD || f == Field::varMaxD; }
 
 }  // namespace
 
@@ -86,12 +89,8 @@ std::optional<ParsedAssignments> parseAssignments(const std::vector<std::string>
       *error = say(TavrinCli::tr("неизвестная настройка: %1"), {echoed(key)});
       return std::nullopt;
     }
-    std::string value = namedValue(*found, w.substr(eq + 1));
-    // A current range is reported in mA with one decimal ("20.0") and written in whole mA.
-    if ((*found == Field::varMinD || *found == Field::varMaxD) && value.size() > 2 && value.ends_with(".0") &&
-        digitsValue(value.substr(0, value.size() - 2)))
-      value.resize(value.size() - 2);
-    out.writable.emplace_back(*found, value);
+    const std::string value = namedValue(*found, w.substr(eq + 1));
+    out.writable.emplace_back(*found, isRangeField(*found) ? wholeRangeText(value) : value);
   }
   return out;
 }
@@ -111,7 +110,7 @@ std::vector<Field> shownSettingsOf(SensorKind kind) {
 
 bool readsBack(Field field, const std::string& asked, const std::string& reported) {
   if (asked == reported) return true;
-  if (field != Field::varMinD && field != Field::varMaxD) return false;
+  if (!isRangeField(field)) return false;
   // A current range reads back in mA with one decimal.
   const auto whole = digitsValue(asked);
   return whole && reported == std::to_string(*whole) + ".0";

@@ -13,6 +13,7 @@
 #include "cli/sensor_command.h"
 #include "cli/std_output.h"
 #include "logic/reading_history.h"
+#include "protocol/sensor_family.h"
 
 namespace tavrin::cli {
 
@@ -100,9 +101,7 @@ int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
       if (!pause()) return Ok;
       continue;
     }
-    const Bytes adr = s.link->link().connection().messageAdr();
-    const std::optional<int> address =
-        s.kind != SensorKind::PagedAnalog && adr.size() == 1 ? std::optional<int>(adr[0]) : std::nullopt;
+    const std::optional<int> address = sensorAddress(s.kind, s.link->link().connection().messageAdr());
     printReading(o, s.kind, s.form.get(Field::labelCom), address, reading, first);
     first = false;
     // Nobody reads a watch whose output goes nowhere: it ends at the first failed write.

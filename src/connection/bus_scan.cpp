@@ -9,25 +9,12 @@
 #include "protocol/addressed/records.h"
 #include "protocol/link_defaults.h"
 #include "protocol/paged/pages.h"
+#include "protocol/sensor_family.h"
 #include "protocol/text.h"
 
 namespace tavrin {
 
 namespace {
-
-// The reading of one status record, as a connected sensor's poll would give it.
-std::optional<Reading> readingOf(ByteView reply, uint8_t address, uint8_t firmware) {
-  const std::size_t crcPos = addressed::statusCrcPosition(firmware);
-  if (reply.size() <= crcPos || !crc8At(reply, crcPos)) return std::nullopt;
-  const auto record = addressed::parseStatusRecord(reply);
-  if (!record) return std::nullopt;
-  const auto flags = addressed::decodeFlags(record->flags);
-  const bool frequency = flags && flags->varFrequency;
-  Reading r;
-  addressed::fillReading(r, *record, frequency, flags && !flags->varD ? 0 : 1);
-  r.settings = addressed::settingsOf(*record, address);
-  return r;
-}
 
 // A reply later than this is not a slow adapter's: the windows do not grow for it.
 constexpr auto kLongestLearnedDelay = std::chrono::milliseconds(500);
@@ -112,7 +99,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     const auto status = sensor.exchange(addressed::queryFrame(address, addressed::kStatus), addressed::kStatusReplyLength);
     ser.setReadTimeout(window);
     if (!status) return false;
-    found.reading = readingOf(*status, address, found.firmware);
+    found.reading = familyOf(SensorKind::Addressed)->busReading(*status, address, found.firmware);
     link.console("датчик на адресе " + std::to_string(address) + ", ПО " + std::to_string(found.firmware) +
                  (found.reading ? ", уровень " + std::to_string(*found.reading->level) : ", опрос не удался"));
     listed[address] = true;

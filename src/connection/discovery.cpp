@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connection/discovery.h"
 
+#include <algorithm>
+
 #include "connection/polling.h"
 #include "connection/sensor_session.h"
-#include "protocol/addressed/frames.h"
-#include "protocol/addressed/records.h"
-#include "protocol/paged/paged_driver.h"
+#include "protocol/link_defaults.h"
 #include "protocol/sensor_family.h"
 #include "protocol/text.h"
 
@@ -25,17 +25,74 @@ Discovered lineLost(SensorSession& sensor) {
   return Discovered::LineLost;
 }
 
-// Makes the driver for a recognised kind and lays the settings tab out for it; a
-// PagedDigital sensor first gets page 3 copied into page 2. False when the port failed
-// during that copy.
-bool recognise(LinkContext& link, SensorKind kind) {
-  const SensorFamily* family = familyOf(kind);
-  if (family && family->recognitionLine) link.console(family->recognitionLine);
+// Makes the driver for a recognised family, prepares the sensor as the family asks and lays
+// the settings tab out for it. False when the port failed during the preparation.
+bool recognise(LinkContext& link, const SensorFamily& family) {
+  if (family.recognitionLine) link.console(family.recognitionLine);
   SensorSession& sensor = link.sensor();
-  sensor.useDriver(kind);
-  if (kind == SensorKind::PagedDigital && !paged::PageCopy(sensor)) return false;
-  link.announceKind(kind);
+  sensor.useDriver(family.kind);
+  if (family.identification.prepare && !family.identification.prepare(sensor)) return false;
+  link.announceKind(family.kind);
   return true;
+}
+
+// One request discovery asks, with the families whose sensors answer it.
+struct Probe {
+  const Identification* asked;
+  std::vector<const SensorFamily*> families;
+};
+
+bool sameRequest(const Identification& a, const Identification& b) {
+  return a.request() == b.request() && a.replyLength == b.replyLength &&
+         a.connectingSpeedOnly == b.connectingSpeedOnly && a.isAnswer == b.isAnswer;
+}
+
+// The requests in the order they are asked: each once, those any speed carries first.
+std::vector<Probe> probes() {
+  std::vector<Probe> out;
+  for (const SensorFamily* family : sensorFamilies()) {
+    const auto shared = std::find_if(out.begin(), out.end(), [family](const Probe& p) {
+      return sameRequest(*p.asked, family->identification);
+    });
+    if (shared != out.end())
+      shared->families.push_back(family);
+    else
+      out.push_back({&family->identification, {family}});
+  }
+  std::stable_partition(out.begin(), out.end(), [](const Probe& p) { return !p.asked->connectingSpeedOnly; });
+  return out;
+}
+
+// What a port said to discovery's requests.
+struct PortAnswer {
+  Bytes reply;                           // empty: silent to every request
+  const SensorFamily* family = nullptr;  // whose sensor answered; null when no family knows it
+};
+
+// Asks a port each request in turn until one is answered; empty when the port failed.
+std::optional<PortAnswer> askPort(LinkContext& link, const std::string& port, int speed) {
+  for (const Probe& probe : probes()) {
+    const Identification& id = *probe.asked;
+    if (id.connectingSpeedOnly && speed != com_speed) continue;
+    const auto reply = link.sensor().exchange(id.request(), id.replyLength);
+    if (!reply) return std::nullopt;
+    link.console("answer = " + toHex(*reply));
+    if (reply->empty()) continue;
+    if (id.isAnswer && !id.isAnswer(*reply)) {
+      // An answer to an earlier request that came late (a probe's one byte), or noise. It
+      // says nothing of this port; the next request follows as after silence.
+      link.console(port + ": ответ не по запросу отброшен: " + toHex(*reply));
+      continue;
+    }
+    PortAnswer answer{*reply};
+    for (const SensorFamily* family : probe.families)
+      if (family->identification.recognises(*reply)) {
+        answer.family = family;
+        break;
+      }
+    return answer;
+  }
+  return PortAnswer{};
 }
 
 // An Addressed sensor that answered the probe and nothing after it: two sensors answering
@@ -43,6 +100,12 @@ bool recognise(LinkContext& link, SensorKind kind) {
 void sharedLineHint(LinkContext& link) {
   link.trouble("Возможно, на линии несколько датчиков: найдите их поиском датчиков на шине "
                 "(Настройка → Поиск датчиков на шине…)");
+}
+
+// Whether sensors of `kind` may share a line with others of theirs (a bus scan finds them).
+bool sharesLine(SensorKind kind) {
+  const SensorFamily* family = familyOf(kind);
+  return family && family->busReading;
 }
 
 // The connecting baud rate from the form; the link default when it holds no number.
@@ -119,38 +182,20 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
       link.trouble(*whyNot);
       return Discovered::PortUnopened;
     }
-    auto id = sensor.exchange(paged::pageReadFrame(0), paged::kPageFrameLength);
-    if (!id) return lineLost(sensor);
-    reply = *id;
-    link.console("answer = " + toHex(reply));
-    if (!reply.empty() && !paged::carriesKind(reply)) {
-      // Too short for any page: an answer to an earlier request that came late (a probe's
-      // one byte), or noise. It says nothing of this port; the probe follows as after silence.
-      link.console(p + ": ответ не по запросу отброшен: " + toHex(reply));
-      reply.clear();
-    }
+    const auto answer = askPort(link, p, speed);
+    if (!answer) return lineLost(sensor);
+    reply = answer->reply;
     if (!reply.empty()) {
-      const SensorKind kind = paged::kindOf(reply);
-      if (kind == SensorKind::NONE) outcome.push_back(p + ": открыт, ответ не распознан: " + toHex(reply));
-      if (kind != SensorKind::NONE && !recognise(link, kind)) {
-        // The port failed during the page copy: the search ends there, as at a port that
-        // cannot be opened.
+      if (!answer->family) outcome.push_back(p + ": открыт, ответ не распознан: " + toHex(reply));
+      if (answer->family && !recognise(link, *answer->family)) {
+        // The port failed while the sensor was prepared: the search ends there, as at a
+        // port that cannot be opened.
         link.trouble("Порт " + p + " недоступен");
         return Discovered::LineLost;
       }
       break;
     }
-    if (speed == com_speed) {
-      auto probe = sensor.exchange(addressed::probeFrame(), addressed::kProbeReplyLength);
-      if (!probe) return lineLost(sensor);
-      reply = *probe;
-      link.console("answer = " + toHex(reply));
-      if (!reply.empty()) {
-        recognise(link, SensorKind::Addressed);
-        break;
-      }
-      ser.close();
-    }
+    if (speed == com_speed) ser.close();
     outcome.push_back(p + (speed == com_speed ? ": открыт, не ответил" : ": открыт, не ответил на " + std::to_string(speed) + " бод"));
   }
 
@@ -173,7 +218,7 @@ Discovered connectAt(LinkContext& link, const std::string& port, uint8_t address
     link.setFindButtonReady(true);
     return Discovered::PortUnopened;
   }
-  if (!recognise(link, SensorKind::Addressed)) return lineLost(link.sensor());
+  if (!recognise(link, *familyOf(SensorKind::Addressed))) return lineLost(link.sensor());
   const Discovered found = completeConnection(link, port, Bytes{address});
   if (found == Discovered::Connected) link.handOverToPolling();
   return found;
@@ -188,7 +233,7 @@ Discovered completeConnection(LinkContext& link, const std::string& port, const 
   // the connection on a closed port would only flash "Подключен" before dropping again.
   if (!link.port().isOpen()) {
     // Garbled or missing answers may be two sensors at one address; a port that failed is not.
-    if (link.state().kind() == SensorKind::Addressed && sensor.lineTrouble() != LineTrouble::Gone) sharedLineHint(link);
+    if (sharesLine(link.state().kind()) && sensor.lineTrouble() != LineTrouble::Gone) sharedLineHint(link);
     return Discovered::LineLost;
   }
   return firmwarepac(link, reply);
@@ -196,19 +241,17 @@ Discovered completeConnection(LinkContext& link, const std::string& port, const 
 
 Discovered firmwarepac(LinkContext& link, const Bytes& reply) {
   SensorSession& sensor = link.sensor();
-  if (link.state().kind() == SensorKind::Addressed) {
+  const SensorFamily* family = familyOf(link.state().kind());
+  if (const FirmwareQuery* query = family ? family->firmwareQuery : nullptr) {
     const uint8_t address = reply.empty() ? 0 : reply[0];
-    auto answer = sensor.exchange(addressed::queryFrame(address, addressed::kVersion),
-                                  addressed::kVersionReplyLength);
+    auto answer = sensor.exchange(query->request(address), query->replyLength);
     if (!answer) return lineLost(sensor);
     link.console("version answer = " + toHex(*answer));
-    const addressed::VersionReply version = addressed::parseVersion(*answer);
+    const FirmwareAnswer version = query->read(*answer);
     if (!version.firmware) {
-      if (const auto& r = version.rejection)
-        link.console(std::to_string(r->firmwareByte) + " " + std::to_string(r->crcByte) + " " +
-                     std::to_string(r->computedCrc));
+      if (!version.rejected.empty()) link.console(version.rejected);
       link.console("Не корректна контрольная сумма!frimwarepac ");
-      sharedLineHint(link);
+      if (sharesLine(family->kind)) sharedLineHint(link);
       link.setFindButtonReady(true);
       return Discovered::VersionRefused;
     }

@@ -10,6 +10,7 @@
 #include "connection/polling.h"
 #include "connection/port_list.h"
 #include "connection/port_by_name.h"
+#include "protocol/sensor_family.h"
 
 namespace tavrin {
 
@@ -136,9 +137,7 @@ void Link::announceReading(const Reading& reading) {
   AcceptedReading a;
   a.ms = QDateTime::currentMSecsSinceEpoch();
   a.kind = state_.kind();
-  const Bytes adr = state_.messageAdr();
-  // A PagedAnalog sensor has no network address.
-  if (a.kind != SensorKind::PagedAnalog && adr.size() == 1) a.address = adr[0];
+  a.address = sensorAddress(a.kind, state_.messageAdr());
   a.reading = reading;
   bool wasEmpty = false;
   {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "firmware/restore.h"
 
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +13,8 @@
 #include "firmware/sha256.h"
 #include "protocol/bootloader/frames.h"
 #include "protocol/bootloader/image.h"
+#include "protocol/sensor_family.h"
+#include "protocol/text.h"
 
 namespace tavrin::firmware {
 
@@ -35,12 +36,6 @@ bool samePassword(const std::string& typed, const std::string& expected) {
   for (std::size_t i = 0; i < typed.size(); ++i)
     diff |= static_cast<unsigned char>(typed[i] ^ (i < expected.size() ? expected[i] : 0));
   return diff == 0;
-}
-
-std::string numberText(double v) {
-  char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
 // Ends a restore that never reached the sending (port not opened, line lost during the
@@ -264,7 +259,8 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
   SensorSession& sensor = link.sensor();
   link.state().setFormFilled(false);
   link.setConnected(true);
-  sensor.useDriver(SensorKind::Addressed);
+  const SensorFamily* restored = restorableFamily();
+  sensor.useDriver(restored ? restored->kind : SensorKind::NONE);
   // A sensor still starting its new program may not answer: no lost connection.
   sensor.statusOfStartingSensor();
   ser.close();

@@ -10,6 +10,7 @@
 #include "logic/file_writer.h"
 #include "logic/reading_history.h"
 #include "protocol/sensor_family.h"
+#include "protocol/settings_checks.h"
 
 namespace tavrin {
 
@@ -63,17 +64,11 @@ Profile profileOf(SensorKind kind, const SensorSettings& settings, std::optional
       if (k.field == Field::valueIP && !withAddress) continue;
       // A setting the sensor did not report (a code outside its table) is not guessed at.
       if (!form.wasSet(k.field)) continue;
-      std::string value = form.get(k.field);
-      // A current range reads back with one decimal; the settings write takes whole mA.
-      if (k.check == SettingCheck::Reading && value.size() > 2 && value.ends_with(".0")) value.resize(value.size() - 2);
-      p.settings.emplace_back(k.field, value);
+      const std::string value = form.get(k.field);
+      p.settings.emplace_back(k.field, k.check == SettingCheck::Reading ? wholeRangeText(value) : value);
     }
-  std::visit(
-      [&p](const auto& s) {
-        p.full = s.full;
-        p.empty = s.empty;
-      },
-      settings);
+  p.full = settings.full();
+  p.empty = settings.empty();
   p.saved = localTimeWithOffset(QDateTime::currentMSecsSinceEpoch(), false);
   return p;
 }

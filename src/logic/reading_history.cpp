@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace tavrin {
 
@@ -114,20 +115,72 @@ QString localTimeWithOffset(qint64 ms, bool withMs) {
   return text;
 }
 
-QByteArray readingsCsvHeader() { return "time,kind,address,level,unit,percent,temperature,cnt,stabilised\n"; }
+namespace {
+
+// A CSV table's column: its name in the header, and its cell in a row.
+template <class Row>
+struct CsvColumn {
+  const char* name;
+  QByteArray (*cell)(const Row& row);
+};
+
+template <class Row>
+QByteArray csvHeader(std::span<const CsvColumn<Row>> columns) {
+  QByteArray line;
+  for (const auto& c : columns) line += (line.isEmpty() ? "" : ",") + QByteArray(c.name);
+  return line + '\n';
+}
+
+template <class Row>
+QByteArray csvLine(std::span<const CsvColumn<Row>> columns, const Row& row) {
+  QByteArray line;
+  for (std::size_t i = 0; i < columns.size(); ++i) line += (i ? "," : "") + columns[i].cell(row);
+  return line + '\n';
+}
+
+QByteArray stabilisedCell(bool stable) { return stable ? "1" : "0"; }
+QByteArray numberCell(const std::optional<long long>& v) { return v ? QByteArray::number(*v) : QByteArray(); }
+
+struct PollRow {
+  qint64 ms;
+  SensorKind kind;
+  std::optional<int> address;
+  const Reading& reading;
+};
+
+constexpr CsvColumn<PollRow> kPollColumns[] = {
+    {"time", [](const PollRow& r) { return readingTime(r.ms).toUtf8(); }},
+    {"kind", [](const PollRow& r) { return QByteArray(sensorKindName(r.kind)); }},
+    {"address", [](const PollRow& r) { return r.address ? QByteArray::number(*r.address) : QByteArray(); }},
+    {"level", [](const PollRow& r) { return numberCell(r.reading.level); }},
+    {"unit", [](const PollRow& r) { return QByteArray::fromStdString(r.reading.unit); }},
+    {"percent", [](const PollRow& r) { return r.reading.percent ? QByteArray::number(*r.reading.percent, 'f', 1) : QByteArray(); }},
+    {"temperature", [](const PollRow& r) { return numberCell(r.reading.temperature); }},
+    {"cnt", [](const PollRow& r) { return r.reading.hasCnt ? QByteArray::number(r.reading.cnt) : QByteArray(); }},
+    {"stabilised", [](const PollRow& r) { return stabilisedCell(r.reading.stable); }},
+};
+
+constexpr CsvColumn<HistoryPoint> kHistoryColumns[] = {
+    {"time", [](const HistoryPoint& p) { return readingTime(p.ms).toUtf8(); }},
+    {"level", [](const HistoryPoint& p) { return p.hasLevel ? QByteArray::number(static_cast<double>(p.level)) : QByteArray(); }},
+    {"temperature",
+     [](const HistoryPoint& p) { return p.hasTemperature ? QByteArray::number(static_cast<double>(p.temperature)) : QByteArray(); }},
+    {"cnt", [](const HistoryPoint& p) { return QByteArray::number(p.cnt); }},
+    {"stabilised", [](const HistoryPoint& p) { return stabilisedCell(p.stable); }},
+};
+
+}  // namespace
+
+QByteArray readingsCsvHeader() { return csvHeader<PollRow>(kPollColumns); }
 
 QByteArray readingCsvRow(qint64 ms, SensorKind kind, std::optional<int> address, const Reading& r) {
-  auto number = [](const std::optional<long long>& v) { return v ? QByteArray::number(*v) : QByteArray(); };
-  QByteArray row = readingTime(ms).toUtf8();
-  row += ',' + QByteArray(sensorKindName(kind));
-  row += ',' + (address ? QByteArray::number(*address) : QByteArray());
-  row += ',' + number(r.level);
-  row += ',' + QByteArray::fromStdString(r.unit);
-  row += ',' + (r.percent ? QByteArray::number(*r.percent, 'f', 1) : QByteArray());
-  row += ',' + number(r.temperature);
-  row += ',' + (r.hasCnt ? QByteArray::number(r.cnt) : QByteArray());
-  row += ',' + QByteArray(r.stable ? "1" : "0");
-  return row + '\n';
+  return csvLine<PollRow>(kPollColumns, PollRow{ms, kind, address, r});
+}
+
+QByteArray historyCsv(const ReadingHistory& history) {
+  QByteArray out = csvHeader<HistoryPoint>(kHistoryColumns);
+  for (const HistoryPoint& p : history.points()) out += csvLine<HistoryPoint>(kHistoryColumns, p);
+  return out;
 }
 
 }  // namespace tavrin

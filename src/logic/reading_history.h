@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/results.h"
+#include "protocol/vocabulary.h"
 
 namespace tavrin {
 
@@ -56,11 +57,14 @@ class ReadingHistory {
   bool gapPending_ = false;
 };
 
-// One CSV row per accepted poll, the same for the recording, the graph's export and
-// tavrin-cli status --csv: local time in ISO 8601 with its offset, kind, address, level,
-// unit, percentage, temperature, CNT, stabilised (1 or 0).
+// One CSV row per accepted poll, the same for the recording and tavrin-cli status --csv:
+// local time in ISO 8601 with its offset, kind, address, level, unit, percentage,
+// temperature, CNT, stabilised (1 or 0).
 QByteArray readingsCsvHeader();
 QByteArray readingCsvRow(qint64 ms, SensorKind kind, std::optional<int> address, const Reading& reading);
+// The graph's export: a header, then a line per point of the history (time, level,
+// temperature, CNT, stabilised), as the graph keeps them.
+QByteArray historyCsv(const ReadingHistory& history);
 // The time as the rows give it.
 QString readingTime(qint64 ms);
 // Local time in ISO 8601 with its offset always written out ("+00:00", never "Z"), to the

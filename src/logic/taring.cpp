@@ -8,6 +8,7 @@
 
 #include "protocol/codec.h"
 #include "protocol/form_fields.h"
+#include "protocol/sensor_family.h"
 #include "protocol/text.h"
 
 namespace tavrin {
@@ -64,7 +65,8 @@ int digitCount(long long v) {
 }  // namespace
 
 TaringMode taringMode(SensorKind kind, std::string_view typeA) {
-  if (kind != SensorKind::PagedAnalog) return {};
+  const SensorFamily* family = familyOf(kind);
+  if (!family || !family->readsOutputPercent) return {};
   return {true, typeA == kTypeFrequency};
 }
 

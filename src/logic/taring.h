@@ -29,7 +29,7 @@ inline constexpr std::string_view kRowDoesNotFit = "Строка не помещ
 
 // How the connected sensor's readings are recorded.
 struct TaringMode {
-  bool analog = false;     // PagedAnalog: the reading is a percentage of the output range
+  bool analog = false;     // the reading is a percentage of the output range (PagedAnalog)
   bool frequency = false;  // analog frequency output (Hz) rather than current (µA)
 };
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "protocol/sensor_family.h"
 #include "protocol/text.h"
 
 namespace tavrin {
@@ -22,8 +23,9 @@ constexpr int kRecordVersion = 1;
 const QString kRecoveryName = QStringLiteral("taring-recovery.json");
 
 std::optional<SensorKind> kindNamed(const QString& name) {
-  for (SensorKind k : {SensorKind::NONE, SensorKind::Addressed, SensorKind::PagedDigital, SensorKind::PagedAnalog})
-    if (name == QLatin1String(sensorKindName(k))) return k;
+  if (name == QLatin1String(sensorKindName(SensorKind::NONE))) return SensorKind::NONE;
+  for (const SensorFamily* f : sensorFamilies())
+    if (name == QLatin1String(f->name)) return f->kind;
   return std::nullopt;
 }
 

@@ -9,12 +9,8 @@ PointsResult SensorDriver::calibrationPoints() {
   PointsResult points{poll.outcome};
   if (poll.outcome != Outcome::Done) return points;
   if (!poll.reading || !poll.reading->settings) return PointsResult{Outcome::NoReply};
-  std::visit(
-      [&points](const auto& settings) {
-        points.full = settings.full;
-        points.empty = settings.empty;
-      },
-      *poll.reading->settings);
+  points.full = poll.reading->settings->full();
+  points.empty = poll.reading->settings->empty();
   return points;
 }
 

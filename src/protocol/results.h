@@ -5,23 +5,67 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
-#include "protocol/addressed/settings.h"
+#include "protocol/form_fields.h"
 #include "protocol/outcome.h"
-#include "protocol/paged/settings.h"
 
 namespace tavrin {
 
-// The settings of whichever kind reported them.
-using SensorSettings = std::variant<addressed::Settings, paged::DigitalSettings, paged::AnalogSettings>;
+// The settings of whichever kind reported them. Each family has a value type of its own
+// (with `full`, `empty`, `filter` and a `fillForm(settings, form)` beside it); the layers
+// above ask only what every family answers, so a new family needs no change here.
+class SensorSettings {
+ public:
+  template <class S>
+    requires(!std::is_same_v<std::remove_cvref_t<S>, SensorSettings> &&
+             requires(const S& s) { s.full, s.empty, s.filter; })
+  SensorSettings(S settings) : held_(std::make_shared<const Held<std::remove_cvref_t<S>>>(std::move(settings))) {}
+
+  // The settings tab's values for them (the form's refill).
+  void fill(FormAccess& form) const { held_->fill(form); }
+  // The filter level they report, when their code is in its table.
+  std::optional<std::string_view> filter() const { return held_->filter(); }
+  // The calibration points they report.
+  uint32_t full() const { return held_->full(); }
+  uint32_t empty() const { return held_->empty(); }
+  // The family's own value, when they are of that family; null otherwise.
+  template <class S>
+  const S* as() const {
+    const auto* held = dynamic_cast<const Held<S>*>(held_.get());
+    return held ? &held->value : nullptr;
+  }
+
+ private:
+  struct Base {
+    virtual ~Base() = default;
+    virtual void fill(FormAccess& form) const = 0;
+    virtual std::optional<std::string_view> filter() const = 0;
+    virtual uint32_t full() const = 0;
+    virtual uint32_t empty() const = 0;
+  };
+  template <class S>
+  struct Held final : Base {
+    explicit Held(S v) : value(std::move(v)) {}
+    void fill(FormAccess& form) const override { fillForm(value, form); }
+    std::optional<std::string_view> filter() const override { return value.filter; }
+    uint32_t full() const override { return value.full; }
+    uint32_t empty() const override { return value.empty; }
+    S value;
+  };
+  // Shared, never changed: a reading is copied from the link thread to the window.
+  std::shared_ptr<const Base> held_;
+};
 
 // The settings tab's values for them (the form's refill).
-void fillForm(const SensorSettings& settings, FormAccess& form);
+inline void fillForm(const SensorSettings& settings, FormAccess& form) { settings.fill(form); }
 // The filter level they report, when their code is in its table.
-std::optional<std::string_view> filterOf(const SensorSettings& settings);
+inline std::optional<std::string_view> filterOf(const SensorSettings& settings) { return settings.filter(); }
 
 // What the stabilisation detector made of a reading's CNT.
 enum class Settling {

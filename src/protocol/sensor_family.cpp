@@ -2,26 +2,48 @@
 #include "protocol/sensor_family.h"
 
 #include <algorithm>
-#include <array>
 
-#include "protocol/addressed/family.h"
 #include "protocol/link_defaults.h"
-#include "protocol/paged/families.h"
 #include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
 namespace tavrin {
 
-std::span<const SensorFamily* const> sensorFamilies() {
-  static const std::array<const SensorFamily*, 3> families = {&addressed::family(), &paged::digitalFamily(),
-                                                              &paged::analogFamily()};
+namespace {
+std::vector<const SensorFamily*>& registered() {
+  static std::vector<const SensorFamily*> families = builtInFamilies();
   return families;
+}
+}  // namespace
+
+std::span<const SensorFamily* const> sensorFamilies() { return registered(); }
+
+void registerFamily(const SensorFamily& family) {
+  auto& families = registered();
+  if (std::find(families.begin(), families.end(), &family) == families.end()) families.push_back(&family);
 }
 
 const SensorFamily* familyOf(SensorKind kind) {
   for (const SensorFamily* f : sensorFamilies())
     if (f->kind == kind) return f;
   return nullptr;
+}
+
+std::optional<uint8_t> sensorAddress(SensorKind kind, ByteView messageAdr) {
+  const SensorFamily* family = familyOf(kind);
+  if (!family || !family->hasAddress || messageAdr.size() != 1) return std::nullopt;
+  return messageAdr[0];
+}
+
+const SensorFamily* restorableFamily() {
+  for (const SensorFamily* f : sensorFamilies())
+    if (f->restorable) return f;
+  return nullptr;
+}
+
+bool hasFirmwareVersion(SensorKind kind) {
+  const SensorFamily* family = familyOf(kind);
+  return family && family->firmwareQuery;
 }
 
 const char* sensorKindName(SensorKind kind) {

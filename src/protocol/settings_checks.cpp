@@ -28,6 +28,12 @@ std::optional<uint8_t> settingsAddress(std::string_view text) {
   return static_cast<uint8_t>(*v);
 }
 
+std::string wholeRangeText(std::string_view value) {
+  if (value.size() > 2 && value.ends_with(".0") && isDigits(value.substr(0, value.size() - 2)))
+    value.remove_suffix(2);
+  return std::string(value);
+}
+
 uint8_t generationInterval(std::string_view text) {
   const auto v = digitsValue(text);
   if (!v || *v < 1) return 1;

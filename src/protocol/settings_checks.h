@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavrin {
@@ -18,6 +19,10 @@ std::optional<uint8_t> settingsAddress(std::string_view text);
 uint8_t generationInterval(std::string_view text);
 // The interval text is written as typed (digits, 1-255).
 bool generationIntervalExact(std::string_view text);
+
+// A current range reads back in mA with one decimal ("20.0"); the settings write takes whole
+// mA ("20"). Such a value as the write takes it; any other text as it stands.
+std::string wholeRangeText(std::string_view value);
 
 struct ReadingRange {
   int min = 0, max = 0;

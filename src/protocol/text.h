@@ -2,6 +2,7 @@
 // Small text helpers shared by the layers: form checks, error lines, text files.
 #pragma once
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ inline std::string echoed(std::string_view text, std::size_t limit = 40) {
     if (characters++ == limit) return std::string(text.substr(0, i)) + "…";
   }
   return std::string(text);
+}
+
+// The shortest text that reads back as `v`: how the form holds the level bar's percentage.
+inline std::string numberText(double v) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
 // A non-empty text made only of the decimal digits 0-9 (no sign, point or space).

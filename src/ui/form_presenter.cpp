@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form_presenter.h"
 
-#include <charconv>
 #include <optional>
+
+#include "protocol/text.h"
 
 namespace tavrin {
 
 namespace {
-
-// The level bar's value as the form holds it: the shortest text that reads back the same.
-std::string numberText(double v) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
 
 // What each step of a write shows: a banner state, and a form value it puts back.
 struct StepView {

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <array>
+#include <string_view>
 
 #include "protocol/link_defaults.h"
 #include "ui/bindings.h"
@@ -22,59 +22,63 @@ namespace {
 using look::Place;
 using look::hidden;
 
-// Columns: the start layout, then Addressed, PagedDigital, PagedAnalog (SensorKind order).
+// Every widget the tab places, where it stands before a sensor is known. A known sensor's
+// family says where its own widgets stand; the rest are hidden.
 struct Row {
   const char* name;
-  std::array<Place, 4> at;
+  Place at;
 };
-
-constexpr Place ip{140, 50, 260, 30};
-constexpr Place ipLine{140, 80, 260, 2};
 
 // clang-format off
-constexpr Row kLayouts[] = {
-    {"textIP",             {{{10, 50}, {10, 50}, {10, 50}, hidden}}},
-    {"IP",                 {{ip, ip, ip, hidden}}},
-    {"Labellineip",        {{ipLine, ipLine, ipLine, hidden}}},
-    {"textTypeA",          {{hidden, hidden, hidden, {20, 50}}}},
-    {"optionTypeA",        {{hidden, hidden, hidden, {235, 51, 165, 30}}}},
-    {"Labelline21",        {{hidden, hidden, hidden, {235, 51, 165, 2}}}},
-    {"Labelline22",        {{hidden, hidden, hidden, {235, 50, 2, 29}}}},
-    {"Labelline20",        {{hidden, hidden, hidden, {235, 79, 165, 2}}}},
-    {"DiapasonN1",         {{{18, 90}, {18, 90}, hidden, hidden}}},
-    {"DiapasonN2",         {{{18, 130}, {18, 130}, hidden, hidden}}},
-    {"thermalCompensation",{{{18, 170}, {18, 170}, hidden, hidden}}},
-    {"Frequency",          {{{200, 170}, {200, 170}, hidden, hidden}}},
-    {"dataGeneration",     {{{18, 210}, {18, 210}, hidden, hidden}}},
-    {"textMaxD",           {{hidden, hidden, {20, 90}, {20, 90}}}},
-    {"MaxD",               {{hidden, hidden, {235, 90, 165, 30}, {235, 90, 165, 30}}}},
-    {"Labelline17",        {{hidden, hidden, {235, 120, 165, 2}, {235, 120, 165, 2}}}},
-    {"textMinD",           {{hidden, hidden, {20, 130}, {20, 130}}}},
-    {"MinD",               {{hidden, hidden, {235, 130, 165, 30}, {235, 130, 165, 30}}}},
-    {"Labelline18",        {{hidden, hidden, {235, 160, 165, 2}, {235, 160, 165, 2}}}},
-    {"textAutoGentype",    {{hidden, hidden, {20, 170}, hidden}}},
-    {"optionTypeAutoGen",  {{hidden, hidden, {235, 170, 165, 30}, hidden}}},
-    {"Labelline12",        {{hidden, hidden, {235, 169, 165, 3}, hidden}}},
-    {"Labelline13",        {{hidden, hidden, {235, 169, 2, 30}, hidden}}},
-    {"Labelline11",        {{hidden, hidden, {235, 197, 165, 2}, hidden}}},
-    {"textAutoGenint",     {{hidden, hidden, {20, 210}, hidden}}},
-    {"AutoGenint",         {{hidden, hidden, {235, 210, 165, 30}, hidden}}},
-    {"Labelline19",        {{hidden, hidden, {235, 240, 165, 2}, hidden}}},
-    // Shown in the analog layout only while the output is the frequency one (showPullUp).
-    {"RezPodtCheckbutton", {{hidden, hidden, hidden, {20, 210}}}},
-    {"textFilter",         {{{20, 250}, {20, 250}, {20, 250}, {20, 250}}}},
-    {"option",             {{{140, 250, 260, 30}, {140, 250, 260, 30}, {140, 250, 260, 30}, {140, 250, 260, 30}}}},
-    {"Labelline3",         {{{140, 250, 260, 2}, {140, 250, 260, 2}, {140, 250, 260, 2}, {140, 250, 260, 2}}}},
-    {"Labelline4",         {{{140, 250, 2, 28}, {140, 250, 2, 28}, {140, 250, 2, 28}, {140, 250, 2, 28}}}},
-    {"Labelline1",         {{{140, 278, 260, 2}, {140, 278, 260, 2}, {140, 278, 260, 2}, {140, 278, 260, 2}}}},
-    {"textspeedcom",       {{hidden, hidden, {10, 290}, hidden}}},
-    {"optionCOMSpeed",     {{hidden, hidden, {140, 290, 260, 30}, hidden}}},
-    {"Labelline16",        {{hidden, hidden, {140, 290, 260, 2}, hidden}}},
-    {"Labelline15",        {{hidden, hidden, {140, 290, 2, 30}, hidden}}},
-    {"Labelline14",        {{hidden, hidden, {140, 318, 260, 2}, hidden}}},
-    {"btnInstall",         {{{112, 330, 190, 30}, {112, 330, 190, 30}, {112, 330, 190, 30}, {112, 330, 190, 30}}}},
+constexpr Row kStartLayout[] = {
+    {"textIP",              {10, 50}},
+    {"IP",                  {140, 50, 260, 30}},
+    {"Labellineip",         {140, 80, 260, 2}},
+    {"textTypeA",           hidden},
+    {"optionTypeA",         hidden},
+    {"Labelline21",         hidden},
+    {"Labelline22",         hidden},
+    {"Labelline20",         hidden},
+    {"DiapasonN1",          {18, 90}},
+    {"DiapasonN2",          {18, 130}},
+    {"thermalCompensation", {18, 170}},
+    {"Frequency",           {200, 170}},
+    {"dataGeneration",      {18, 210}},
+    {"textMaxD",            hidden},
+    {"MaxD",                hidden},
+    {"Labelline17",         hidden},
+    {"textMinD",            hidden},
+    {"MinD",                hidden},
+    {"Labelline18",         hidden},
+    {"textAutoGentype",     hidden},
+    {"optionTypeAutoGen",   hidden},
+    {"Labelline12",         hidden},
+    {"Labelline13",         hidden},
+    {"Labelline11",         hidden},
+    {"textAutoGenint",      hidden},
+    {"AutoGenint",          hidden},
+    {"Labelline19",         hidden},
+    {"RezPodtCheckbutton",  hidden},
+    {"textFilter",          {20, 250}},
+    {"option",              {140, 250, 260, 30}},
+    {"Labelline3",          {140, 250, 260, 2}},
+    {"Labelline4",          {140, 250, 2, 28}},
+    {"Labelline1",          {140, 278, 260, 2}},
+    {"textspeedcom",        hidden},
+    {"optionCOMSpeed",      hidden},
+    {"Labelline16",         hidden},
+    {"Labelline15",         hidden},
+    {"Labelline14",         hidden},
+    {"btnInstall",          {112, 330, 190, 30}},
 };
 // clang-format on
+
+// Where `family` puts the widget `name`: hidden when it does not list it.
+Place placeIn(const SensorFamily& family, std::string_view name) {
+  for (const WidgetPlace& p : family.settingsPlaces)
+    if (name == p.widget) return {p.x, p.y, p.w, p.h};
+  return hidden;
+}
 
 constexpr const char* kPullUp = "RezPodtCheckbutton";
 
@@ -170,16 +174,18 @@ void SettingsTab::build() {
   });
 }
 
-void SettingsTab::applyLayout(SensorKind column) {
-  const auto c = static_cast<std::size_t>(column);
-  for (const Row& row : kLayouts) look::place(this, row.name, row.at[c]);
+void SettingsTab::applyLayout(SensorKind kind) {
+  const SensorFamily* family = familyOf(kind);
+  for (const Row& row : kStartLayout) look::place(this, row.name, family ? placeIn(*family, row.name) : row.at);
   showPullUp();
 }
 
 void SettingsTab::showPullUp() {
   auto* box = findChild<QWidget*>(kPullUp, Qt::FindDirectChildrenOnly);
   const bool frequency = model_.text(Field::varTypeA) == qs(kTypeFrequency);
-  box->setVisible(layout_ == SensorKind::PagedAnalog && frequency);
+  // Only a layout that has the box shows it, and only for the frequency output.
+  const SensorFamily* family = familyOf(layout_);
+  box->setVisible(family && placeIn(*family, kPullUp).shown() && frequency);
 }
 
 void SettingsTab::setSpeedItems(const QStringList& items) {

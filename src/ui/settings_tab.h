@@ -26,7 +26,7 @@ class SettingsTab : public QWidget {
 
  private:
   void build();
-  void applyLayout(SensorKind column);
+  void applyLayout(SensorKind kind);
   void showPullUp();
   void setSpeedItems(const QStringList& items);
   // The user picked an item of optionTypeA: show the stored range of that output.

@@ -16,7 +16,8 @@ namespace {
 Reading reading(long long level, bool stable = false) {
   Reading r;
   r.level = level;
-  r.unit = "N";
+  // Not `= "N"`: g++ 12 inlines that assignment here into a false -Wrestrict warning.
+  r.unit = std::string(1, 'N');
   r.temperature = 20;
   r.cnt = static_cast<uint32_t>(level * 10);
   r.percent = 50;
@@ -74,6 +75,17 @@ class ReadingHistoryTest : public QObject {
     QVERIFY(!row.contains('Z'));
     QVERIFY(row.indexOf('+') > 0 || row.indexOf("-", 11) > 0);
     QCOMPARE(readingsCsvHeader().count(','), row.count(','));
+  }
+
+  void theGraphsExportHasALinePerPointWithEmptyCellsForWhatIsMissing() {
+    ReadingHistory h;
+    h.add(0, reading(1300, true));
+    Reading bare = reading(0);
+    bare.level.reset();
+    bare.temperature.reset();
+    h.add(1000, bare);
+    QCOMPARE(historyCsv(h), "time,level,temperature,cnt,stabilised\n" + readingTime(0).toUtf8() + ",1300,20,13000,1\n" +
+                                readingTime(1000).toUtf8() + ",,,0,0\n");
   }
 
   void recordingAppendsAndStopsOnceAWriteFails() {

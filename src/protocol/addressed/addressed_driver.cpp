@@ -8,6 +8,7 @@
 #include "protocol/addressed/frames.h"
 #include "protocol/addressed/records.h"
 #include "protocol/addressed/settings.h"
+#include "protocol/addressed/status_reading.h"
 #include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
@@ -105,11 +106,13 @@ Reading AddressedDriver::readingOf(ByteView reply) {
   const auto rec = parseStatusRecord(reply);
   if (!rec) return r;
   // A refill sets the output and the range; otherwise the form holds them.
-  const auto* refilled = r.settings ? std::get_if<Settings>(&*r.settings) : nullptr;
-  const bool frequency = refilled && refilled->flags ? refilled->flags->varFrequency : s.flag(Field::varFrequency);
-  if (refilled) readingRange_ = (refilled->flags ? refilled->flags->varD : s.flag(Field::varD)) ? 1 : 0;
+  ReadingMode mode{s.flag(Field::varFrequency), readingRange_};
+  if (const auto* refilled = r.settings ? r.settings->as<Settings>() : nullptr) {
+    mode = readingModeOf(*refilled, {mode.frequency, s.flag(Field::varD) ? 1 : 0});
+    readingRange_ = mode.readingRange;
+  }
 
-  fillReading(r, *rec, frequency, readingRange_);
+  fillReading(r, *rec, mode.frequency, mode.readingRange);
   s.console(" t = " + std::to_string(rec->temperature) + "гр");
   s.console("Текущий уровень = " + std::to_string(*r.level) + " N");
   s.console("CNT = " + std::to_string(rec->cnt));

@@ -2,6 +2,9 @@
 #include "protocol/addressed/family.h"
 
 #include "protocol/addressed/addressed_driver.h"
+#include "protocol/addressed/frames.h"
+#include "protocol/addressed/records.h"
+#include "protocol/addressed/status_reading.h"
 
 namespace tavrin::addressed {
 
@@ -13,11 +16,51 @@ constexpr SettingKey kSettings[] = {
     {Field::varG, SettingCheck::Flag},       {Field::varS, SettingCheck::Filter},
 };
 
+constexpr Field kCommandLineKeys[] = {Field::valueIP, Field::varD, Field::varT,
+                                      Field::varFrequency, Field::varG, Field::varS};
+
 std::optional<std::string> checkTogether(const FormAccess& form, const SettingGiven&) {
   if (form.get(Field::varFrequency) == "1" && form.get(Field::varG) == "1")
     return "varFrequency=1 and varG=1 refused: frequency output and data generation exclude each other";
   return std::nullopt;
 }
+
+// Where the settings tab puts its widgets for an Addressed sensor.
+// clang-format off
+constexpr WidgetPlace kSettingsPlaces[] = {
+    {"textIP", 10, 50},
+    {"IP", 140, 50, 260, 30},
+    {"Labellineip", 140, 80, 260, 2},
+    {"DiapasonN1", 18, 90},
+    {"DiapasonN2", 18, 130},
+    {"thermalCompensation", 18, 170},
+    {"Frequency", 200, 170},
+    {"dataGeneration", 18, 210},
+    {"textFilter", 20, 250},
+    {"option", 140, 250, 260, 30},
+    {"Labelline3", 140, 250, 260, 2},
+    {"Labelline4", 140, 250, 2, 28},
+    {"Labelline1", 140, 278, 260, 2},
+    {"btnInstall", 112, 330, 190, 30},
+};
+// clang-format on
+
+Bytes versionQuery(uint8_t address) { return queryFrame(address, kVersion); }
+
+FirmwareAnswer readVersion(ByteView reply) {
+  const VersionReply version = parseVersion(reply);
+  FirmwareAnswer answer{version.firmware, {}};
+  // The bytes the firmware and the checksum should be, and the checksum they should have.
+  if (const auto& r = version.rejection)
+    answer.rejected = std::to_string(r->firmwareByte) + " " + std::to_string(r->crcByte) + " " +
+                      std::to_string(r->computedCrc);
+  return answer;
+}
+
+constexpr FirmwareQuery kFirmwareQuery{versionQuery, kVersionReplyLength, readVersion};
+
+// Whatever answers the probe is an Addressed sensor: its one byte is its address.
+bool answersProbe(ByteView answer) { return !answer.empty(); }
 
 std::unique_ptr<SensorDriver> makeDriver(Session& s) { return std::make_unique<AddressedDriver>(s); }
 
@@ -28,9 +71,21 @@ const SensorFamily& family() {
       .kind = SensorKind::Addressed,
       .name = "Addressed",
       .recognitionLine = nullptr,
+      .identification = {.request = probeFrame,
+                         .replyLength = kProbeReplyLength,
+                         .connectingSpeedOnly = true,
+                         .isAnswer = nullptr,
+                         .recognises = answersProbe,
+                         .prepare = nullptr},
       .makeDriver = makeDriver,
+      .hasAddress = true,
+      .firmwareQuery = &kFirmwareQuery,
+      .busReading = statusReading,
       .settings = kSettings,
+      .commandLineKeys = kCommandLineKeys,
+      .settingsPlaces = kSettingsPlaces,
       .checkTogether = checkTogether,
+      .readsOutputPercent = false,
       .showsTemperature = true,
       .speeds = SpeedChoice::ConnectingOnly,
       .rangeCaptions = std::nullopt,

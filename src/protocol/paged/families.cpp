@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/paged/families.h"
 
+#include "protocol/paged/pages.h"
 #include "protocol/paged/paged_driver.h"
 #include "protocol/settings_checks.h"
 
@@ -20,6 +21,74 @@ constexpr SettingKey kAnalogSettings[] = {
     {Field::varMinD, SettingCheck::Reading},     {Field::varRez, SettingCheck::Flag},
     {Field::varS, SettingCheck::Filter},
 };
+
+constexpr Field kDigitalCommandLineKeys[] = {Field::valueIP,        Field::varMinD,       Field::varMaxD,
+                                             Field::varAutoGenType, Field::varAutoGenint, Field::varS,
+                                             Field::VarComSpeed};
+
+constexpr Field kAnalogCommandLineKeys[] = {Field::varTypeA, Field::varMinD, Field::varMaxD, Field::varRez,
+                                            Field::varS};
+
+// Where the settings tab puts its widgets for each paged kind.
+// clang-format off
+constexpr WidgetPlace kDigitalPlaces[] = {
+    {"textIP", 10, 50},
+    {"IP", 140, 50, 260, 30},
+    {"Labellineip", 140, 80, 260, 2},
+    {"textMaxD", 20, 90},
+    {"MaxD", 235, 90, 165, 30},
+    {"Labelline17", 235, 120, 165, 2},
+    {"textMinD", 20, 130},
+    {"MinD", 235, 130, 165, 30},
+    {"Labelline18", 235, 160, 165, 2},
+    {"textAutoGentype", 20, 170},
+    {"optionTypeAutoGen", 235, 170, 165, 30},
+    {"Labelline12", 235, 169, 165, 3},
+    {"Labelline13", 235, 169, 2, 30},
+    {"Labelline11", 235, 197, 165, 2},
+    {"textAutoGenint", 20, 210},
+    {"AutoGenint", 235, 210, 165, 30},
+    {"Labelline19", 235, 240, 165, 2},
+    {"textFilter", 20, 250},
+    {"option", 140, 250, 260, 30},
+    {"Labelline3", 140, 250, 260, 2},
+    {"Labelline4", 140, 250, 2, 28},
+    {"Labelline1", 140, 278, 260, 2},
+    {"textspeedcom", 10, 290},
+    {"optionCOMSpeed", 140, 290, 260, 30},
+    {"Labelline16", 140, 290, 260, 2},
+    {"Labelline15", 140, 290, 2, 30},
+    {"Labelline14", 140, 318, 260, 2},
+    {"btnInstall", 112, 330, 190, 30},
+};
+
+constexpr WidgetPlace kAnalogPlaces[] = {
+    {"textTypeA", 20, 50},
+    {"optionTypeA", 235, 51, 165, 30},
+    {"Labelline21", 235, 51, 165, 2},
+    {"Labelline22", 235, 50, 2, 29},
+    {"Labelline20", 235, 79, 165, 2},
+    {"textMaxD", 20, 90},
+    {"MaxD", 235, 90, 165, 30},
+    {"Labelline17", 235, 120, 165, 2},
+    {"textMinD", 20, 130},
+    {"MinD", 235, 130, 165, 30},
+    {"Labelline18", 235, 160, 165, 2},
+    // Shown only while the output is the frequency one.
+    {"RezPodtCheckbutton", 20, 210},
+    {"textFilter", 20, 250},
+    {"option", 140, 250, 260, 30},
+    {"Labelline3", 140, 250, 260, 2},
+    {"Labelline4", 140, 250, 2, 28},
+    {"Labelline1", 140, 278, 260, 2},
+    {"btnInstall", 112, 330, 190, 30},
+};
+// clang-format on
+
+// Both paged families answer the page-0 read; its kind byte tells them apart.
+Bytes page0Read() { return pageReadFrame(0); }
+bool isDigital(ByteView page0) { return kindOf(page0) == SensorKind::PagedDigital; }
+bool isAnalog(ByteView page0) { return kindOf(page0) == SensorKind::PagedAnalog; }
 
 std::string rangeRefused(const FormAccess& form) {
   return "varMinD=" + form.get(Field::varMinD) + " varMaxD=" + form.get(Field::varMaxD) + " refused: ";
@@ -51,9 +120,22 @@ const SensorFamily& digitalFamily() {
       .kind = SensorKind::PagedDigital,
       .name = "PagedDigital",
       .recognitionLine = "DIGITAL",
+      // Page 3 is copied into page 2 before anything reads page 2.
+      .identification = {.request = page0Read,
+                         .replyLength = kPageFrameLength,
+                         .connectingSpeedOnly = false,
+                         .isAnswer = carriesKind,
+                         .recognises = isDigital,
+                         .prepare = PageCopy},
       .makeDriver = makeDigitalDriver,
+      .hasAddress = true,
+      .firmwareQuery = nullptr,
+      .busReading = nullptr,
       .settings = kDigitalSettings,
+      .commandLineKeys = kDigitalCommandLineKeys,
+      .settingsPlaces = kDigitalPlaces,
       .checkTogether = checkDigital,
+      .readsOutputPercent = false,
       .showsTemperature = true,
       .speeds = SpeedChoice::Any,
       .rangeCaptions = kDigitalRangeCaptions,
@@ -67,9 +149,22 @@ const SensorFamily& analogFamily() {
       .kind = SensorKind::PagedAnalog,
       .name = "PagedAnalog",
       .recognitionLine = "ANALOG",
+      .identification = {.request = page0Read,
+                         .replyLength = kPageFrameLength,
+                         .connectingSpeedOnly = false,
+                         .isAnswer = carriesKind,
+                         .recognises = isAnalog,
+                         .prepare = nullptr},
       .makeDriver = makeAnalogDriver,
+      // Its frames carry the broadcast address: it has none of its own.
+      .hasAddress = false,
+      .firmwareQuery = nullptr,
+      .busReading = nullptr,
       .settings = kAnalogSettings,
+      .commandLineKeys = kAnalogCommandLineKeys,
+      .settingsPlaces = kAnalogPlaces,
       .checkTogether = checkAnalog,
+      .readsOutputPercent = true,
       .showsTemperature = false,
       .speeds = SpeedChoice::Unchanged,
       // The analog captions come with the first fill from the sensor.

@@ -9,6 +9,7 @@
 
 #include "protocol/driver.h"
 #include "protocol/paged/pages.h"
+#include "protocol/paged/settings.h"
 
 namespace tavrin::paged {
 

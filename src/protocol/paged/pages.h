@@ -52,8 +52,8 @@ Bytes pageReadFrame(uint8_t page);
 Bytes dataReadFrame();
 // 31 FF FF C.
 Bytes finalFrame();
-// The page-2 read as the writes keep it, CRC-8 included: the same bytes as pageReadFrame(2).
-inline constexpr std::array<uint8_t, 5> kPage2Read = {0x31, 0xFF, 0x23, 0x02, 0x3D};
+// The page-2 read, made once by pageReadFrame: the polls and the writes send the same bytes.
+inline const Bytes kPage2Read = pageReadFrame(2);
 
 // Page 0, read at discovery: its first page byte tells the variant.
 inline constexpr std::size_t kKindByte = 4;
