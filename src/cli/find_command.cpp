@@ -22,7 +22,7 @@ int runFind(const CliOptions& o, const std::atomic<bool>& interrupted) {
   const bool hasFirmware = s.kind == SensorKind::Addressed && fw.has_value();
   const int address = hasAddress ? adr[0] : 0;
   const int firmware = hasFirmware ? *fw : 0;
-  const std::string port = s.form.get(Field::labelCom);
+  const std::string port = s.link->port();
   if (o.json) {
     outJson({{"kind", sensorKindName(s.kind)},
              {"port", qs(port)},

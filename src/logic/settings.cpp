@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "protocol/link_defaults.h"
 #include "protocol/sensor_family.h"
+#include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
 namespace tavrin {
@@ -36,6 +38,104 @@ std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assi
   return family->checkTogether(form, [&assignments](Field f) {
     return std::any_of(assignments.begin(), assignments.end(), [f](const Assignment& a) { return a.first == f; });
   });
+}
+
+namespace {
+
+bool flagOf(const FormAccess& form, Field f) { return form.get(f) == "1"; }
+
+// The table's own text for `text`, when it is one of them.
+template <class Texts>
+std::optional<std::string_view> knownText(const Texts& texts, const std::string& text) {
+  const auto it = std::find(texts.begin(), texts.end(), text);
+  return it == texts.end() ? std::nullopt : std::optional<std::string_view>(*it);
+}
+
+std::optional<SensorSettings> addressedToWrite(const FormAccess& form, std::string* refused) {
+  addressed::Settings w;
+  w.address = settingsAddress(form.get(Field::valueIP)).value_or(0);
+  w.flags = addressed::FlagSettings{flagOf(form, Field::varD), flagOf(form, Field::varG), flagOf(form, Field::varFrequency)};
+  w.thermal = flagOf(form, Field::varT);
+  const std::string filter = form.get(Field::varS);
+  w.filter = knownText(kFilterTexts, filter);
+  // The filter chooser offers only the four levels; anything else is not guessed at.
+  if (!w.filter) {
+    if (refused) *refused = "Неизвестный уровень фильтрации: " + filter + ", параметры не отправлены";
+    return std::nullopt;
+  }
+  return w;
+}
+
+paged::DigitalSettings digitalToWrite(const FormAccess& form) {
+  paged::DigitalSettings w;
+  w.address = settingsAddress(form.get(Field::valueIP));
+  if (const auto r = digitalReadingRange(form.get(Field::varMinD), form.get(Field::varMaxD))) {
+    w.minReading = static_cast<uint16_t>(r->min);
+    w.maxReading = static_cast<uint16_t>(r->max);
+  }
+  w.generation = knownText(kGenerationTexts, form.get(Field::varAutoGenType));
+  w.generationInterval = generationInterval(form.get(Field::varAutoGenint));
+  w.filter = knownText(kFilterTexts, form.get(Field::varS));
+  const auto rate = digitsValue(form.get(Field::VarComSpeed));
+  if (rate && *rate <= kBaudRates.front()) w.baudRate = static_cast<int>(*rate);
+  return w;
+}
+
+paged::AnalogSettings analogToWrite(const FormAccess& form) {
+  paged::AnalogSettings w;
+  const std::string type = form.get(Field::varTypeA);
+  const std::string min = form.get(Field::varMinD), max = form.get(Field::varMaxD);
+  // The range fields hold the limits of the output type chosen.
+  if (type == kTypeAnalog) {
+    w.output = paged::OutputType{paged::kOutputAnalog, -1};
+    if (const auto r = analogOutputRange(min, max, false)) {
+      w.currentMin = paged::maToSteps(r->min);
+      w.currentMax = paged::maToSteps(r->max);
+    }
+  } else if (type == kTypeFrequency) {
+    w.output = paged::OutputType{paged::kOutputFrequency, flagOf(form, Field::varRez) ? 1 : 0};
+    if (const auto r = analogOutputRange(min, max, true)) {
+      w.frequencyMin = static_cast<uint16_t>(r->min);
+      w.frequencyMax = static_cast<uint16_t>(r->max);
+    }
+  }
+  w.filter = knownText(kFilterTexts, form.get(Field::varS));
+  return w;
+}
+
+}  // namespace
+
+std::optional<SensorSettings> settingsToWrite(SensorKind kind, const FormAccess& form, std::string* refused) {
+  switch (kind) {
+    case SensorKind::Addressed: return addressedToWrite(form, refused);
+    case SensorKind::PagedDigital: return digitalToWrite(form);
+    case SensorKind::PagedAnalog: return analogToWrite(form);
+    case SensorKind::NONE: break;
+  }
+  return std::nullopt;
+}
+
+namespace {
+// The form as a window opens it.
+class StartForm final : public FormAccess {
+ public:
+  std::string get(Field f) const override { return std::string(kFieldInfo[static_cast<std::size_t>(f)].initial); }
+  void set(Field, const std::string&) override {}
+};
+}  // namespace
+
+std::optional<SensorSettings> settingsAsked(SensorKind kind, const SensorSettings& reported,
+                                            const std::vector<Assignment>& asked, std::string* problem) {
+  // The checks, which work on the form's values, see the settings tab as the sensor filled it
+  // with the asked values typed in.
+  const StartForm start;
+  FormOverlay draft(start);
+  fillForm(reported, draft);
+  if (auto why = applyAndCheck(kind, asked, draft)) {
+    *problem = std::move(*why);
+    return std::nullopt;
+  }
+  return settingsToWrite(kind, draft);
 }
 
 std::string FormOverlay::get(Field f) const {

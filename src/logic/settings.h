@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/form_fields.h"
+#include "protocol/results.h"
 #include "protocol/vocabulary.h"
 
 namespace tavrin {
@@ -26,6 +27,16 @@ using Assignment = std::pair<Field, std::string>;
 // the stored range of that output) and checks the result as the settings write of `kind`
 // would. Empty when acceptable; otherwise why not, naming the key.
 std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assignment>& assignments, FormAccess& form);
+
+// The settings a write of `kind` sends, as `form` holds them now (a value that cannot be
+// sent leaves the sensor's own where the write allows it). Empty for no kind, and, with
+// `refused` saying why, for values the write cannot send at all.
+std::optional<SensorSettings> settingsToWrite(SensorKind kind, const FormAccess& form, std::string* refused = nullptr);
+
+// The settings write `asked` makes of what a sensor of `kind` reported, checked as
+// applyAndCheck checks it: what to send, or why not (in `problem`).
+std::optional<SensorSettings> settingsAsked(SensorKind kind, const SensorSettings& reported,
+                                            const std::vector<Assignment>& asked, std::string* problem);
 
 // A form with some values changed, over another form that stays as it is: the values a
 // settings write would send, for checking them before anything is sent or shown.

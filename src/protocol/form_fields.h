@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tavrin {
 
@@ -116,6 +117,9 @@ inline constexpr RangeCaptions kCurrentRangeCaptions = {"Максимально�
                                                         "Минимальное показание:\n(0 - 15)"};
 inline constexpr RangeCaptions kFrequencyRangeCaptions = {"Максимальное показание:\n(100 - 2000)",
                                                           "Минимальное показание:\n(30 - 1900)"};
+
+// A form value by its field, as the form shows it.
+using FieldValue = std::pair<Field, std::string>;
 
 // Read and write access to the form, implemented by the window's form model. Safe to
 // call from any thread.

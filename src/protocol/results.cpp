@@ -19,6 +19,16 @@ void fillForm(const SensorSettings& settings, FormAccess& form) {
              settings);
 }
 
+std::vector<FieldValue> settingValues(const SensorSettings& settings) {
+  return std::visit([](const auto& s) { return settingValues(s); }, settings);
+}
+
+std::optional<std::string> settingValue(const SensorSettings& settings, Field f) {
+  for (auto& [field, value] : settingValues(settings))
+    if (field == f) return value;
+  return std::nullopt;
+}
+
 std::optional<std::string_view> filterOf(const SensorSettings& settings) {
   return std::visit([](const auto& s) { return s.filter; }, settings);
 }

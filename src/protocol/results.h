@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "protocol/addressed/settings.h"
 #include "protocol/outcome.h"
@@ -20,6 +21,10 @@ using SensorSettings = std::variant<addressed::Settings, paged::DigitalSettings,
 
 // The settings tab's values for them (the form's refill).
 void fillForm(const SensorSettings& settings, FormAccess& form);
+// The settings values they give, without captions; a value they do not report is left out.
+std::vector<FieldValue> settingValues(const SensorSettings& settings);
+// The text they give `f`; empty when they do not report it.
+std::optional<std::string> settingValue(const SensorSettings& settings, Field f);
 // The filter level they report, when their code is in its table.
 std::optional<std::string_view> filterOf(const SensorSettings& settings);
 
@@ -65,6 +70,8 @@ struct WriteResult {
   std::optional<uint32_t> point;
   // The settings the sensor kept, for a write it did not answer: the form shows them again.
   std::optional<SensorSettings> kept;
+  // The settings the sensor holds after a write it confirmed: what it took.
+  std::optional<SensorSettings> held;
 };
 
 // The calibration points as the sensor holds them after a calibration.

@@ -24,8 +24,12 @@ std::optional<ReadingRange> rangeWithin(std::string_view minText, std::string_vi
 
 std::optional<uint8_t> settingsAddress(std::string_view text) {
   const auto v = digitsValue(text);
-  if (!v || *v < 1 || *v > 255) return std::nullopt;
-  return static_cast<uint8_t>(*v);
+  return v ? networkAddress(static_cast<uint64_t>(*v)) : std::nullopt;
+}
+
+std::optional<uint8_t> networkAddress(uint64_t value) {
+  if (value < 1 || value > 255) return std::nullopt;
+  return static_cast<uint8_t>(value);
 }
 
 uint8_t generationInterval(std::string_view text) {

@@ -12,6 +12,8 @@ namespace tavrin {
 
 // A network address: a text of digits, 1-255.
 std::optional<uint8_t> settingsAddress(std::string_view text);
+// The same for a number.
+std::optional<uint8_t> networkAddress(uint64_t value);
 
 // Data-generation interval of a PagedDigital sensor as written: empty, not digits or
 // below 1 gives 1; above 255 gives 255.

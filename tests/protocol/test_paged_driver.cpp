@@ -99,8 +99,11 @@ Bytes analogPage2(uint32_t cnt = 1500, uint32_t empty = 1000, uint32_t full = 20
 struct Rig {
   FakeSession s;
   std::unique_ptr<SensorDriver> d;
-  explicit Rig(SensorKind kind)
-      : d(kind == SensorKind::PagedDigital ? makeDigitalDriver(s) : makeAnalogDriver(s)) {}
+  SensorKind kind;
+  explicit Rig(SensorKind k)
+      : d(k == SensorKind::PagedDigital ? makeDigitalDriver(s) : makeAnalogDriver(s)), kind(k) {}
+  // F2 of what the form holds.
+  WriteResult F2() { return d->F2(s.wanted(kind)); }
   void script(std::initializer_list<std::optional<Bytes>> replies) {
     for (const auto& r : replies) s.replies.push_back(r);
   }
@@ -117,12 +120,13 @@ SensorKind kindOf(const QString& name) {
   return name == "digital" ? SensorKind::PagedDigital : SensorKind::PagedAnalog;
 }
 
-WriteResult runOp(SensorDriver& d, const QString& op) {
+WriteResult runOp(Rig& r, const QString& op) {
+  SensorDriver& d = *r.d;
   if (op == "FullCurrent") return d.FullCurrent();
   if (op == "EmptyCurrent") return d.EmptyCurrent();
-  if (op == "Fullforced") return d.Fullforced();
-  if (op == "Emptyforced") return d.Emptyforced();
-  if (op == "F2") return d.F2();
+  if (op == "Fullforced") return d.Fullforced(r.s.point(Field::valueF));
+  if (op == "Emptyforced") return d.Emptyforced(r.s.point(Field::valueE));
+  if (op == "F2") return r.F2();
   qFatal("no such operation");
 }
 
@@ -484,7 +488,7 @@ class PagedDriverTest : public QObject {
       r.script({kOk, digitalPage2(), writeAnswer(3)});
     else
       r.script({analogPage2(), pageReply(1), kOk});
-    r.s.endedBy(r.d->F2());
+    r.s.endedBy(r.F2());
     const auto page3 = r.pageWrite(3);
     QVERIFY(page3);
     QVERIFY(crc8At(*page3, kPageCrcByte));
@@ -509,7 +513,7 @@ class PagedDriverTest : public QObject {
     const Bytes answer = writeAnswer(3);
     r.script({kOk, digitalPage2(), Bytes(answer.begin(), answer.begin() + answerLength), page3,
               writeAnswer(2)});
-    r.s.endedBy(r.d->F2());
+    r.s.endedBy(r.F2());
     QCOMPARE(r.s.nondataCalls, 0);
     QCOMPARE(r.passwords(), 1);
     QCOMPARE(r.s.sent.size(), std::size_t(5));
@@ -561,7 +565,7 @@ class PagedDriverTest : public QObject {
     });
     const Bytes page1 = pageReply(1);
     r.script({page2, page1, kOk, writeAnswer(3), kOk, kOk, writeAnswer(1), withCrc8({0x3E, 0xFF, 0xFF, 0x00})});
-    r.s.endedBy(r.d->F2());
+    r.s.endedBy(r.F2());
 
     Bytes writeBack = page1;
     writeBack[0] = 0x31;
@@ -605,7 +609,7 @@ class PagedDriverTest : public QObject {
     const Bytes page2 = digital ? digitalPage2() : analogPage2();
     r.s.replies.push_back(portFailure ? std::nullopt
                                       : std::optional<Bytes>(Bytes(page2.begin(), page2.begin() + (digital ? 18 : 31))));
-    r.s.endedBy(r.d->F2());
+    r.s.endedBy(r.F2());
     QCOMPARE(r.s.nondataCalls, 1);
     QCOMPARE(int(r.s.sent.size()), frames);
   }
@@ -632,7 +636,7 @@ class PagedDriverTest : public QObject {
       r.script({answer, digitalPage2(), writeAnswer(3)});
     else
       r.script({analogPage2(), pageReply(1), answer, writeAnswer(3), kOk, kOk, writeAnswer(1)});
-    r.s.endedBy(r.d->F2());
+    r.s.endedBy(r.F2());
     QVERIFY(!r.pageWrite(3));
     QVERIFY(!r.pageWrite(1));
     QCOMPARE(r.passwords(), 1);
@@ -684,7 +688,7 @@ class PagedDriverTest : public QObject {
       r.script({kOk, page2, pageReply(1), kOk, writeAnswer(3), kOk, kOk, writeAnswer(1)});
     else
       r.script({kOk, page2, pageReply(1), writeAnswer(3), kOk, kOk, writeAnswer(1)});
-    r.s.endedBy(runOp(*r.d, op));
+    r.s.endedBy(runOp(r, op));
 
     QCOMPARE(r.s.sent[0], kPassword);
     QCOMPARE(r.s.sent[1], hex("31FF23023D"));
@@ -726,8 +730,6 @@ class PagedDriverTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("why");
     QTest::newRow("negative") << "-1" << "меньше 0";
-    QTest::newRow("decimal") << "1.5" << "не целое число";
-    QTest::newRow("empty") << "" << "не целое число";
     QTest::newRow("above 24 bits") << "16777216" << "больше 16777215";
   }
   void typedValueRefused() {
@@ -737,7 +739,7 @@ class PagedDriverTest : public QObject {
       Rig r(kind);
       r.s.fields[Field::valueE] = text.toStdString();
       r.script({kOk, digitalPage2()});
-      r.s.endedBy(r.d->Emptyforced());
+      r.s.endedBy(r.d->Emptyforced(r.s.point(Field::valueE)));
       QVERIFY(r.s.sent.empty());
       QVERIFY(r.s.hasLine(why.toStdString()));
       QCOMPARE(r.s.nondataCalls, 0);
@@ -758,7 +760,7 @@ class PagedDriverTest : public QObject {
     Rig r(kindOf(kind));
     r.s.fields[Field::valueF] = "5000";
     r.script({Bytes{'N', 'O'}, digitalPage2()});
-    r.s.endedBy(runOp(*r.d, op));
+    r.s.endedBy(runOp(r, op));
     QCOMPARE(r.s.sent, std::vector<Bytes>{kPassword});
     QVERIFY(r.s.hasLine("4E4F"));
     QCOMPARE(r.s.nondataCalls, 0);
@@ -790,7 +792,7 @@ class PagedDriverTest : public QObject {
     const bool passwordFirst = digital || op != "F2";
     if (passwordFirst) r.script({kOk});
     r.script({page2, pageReply(1), kOk, writeAnswer(3), kOk, kOk, writeAnswer(1)});
-    r.s.endedBy(runOp(*r.d, op));
+    r.s.endedBy(runOp(r, op));
     QCOMPARE(int(r.s.sent.size()), passwordFirst ? 2 : 1);  // nothing after the page-2 read
     QVERIFY(!r.pageWrite(3));
     QVERIFY(r.s.hasLine(line.toStdString()));

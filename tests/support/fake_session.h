@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted Session for driver tests without a port: replies are queued per request,
 // everything the driver does is recorded, and its results are shown on the session's form
-// by the window's presenter, as the link shows them.
+// by the window's presenter, as the link shows them. The requests a test sends are built
+// from that form as the window builds them at a button's press.
 #pragma once
 
 #include <deque>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "logic/settings.h"
 #include "protocol/outcome.h"
+#include "protocol/text.h"
 #include "protocol/session.h"
 #include "ui/form_presenter.h"
 
@@ -68,7 +71,6 @@ class FakeSession : public Session, private FormAccess {
   void setMessageAdr(const Bytes& a) override { adr = a; }
   std::optional<uint8_t> firmware() const override { return fw; }
   std::string devicePassword() const override { return password; }
-  std::string form(Field f) const override { return fields.at(f); }
   void step(Step s, const std::string& detail) override { presenter.showStep(s, detail); }
   void console(const std::string& line) override { lines.push_back(line); }
   bool pause(std::chrono::milliseconds d) override { pauses.push_back(d.count()); return true; }
@@ -107,6 +109,17 @@ class FakeSession : public Session, private FormAccess {
     if (settings) fillForm(*settings, *this);
   }
   std::vector<Outcome> outcomes;
+
+  // The settings write of `kind` the window would ask for with this form.
+  SensorSettings wanted(SensorKind kind) const { return *settingsToWrite(kind, *this); }
+  // Why the window would ask for none.
+  std::string refusal(SensorKind kind) const {
+    std::string why;
+    settingsToWrite(kind, *this, &why);
+    return why;
+  }
+  // The typed calibration point in `f`.
+  long long point(Field f) const { return *wholeValue(fields.at(f)); }
 
   FormPresenter presenter{*this, [this](Banner b) { banners.push_back(b); }};
 

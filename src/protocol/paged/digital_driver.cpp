@@ -4,7 +4,6 @@
 #include <string>
 
 #include "protocol/paged/paged_driver.h"
-#include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
 namespace tavrin::paged {
@@ -62,7 +61,9 @@ PointsResult PagedDigital::calibrationPoints() {
   return {Outcome::Done, u24le(*page3, kDigital.full), u24le(*page3, kDigital.empty)};
 }
 
-WriteResult PagedDigital::F2() {
+WriteResult PagedDigital::F2(const SensorSettings& request) {
+  const auto* wanted = std::get_if<DigitalSettings>(&request);
+  if (!wanted) return {Outcome::BadInput};
   Bytes page2;
   if (const Outcome read = unlockAndReadPage2(page2); read != Outcome::Done) return {read};
   auto page3 = digitalPage3(page2);
@@ -73,19 +74,19 @@ WriteResult PagedDigital::F2() {
   if (!writablePage2(page2, "параметры не записаны")) return {Outcome::DamagedReply};
   Bytes& frame = *page3;
 
-  if (auto address = settingsAddress(s.form(Field::valueIP))) frame[kDigital.address] = *address;
-  const std::string speedText = s.form(Field::VarComSpeed);
-  const auto rate = digitsValue(speedText);
-  const auto baudCode = rate && *rate <= kBaudRates.front() ? codeOf(kBaudCodes, static_cast<int>(*rate)) : std::nullopt;
+  // What the request leaves empty stays as page 2 holds it.
+  if (wanted->address) frame[kDigital.address] = *wanted->address;
+  const auto rate = wanted->baudRate;
+  const auto baudCode = rate && *rate <= kBaudRates.front() ? codeOf(kBaudCodes, *rate) : std::nullopt;
   if (baudCode) frame[kDigital.baudCode] = *baudCode;
-  s.step(Step::SpeedAsked, speedText);
-  if (auto code = codeOf(kGenTypeCodes, std::string_view(s.form(Field::varAutoGenType))))
+  s.step(Step::SpeedAsked, rate ? std::to_string(*rate) : std::string());
+  if (auto code = wanted->generation ? codeOf(kGenTypeCodes, *wanted->generation) : std::nullopt)
     frame[kDigital.genType] = *code;
-  frame[kDigital.genInterval] = generationInterval(s.form(Field::varAutoGenint));
-  if (auto code = codeOf(kFilterCodes, std::string_view(s.form(Field::varS)))) frame[kDigital.filter] = *code;
-  if (auto range = digitalReadingRange(s.form(Field::varMinD), s.form(Field::varMaxD))) {
-    putU16le(frame, kDigital.minReading, static_cast<uint16_t>(range->min));
-    putU16le(frame, kDigital.maxReading, static_cast<uint16_t>(range->max));
+  frame[kDigital.genInterval] = wanted->generationInterval;
+  if (auto code = wanted->filter ? codeOf(kFilterCodes, *wanted->filter) : std::nullopt) frame[kDigital.filter] = *code;
+  if (wanted->minReading && wanted->maxReading) {
+    putU16le(frame, kDigital.minReading, *wanted->minReading);
+    putU16le(frame, kDigital.maxReading, *wanted->maxReading);
   }
   sealCrc8(frame);
 
@@ -99,6 +100,7 @@ WriteResult PagedDigital::F2() {
   if (answered) {
     // The sensor now listens at the new rate; so does the port, at once.
     if (baudCode && !s.setBaudRate(*rate)) return {Outcome::PortFailed};
+    result.held = digitalSettingsOf(frame, frame[kDigital.address]);
   } else {
     s.console("ALARM INSTALL PARAMETRS");
     // The form shows again what the sensor kept.
