@@ -163,7 +163,7 @@ class AddressedDriverTest : public QObject {
     f.s.endedBy(f.d.status());
     r.flags = 0x14;  // outside the table
     f.s.replies = {r.bytes()};
-    f.s.setValue = false;
+    f.s.connection.setFormFilled(false);
     f.s.fields[Field::varFrequency] = "0";
     f.s.fields[Field::varD] = "1";
     const PollResult poll = f.s.endedBy(f.d.status());
@@ -206,7 +206,7 @@ class AddressedDriverTest : public QObject {
 
   void fillsAddressFromTheProgramAndCalibrationFromTheRecord() {
     Fixture f;
-    f.s.adr = {0x07};
+    f.s.connection.setMessageAdr(Bytes{0x07});
     Rec r;
     r.adr = 0x09;  // the record's own address byte is not what the form shows
     r.full = 0x0A1B2C;
@@ -230,12 +230,12 @@ class AddressedDriverTest : public QObject {
     f.s.replies = {r.bytes(), r.bytes()};
     f.s.endedBy(f.d.status());
     QCOMPARE(f.s.sent, std::vector<Bytes>{hex("3101F0C5")});
-    QVERIFY(f.s.setValue);
+    QVERIFY(f.s.connection.formFilled());
     QCOMPARE(f.s.fields[Field::varFrequency], std::string("1"));
     QCOMPARE(f.s.fields[Field::LabelTemp], std::string("31"));
     QCOMPARE(f.s.fields[Field::Labellevel], std::string("1300"));
     QCOMPARE(f.s.fields[Field::LabelCNT], std::to_string(0x0A0B0C));
-    QCOMPARE(f.s.levelValue, std::optional<long long>(1300));
+    QCOMPARE(f.s.connection.level(), std::optional<long long>(1300));
     QCOMPARE(f.s.bars, std::vector<double>{addressed::barPercent(1300, true, 1)});
     QCOMPARE(f.s.stabilised, std::vector<uint32_t>{0x0A0B0C});
     const std::vector<std::string> expected = {"status answer = " + toHex(r.bytes()), " t = 31гр",
@@ -288,8 +288,8 @@ class AddressedDriverTest : public QObject {
     QFETCH(QString, outcome);
     QFETCH(QString, line);
     Fixture f;
-    f.s.fw = static_cast<uint8_t>(firmware);
-    f.s.setValue = true;
+    f.s.connection.setFirmware(static_cast<uint8_t>(firmware));
+    f.s.connection.setFormFilled(true);
     f.s.replies = {bv(reply)};
     f.s.endedBy(f.d.status());
     QCOMPARE(f.s.sent.size(), std::size_t{1});
@@ -312,7 +312,7 @@ class AddressedDriverTest : public QObject {
 
   void crcMismatchNamesBothBytes() {
     Fixture f;
-    f.s.setValue = true;
+    f.s.connection.setFormFilled(true);
     Bytes r = Rec{}.bytes();
     const uint8_t good = r[24];
     r[24] = 0x5A;
@@ -335,7 +335,7 @@ class AddressedDriverTest : public QObject {
     QFETCH(int, wrongHeaders);
     QFETCH(int, requests);
     Fixture f;
-    f.s.setValue = true;
+    f.s.connection.setFormFilled(true);
     Rec wrong;
     wrong.adr = 0x02;
     for (int i = 0; i < wrongHeaders; ++i) f.s.replies.push_back(wrong.bytes());
@@ -368,20 +368,22 @@ class AddressedDriverTest : public QObject {
       f.s.replies = {wrong.bytes(), std::nullopt};
     }
     if (script == "nofw") {
-      f.s.fw.reset();
+      f.s.connection.setFirmware(std::nullopt);
       f.s.replies = {Rec{}.bytes()};
     }
     f.s.endedBy(f.d.status());
     QCOMPARE(f.s.nondataCalls, 1);
     QCOMPARE(f.s.hasLine("Len answer = 0"), lenLine);
     QVERIFY(f.s.stabilised.empty());
-    QCOMPARE(f.s.fields[Field::LabelCNT], std::string(" "));
+    // The link's drop: banner 1 and the readout cleared.
+    QCOMPARE(f.s.banners, std::vector<Banner>{B::NoConnection});
+    QCOMPARE(f.s.fields[Field::LabelCNT], std::string("0"));
   }
 
   void pollWhileConnectingOnlyPrints() {
     Fixture f;
-    f.s.isConnected = false;
-    f.s.fw.reset();
+    f.s.connection.exchangeConnected(false);
+    f.s.connection.setFirmware(std::nullopt);
     Bytes r = Rec{}.bytes();
     r[0] = 0x00;  // neither header nor CRC is looked at yet
     f.s.replies = {r};
@@ -389,7 +391,7 @@ class AddressedDriverTest : public QObject {
     QCOMPARE(f.s.sent.size(), std::size_t{1});
     QCOMPARE(f.s.lines, std::vector<std::string>{"status answer = " + toHex(r)});
     QCOMPARE(f.s.nondataCalls, 0);
-    QVERIFY(!f.s.setValue);
+    QVERIFY(!f.s.connection.formFilled());
   }
 
   // ---- settings write -----------------------------------------------------------------
@@ -493,7 +495,7 @@ class AddressedDriverTest : public QObject {
     QCOMPARE(f.s.sent, std::vector<Bytes>{withCrc8({0x31, 0x09, 0xFC})});
     QCOMPARE(f.s.banners, (std::vector<Banner>{B::InvalidParameter, B::Stabilized}));
     QCOMPARE(f.s.fields[Field::valueIP], std::string("1"));
-    QCOMPARE(f.s.adr, Bytes{0x01});
+    QCOMPARE(f.s.connection.messageAdr(), Bytes{0x01});
     QVERIFY(f.s.hasLine("Адрес 9 уже занят другим датчиком на линии"));
     QCOMPARE(f.s.nondataCalls, 0);
   }
@@ -519,7 +521,7 @@ class AddressedDriverTest : public QObject {
     QFETCH(int, next);
     Fixture f;
     const auto adr = static_cast<uint8_t>(current);
-    f.s.adr = {adr};
+    f.s.connection.setMessageAdr(Bytes{adr});
     f.s.fields[Field::valueIP] = text.toStdString();
     // Nobody answers at a new address (asked before anything is written); the form's start
     // values echoed; then a poll.
@@ -538,7 +540,7 @@ class AddressedDriverTest : public QObject {
       QCOMPARE(f.s.banners, (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::InvalidParameter, B::Stabilized}));
       QCOMPARE(f.s.pauses, (std::vector<long long>{4000, 1000}));
       QCOMPARE(f.s.fields[Field::valueIP], std::to_string(current));
-      QCOMPARE(f.s.adr, Bytes{adr});
+      QCOMPARE(f.s.connection.messageAdr(), Bytes{adr});
     } else {
       const auto to = static_cast<uint8_t>(next);
       QCOMPARE(f.s.sent.size(), std::size_t{3});
@@ -548,7 +550,7 @@ class AddressedDriverTest : public QObject {
       QCOMPARE(f.s.banners, (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::AddressChange, B::Stabilized}));
       QCOMPARE(f.s.pauses, (std::vector<long long>{4000, 2000, 1000}));
       QVERIFY(f.s.hasLine(text.toStdString() + " <=Смена сетевого адреса "));
-      QCOMPARE(f.s.adr, Bytes{to});
+      QCOMPARE(f.s.connection.messageAdr(), Bytes{to});
       // The very next poll already goes to the new address.
       f.s.endedBy(f.d.status());
       QCOMPARE(f.s.sent.back(), withCrc8({0x31, to, 0xF0}));
@@ -606,8 +608,10 @@ class AddressedDriverTest : public QObject {
     f.s.fields[Field::valueE] = value.toStdString();
     const Bytes longReply(20, 0xAB);
     f.s.replies = {longReply};
-    f.s.endedBy(run(f, task));
+    const WriteResult result = f.s.endedBy(run(f, task));
     QCOMPARE(f.s.sent, std::vector<Bytes>{bv(frame)});
+    // A forced point is what was written; the sensor takes a current one itself.
+    QCOMPARE(result.point, value.isEmpty() ? std::nullopt : std::optional<uint32_t>(value.toUInt()));
     QCOMPARE(f.s.banners, banners);
     QCOMPARE(f.s.pauses, std::vector<long long>{4000});
     // The reply is read once the sensor has settled, not before.

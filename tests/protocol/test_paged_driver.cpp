@@ -171,11 +171,11 @@ class PagedDriverTest : public QObject {
     QFETCH(int, level);
     QFETCH(double, bar);
     Rig r(SensorKind::PagedDigital);
-    r.s.setValue = true;
+    r.s.connection.setFormFilled(true);
     r.script({dataRecord(9, 21, static_cast<uint16_t>(level)), digitalPage2(30000, static_cast<uint16_t>(min), static_cast<uint16_t>(max))});
     r.s.endedBy(r.d->status());
     QCOMPARE(r.s.bars, std::vector<double>{bar});
-    QCOMPARE(r.s.levelValue, std::optional<long long>(level));
+    QCOMPARE(r.s.connection.level(), std::optional<long long>(level));
     QCOMPARE(r.s.nondataCalls, 0);
   }
 
@@ -184,7 +184,7 @@ class PagedDriverTest : public QObject {
     r.script({dataRecord(9, 21, 150), digitalPage2(0x002710)});
     r.s.endedBy(r.d->status());
     QCOMPARE(r.s.sent, (std::vector<Bytes>{hex("31FF0629"), hex("31FF23023D")}));
-    QCOMPARE(r.s.adr, Bytes{9});
+    QCOMPARE(r.s.connection.messageAdr(), Bytes{9});
     QCOMPARE(r.s.fields[Field::LabelTemp], std::string("21"));
     QCOMPARE(r.s.fields[Field::Labellevel], std::string("150"));
     QCOMPARE(r.s.fields[Field::LabelCNT], std::string("10000"));
@@ -193,7 +193,7 @@ class PagedDriverTest : public QObject {
     QVERIFY(r.s.hasLine("CNT = 10000"));
     QCOMPARE(r.s.stabilised, std::vector<uint32_t>{10000});
     // Set was 0: the form was filled, the address from the data record, not page 2.
-    QVERIFY(r.s.setValue);
+    QVERIFY(r.s.connection.formFilled());
     QCOMPARE(r.s.fields[Field::valueIP], std::string("9"));
     QCOMPARE(r.s.fields[Field::varMinD], std::string("100"));
     QCOMPARE(r.s.fields[Field::varMaxD], std::string("2000"));
@@ -273,7 +273,7 @@ class PagedDriverTest : public QObject {
     QFETCH(uint, full);
     QFETCH(int, percent);
     Rig r(SensorKind::PagedAnalog);
-    r.s.setValue = true;
+    r.s.connection.setFormFilled(true);
     r.s.fields[Field::Labellevel] = "old";
     r.s.fields[Field::LabelCNT] = "old";
     r.script({analogPage2(cnt, empty, full)});
@@ -286,11 +286,11 @@ class PagedDriverTest : public QObject {
     QCOMPARE(r.s.fields[Field::LabelCNT], cnt == kNoCnt ? std::string("old") : std::to_string(cnt));
     if (percent < 0) {
       QVERIFY(r.s.bars.empty());
-      QVERIFY(!r.s.levelValue);
+      QVERIFY(!r.s.connection.level());
       QCOMPARE(r.s.fields[Field::Labellevel], std::string("old"));
     } else {
       QCOMPARE(r.s.bars, std::vector<double>{double(percent)});
-      QCOMPARE(r.s.levelValue, std::optional<long long>(percent));
+      QCOMPARE(r.s.connection.level(), std::optional<long long>(percent));
       QCOMPARE(r.s.fields[Field::Labellevel], std::to_string(percent) + "%");
     }
   }
@@ -336,12 +336,8 @@ class PagedDriverTest : public QObject {
   }
 
   void analogReopenFails() {
-    struct NoReopen : FakeSession {
-      bool reopen() override {
-        ++reopenCalls;
-        return false;
-      }
-    } s;
+    FakeSession s;
+    s.failOpen = true;
     auto d = makeAnalogDriver(s);
     s.replies.push_back(std::nullopt);
     QCOMPARE(s.endedBy(d->status()).outcome, Outcome::PortFailed);
@@ -513,7 +509,7 @@ class PagedDriverTest : public QObject {
     const Bytes answer = writeAnswer(3);
     r.script({kOk, digitalPage2(), Bytes(answer.begin(), answer.begin() + answerLength), page3,
               writeAnswer(2)});
-    r.s.endedBy(r.F2());
+    const WriteResult result = r.s.endedBy(r.F2());
     QCOMPARE(r.s.nondataCalls, 0);
     QCOMPARE(r.passwords(), 1);
     QCOMPARE(r.s.sent.size(), std::size_t(5));
@@ -536,6 +532,12 @@ class PagedDriverTest : public QObject {
     // PageCopy follows either way.
     QCOMPARE(r.s.sent[3], hex("31FF230363"));
     QCOMPARE(*r.pageWrite(2), *pageCopyFrame(page3));
+    // What the sensor holds afterwards, typed: what it took, or what it kept.
+    QCOMPARE(result.held.has_value(), answerLength == 5);
+    QCOMPARE(result.kept.has_value(), answerLength != 5);
+    const auto& holds = std::get<DigitalSettings>(answerLength == 5 ? *result.held : *result.kept);
+    QCOMPARE(holds.baudRate, std::optional<int>(answerLength == 5 ? 38400 : 19200));
+    QCOMPARE(holds.maxReading, std::optional<uint16_t>(answerLength == 5 ? 50 : 2000));
     if (answerLength == 5) {
       QCOMPARE(r.s.baud, 38400);
       QCOMPARE(r.s.fields[Field::textComSpeed], std::string("38400"));
@@ -565,7 +567,16 @@ class PagedDriverTest : public QObject {
     });
     const Bytes page1 = pageReply(1);
     r.script({page2, page1, kOk, writeAnswer(3), kOk, kOk, writeAnswer(1), withCrc8({0x3E, 0xFF, 0xFF, 0x00})});
-    r.s.endedBy(r.F2());
+    const WriteResult result = r.s.endedBy(r.F2());
+    // The sensor holds the current output's 4-20 mA and keeps page 2's frequency limits.
+    QVERIFY(result.held);
+    const auto& holds = std::get<AnalogSettings>(*result.held);
+    QCOMPARE(holds.output, std::optional(OutputType{kOutputAnalog, -1}));
+    QCOMPARE(holds.currentMin, std::optional<uint16_t>(maToSteps(4)));
+    QCOMPARE(holds.currentMax, std::optional<uint16_t>(maToSteps(20)));
+    QCOMPARE(holds.frequencyMin, std::optional<uint16_t>(30));
+    QCOMPARE(holds.frequencyMax, std::optional<uint16_t>(2000));
+    QCOMPARE(holds.filter, std::optional<std::string_view>("Средняя"));
 
     Bytes writeBack = page1;
     writeBack[0] = 0x31;

@@ -114,12 +114,13 @@ Reading AddressedDriver::readingOf(ByteView reply) {
 }
 
 void AddressedDriver::remember(const Settings& reported) {
-  reported_.address = reported.address;
-  reported_.full = reported.full;
-  reported_.empty = reported.empty;
-  if (reported.flags) reported_.flags = reported.flags;
-  if (reported.thermal) reported_.thermal = reported.thermal;
-  if (reported.filter) reported_.filter = reported.filter;
+  if (!reported_) reported_ = Settings{};
+  reported_->address = reported.address;
+  reported_->full = reported.full;
+  reported_->empty = reported.empty;
+  if (reported.flags) reported_->flags = reported.flags;
+  if (reported.thermal) reported_->thermal = reported.thermal;
+  if (reported.filter) reported_->filter = reported.filter;
 }
 
 std::optional<SensorSettings> AddressedDriver::establishParameter(ByteView reply) {
@@ -171,21 +172,25 @@ WriteResult AddressedDriver::F2(const SensorSettings& request) {
 
   const Outcome address = changeAddress(wanted->address);
   if (address != Outcome::Done) return {address};
-  if (echoed) {
-    Settings took = reported_;
-    took.address = bytes_to_int(s.messageAdr());
-    took.flags = settings;
-    took.thermal = wanted->thermal.value_or(false);
-    took.filter = wanted->filter;
-    remember(took);
-    WriteResult done{Outcome::Done};
-    done.held = took;
-    return done;
-  }
+  if (echoed) return tookSettings(settings, *wanted);
   // An intact echo of other values is the sensor's refusal; a cut or garbled one tells
   // nothing of what it took.
   const bool intact = reply->size() > kEchoCrcByte && crc8At(*reply, kEchoCrcByte);
   return {intact ? Outcome::Refused : Outcome::Unconfirmed};
+}
+
+WriteResult AddressedDriver::tookSettings(const FlagSettings& flags, const Settings& wanted) {
+  WriteResult done{Outcome::Done};
+  // The calibration points are known only once the sensor has reported them.
+  const bool known = reported_.has_value();
+  Settings took = reported_.value_or(Settings{});
+  took.address = bytes_to_int(s.messageAdr());
+  took.flags = flags;
+  took.thermal = wanted.thermal.value_or(false);
+  took.filter = wanted.filter;
+  remember(took);
+  if (known) done.held = took;
+  return done;
 }
 
 std::optional<Outcome> AddressedDriver::refuseTakenAddress(uint64_t wanted) {

@@ -29,6 +29,8 @@ class AddressedDriver : public SensorDriver {
   Reading readingOf(ByteView reply);
   // Keeps what a refill reported; a byte outside its table leaves the value known before.
   void remember(const Settings& reported);
+  // A settings write the sensor echoed: it holds `flags` and the rest of `wanted` now.
+  WriteResult tookSettings(const FlagSettings& flags, const Settings& wanted);
   // The address change to `wanted` after a settings write.
   Outcome changeAddress(uint64_t wanted);
   // Asks at `wanted`, when it is a new address: a sensor answering there refuses the write
@@ -38,11 +40,13 @@ class AddressedDriver : public SensorDriver {
   // discards its reply.
   WriteResult calibrate(const Calibration& c, std::optional<long long> point = std::nullopt);
 
-  // The settings the sensor last reported or took. Its output (frequency: the level carries
-  // +300) and reading range decode its readings; the range is 1..4095 until told otherwise.
-  Settings reported_;
-  bool frequency() const { return reported_.flags && reported_.flags->varFrequency; }
-  int readingRange() const { return !reported_.flags || reported_.flags->varD ? 1 : 0; }
+  // The settings the sensor last reported or took; none before its first refill. Its output
+  // (frequency: the level carries +300) and reading range decode its readings; the range is
+  // 1..4095 until told otherwise.
+  std::optional<Settings> reported_;
+  std::optional<FlagSettings> flags() const { return reported_ ? reported_->flags : std::nullopt; }
+  bool frequency() const { return flags() && flags()->varFrequency; }
+  int readingRange() const { return !flags() || flags()->varD ? 1 : 0; }
 };
 
 }  // namespace tavrin::addressed

@@ -29,6 +29,7 @@ struct Settings {
   std::optional<FlagSettings> flags;
   std::optional<bool> thermal;
   std::optional<std::string_view> filter;
+  bool operator==(const Settings&) const = default;
 };
 
 Settings settingsOf(const StatusRecord& record, uint64_t address);

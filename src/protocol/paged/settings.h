@@ -31,6 +31,7 @@ struct DigitalSettings {
   uint8_t baudCode = 0;
   // Empty for a code outside the table. A write sends a rate that has a code.
   std::optional<int> baudRate;
+  bool operator==(const DigitalSettings&) const = default;
 };
 
 // What page 2 reports, and what a settings write sends into page 3, as for DigitalSettings:
@@ -44,6 +45,7 @@ struct AnalogSettings {
   std::optional<uint16_t> currentMax;    // steps of the analog output
   std::optional<uint16_t> currentMin;
   std::optional<OutputType> output;
+  bool operator==(const AnalogSettings&) const = default;
 };
 
 // Empty when page 2 is too short to hold them.
