@@ -115,21 +115,11 @@ std::optional<SensorSettings> settingsToWrite(SensorKind kind, const FormAccess&
   return std::nullopt;
 }
 
-namespace {
-// The form as a window opens it.
-class StartForm final : public FormAccess {
- public:
-  std::string get(Field f) const override { return std::string(kFieldInfo[static_cast<std::size_t>(f)].initial); }
-  void set(Field, const std::string&) override {}
-};
-}  // namespace
-
 std::optional<SensorSettings> settingsAsked(SensorKind kind, const SensorSettings& reported,
                                             const std::vector<Assignment>& asked, std::string* problem) {
   // The checks, which work on the form's values, see the settings tab as the sensor filled it
   // with the asked values typed in.
-  const StartForm start;
-  FormOverlay draft(start);
+  FormOverlay draft;
   fillForm(reported, draft);
   if (auto why = applyAndCheck(kind, asked, draft)) {
     *problem = std::move(*why);
@@ -140,7 +130,8 @@ std::optional<SensorSettings> settingsAsked(SensorKind kind, const SensorSetting
 
 std::string FormOverlay::get(Field f) const {
   const auto i = static_cast<std::size_t>(f);
-  return changed_[i] ? values_[i] : base_.get(f);
+  if (changed_[i]) return values_[i];
+  return base_ ? base_->get(f) : std::string(kFieldInfo[i].initial);
 }
 
 void FormOverlay::set(Field f, const std::string& value) {

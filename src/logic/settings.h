@@ -42,14 +42,16 @@ std::optional<SensorSettings> settingsAsked(SensorKind kind, const SensorSetting
 // settings write would send, for checking them before anything is sent or shown.
 class FormOverlay final : public FormAccess {
  public:
-  explicit FormOverlay(const FormAccess& base) : base_(base) {}
+  explicit FormOverlay(const FormAccess& base) : base_(&base) {}
+  // Over the form as a window opens it.
+  FormOverlay() = default;
   std::string get(Field f) const override;
   void set(Field f, const std::string& value) override;
   // Whether `f` was set on the overlay.
   bool changed(Field f) const { return changed_[static_cast<std::size_t>(f)]; }
 
  private:
-  const FormAccess& base_;
+  const FormAccess* base_ = nullptr;
   std::array<bool, kFieldCount> changed_{};
   std::array<std::string, kFieldCount> values_;
 };
