@@ -19,8 +19,8 @@ PollResult SensorSession::status() {
   if (result.outcome == Outcome::Done && result.reading) {
     Reading& r = *result.reading;
     if (r.level) link_.state().setLevel(*r.level);
-    if (r.settings) link_.state().setReported(*r.settings);
-    r.settling = stabilizer_.feed(r.cnt, reportedFilter());
+    if (r.settings) noteReported(*r.settings);
+    r.settling = stabilizer_.feed(r.cnt, filter_);
     r.stable = stabilizer_.stable();
     link_.presenter().showReading(link_.state().kind(), r);
     link_.announceReading(r);
@@ -44,8 +44,8 @@ TaskResult SensorSession::perform(const TaskRequest& request) {
   }
   if (!driver_) return {};
   WriteResult result = write(*driver_, request);
-  if (result.kept) link_.state().setReported(*result.kept);
-  if (result.held) link_.state().setReported(*result.held);
+  if (result.kept) noteReported(*result.kept);
+  if (result.held) noteReported(*result.held);
   link_.presenter().showWrite(task, result);
   endedBy(result.outcome);
   return {result.outcome, std::nullopt, result};
@@ -64,11 +64,10 @@ WriteResult SensorSession::write(SensorDriver& driver, const TaskRequest& reques
   return {};
 }
 
-std::string_view SensorSession::reportedFilter() const {
-  // The threshold follows the filter the sensor last reported; the strongest until it has.
-  const auto reported = link_.state().reported();
-  const auto filter = reported ? filterOf(*reported) : std::nullopt;
-  return filter.value_or(kFilterTexts.front());
+void SensorSession::noteReported(const SensorSettings& settings) {
+  link_.state().setReported(settings);
+  // A filter code outside the table leaves the one known before.
+  if (const auto filter = filterOf(settings)) filter_ = *filter;
 }
 
 PointsResult SensorSession::calibrationPoints() {

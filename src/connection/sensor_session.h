@@ -84,8 +84,8 @@ class SensorSession final : public Session {
   void Nondata();
   // The write a request asks of the driver.
   static WriteResult write(SensorDriver& driver, const TaskRequest& request);
-  // The filter the stabilisation detector's threshold follows.
-  std::string_view reportedFilter() const;
+  // Keeps the settings the sensor reported, or holds after a write.
+  void noteReported(const SensorSettings& settings);
   // What the last exchange says about the line, for a dropped connection's console line.
   void noteTrouble(const std::optional<Bytes>& reply, std::size_t n);
   // That console line's reason.
@@ -98,6 +98,9 @@ class SensorSession final : public Session {
   DriverFactory makeDriver_;
   std::unique_ptr<SensorDriver> driver_;
   Stabilizer stabilizer_;
+  // The filter the sensor last reported, which the detector's threshold follows; the
+  // strongest until it has reported one.
+  std::string_view filter_ = kFilterTexts.front();
   double pauseScale_ = 1.0;
 };
 
