@@ -33,4 +33,10 @@ std::optional<ReadingRange> digitalReadingRange(std::string_view minText, std::s
 // frequency output 30-1900 / 100-2000 Hz, minimum below maximum.
 std::optional<ReadingRange> analogOutputRange(std::string_view minText, std::string_view maxText, bool frequency);
 
+// The same tests of a range given as numbers, as a request carries it: the digital reading
+// range, the frequency output's Hz and the current output's steps (whole mA within its limits).
+bool digitalRangeFits(long long min, long long max);
+bool frequencyRangeFits(long long min, long long max);
+bool currentRangeFits(long long minSteps, long long maxSteps);
+
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "protocol/paged/paged_driver.h"
+#include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
 namespace tavrin::paged {
@@ -87,14 +88,15 @@ WriteResult PagedAnalog::F2(const SensorSettings& request) {
   if (!writablePage2(*page2, "параметры не записаны")) return {Outcome::DamagedReply};
   Bytes& frame = *page3;
 
-  // What the request leaves empty stays as page 2 holds it.
+  // What the request leaves empty, or asks for beyond what the sensor takes, stays as page 2
+  // holds it.
   const auto typeCode = wanted->output ? codeOf(kOutputTypes, *wanted->output) : std::nullopt;
   frame[kAnalog.outputType] = typeCode ? *typeCode : (*page2)[kAnalog.outputType];
-  if (wanted->currentMin && wanted->currentMax) {
+  if (wanted->currentMin && wanted->currentMax && currentRangeFits(*wanted->currentMin, *wanted->currentMax)) {
     putU16le(frame, kAnalog.analogMin, *wanted->currentMin);
     putU16le(frame, kAnalog.analogMax, *wanted->currentMax);
   }
-  if (wanted->frequencyMin && wanted->frequencyMax) {
+  if (wanted->frequencyMin && wanted->frequencyMax && frequencyRangeFits(*wanted->frequencyMin, *wanted->frequencyMax)) {
     putU16le(frame, kAnalog.freqMin, *wanted->frequencyMin);
     putU16le(frame, kAnalog.freqMax, *wanted->frequencyMax);
   }

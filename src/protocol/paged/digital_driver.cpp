@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // PagedDigital: a poll is a data read (level, temperature, address) and a page-2 read (CNT,
 // configuration); F2 writes page 3 after the password and copies it into page 2.
+#include <algorithm>
 #include <string>
 
 #include "protocol/paged/paged_driver.h"
+#include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
 namespace tavrin::paged {
@@ -74,17 +76,20 @@ WriteResult PagedDigital::F2(const SensorSettings& request) {
   if (!writablePage2(page2, "параметры не записаны")) return {Outcome::DamagedReply};
   Bytes& frame = *page3;
 
-  // What the request leaves empty stays as page 2 holds it.
-  if (wanted->address) frame[kDigital.address] = *wanted->address;
+  // What the request leaves empty, or asks for beyond what the sensor takes, stays as page 2
+  // holds it.
+  if (const auto address = wanted->address ? networkAddress(*wanted->address) : std::nullopt)
+    frame[kDigital.address] = *address;
   const auto rate = wanted->baudRate;
-  const auto baudCode = rate && *rate <= kBaudRates.front() ? codeOf(kBaudCodes, *rate) : std::nullopt;
+  const auto baudCode = rate ? codeOf(kBaudCodes, *rate) : std::nullopt;
   if (baudCode) frame[kDigital.baudCode] = *baudCode;
-  s.step(Step::SpeedAsked, rate ? std::to_string(*rate) : std::string());
+  if (rate) s.step(Step::SpeedAsked, std::to_string(*rate));
   if (auto code = wanted->generation ? codeOf(kGenTypeCodes, *wanted->generation) : std::nullopt)
     frame[kDigital.genType] = *code;
-  frame[kDigital.genInterval] = wanted->generationInterval;
+  // The sensor counts its interval from 1.
+  frame[kDigital.genInterval] = std::max<uint8_t>(wanted->generationInterval, 1);
   if (auto code = wanted->filter ? codeOf(kFilterCodes, *wanted->filter) : std::nullopt) frame[kDigital.filter] = *code;
-  if (wanted->minReading && wanted->maxReading) {
+  if (wanted->minReading && wanted->maxReading && digitalRangeFits(*wanted->minReading, *wanted->maxReading)) {
     putU16le(frame, kDigital.minReading, *wanted->minReading);
     putU16le(frame, kDigital.maxReading, *wanted->maxReading);
   }
