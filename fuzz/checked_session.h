@@ -34,6 +34,14 @@ inline void require(bool ok, const char* rule, ByteView frame = {}) {
   if (!ok) violated(rule, frame);
 }
 
+// Values a technician might type, and the texts of every chooser, so that the fuzzer reaches
+// the accepted paths as often as the refused ones.
+inline constexpr std::array<std::string_view, 40> kTypical = {
+    "", "0", "1", "2", "5", "10", "15", "20", "30", "100", "255", "256", "1000", "1023", "1900", "2000",
+    "4094", "4095", "4096", "9600", "19200", "38400", "57600", "115200", "16777215", "16777216",
+    "4294967295", "4294967296", "-1", " 7 ", "+3", "1e3", "abc", "Максимальная", "Средняя", "Минимальная",
+    "Отключена", "Бинарная", "Символьная", "Частотный"};
+
 class CheckedSession : public Session {
  public:
   enum class Kind { Addressed, Paged };
@@ -239,7 +247,8 @@ class CheckedSession : public Session {
       require(tableOrPage2(frame, kDigital.address, frame[kDigital.address] >= 1), "a page-3 address of 0", frame);
       require(rangeOrPage2(frame, kDigital.minReading, kDigital.maxReading, digitalRangeFits),
               "a reading range the sensor does not take", frame);
-      require(frame[kDigital.genInterval] >= 1, "a generation interval of 0", frame);
+      require(tableOrPage2(frame, kDigital.genInterval, frame[kDigital.genInterval] >= 1), "a generation interval of 0",
+              frame);
       require(tableOrPage2(frame, kDigital.baudCode, valueOf(kBaudCodes, frame[kDigital.baudCode]).has_value()),
               "a baud code outside its table", frame);
       require(tableOrPage2(frame, kDigital.genType, valueOf(kGenTypeCodes, frame[kDigital.genType]).has_value()),
