@@ -157,6 +157,30 @@ class AddressedLinkTest : public QObject {
     QVERIFY(std::count(queue.begin(), queue.end(), Task::status) <= 1);
   }
 
+  // A write sends what the form held when "Установить" was pressed, whatever is typed while
+  // it waits its turn in the queue.
+  void settingsWriteSendsWhatThePressSaw() {
+    Rig r;
+    QVERIFY(r.h->connect());
+    QVERIFY(r.waitForFill());
+    r.h->model.set(Field::varD, "1");
+    r.h->model.set(Field::varG, "0");
+    r.h->model.set(Field::varFrequency, "0");
+    r.h->model.set(Field::varT, "1");
+    r.h->model.set(Field::varS, "Средняя");
+    r.sensor.clearReceived();
+    r.h->pressInstall();
+    r.h->model.set(Field::varT, "0");
+    r.h->model.set(Field::varS, "Отключена");
+    const uint8_t flags = addressed::encodeFlags({true, false, false});
+    const uint8_t mode = *addressed::encodeMode(true, "Средняя");
+    QVERIFY(r.h->waitFor([&] {
+      const auto f = r.sensor.received();
+      return std::find(f.begin(), f.end(), guarded(1, 0xF2, {flags, mode})) != f.end();
+    }, 15s));
+    QCOMPARE(r.sensor.mode(), mode);
+  }
+
   void settingsWriteThenAddressChange() {
     Rig r;
     r.sensor.setLevel(1000);
