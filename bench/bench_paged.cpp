@@ -72,7 +72,6 @@ class PortSession : public Session {
     port_.setReadTimeout(kReadTimeout);
     std::string error;
     if (!port_.open(&error)) std::fprintf(stderr, "cannot open %s: %s\n", portName.c_str(), error.c_str());
-    for (std::size_t i = 0; i < kFieldCount; ++i) form_[static_cast<Field>(i)] = std::string(kFieldInfo[i].initial);
   }
 
   int drops = 0;
@@ -115,10 +114,7 @@ class PortSession : public Session {
   void setMessageAdr(const Bytes& a) override { adr_ = a; }
   std::optional<uint8_t> firmware() const override { return std::nullopt; }
   std::string devicePassword() const override { return "61823547"; }
-  std::string form(Field f) const override { return form_.at(f); }
   void step(Step, const std::string&) override {}
-  // What the technician typed.
-  void type(Field f, const std::string& v) { form_[f] = v; }
   void console(const std::string&) override {}
   bool pause(std::chrono::milliseconds d) override {
     std::this_thread::sleep_for(d);
@@ -138,7 +134,6 @@ class PortSession : public Session {
   Clock::time_point replyBefore_{};
   std::atomic<bool> stop_{false};
   QtSerialPort port_;
-  std::map<Field, std::string> form_;
   bool set_ = true;
   Bytes adr_{0x01};
 };
@@ -203,13 +198,17 @@ int main(int argc, char** argv) {
     sensor.setCnt(25500);
     sensor.start();
     PortSession s(sensor.portName());
-    s.type(Field::varMinD, "4");
-    s.type(Field::varMaxD, "20");
+    // Current output, 4-20 mA, strongest filter.
+    paged::AnalogSettings wanted;
+    wanted.output = paged::OutputType{paged::kOutputAnalog, -1};
+    wanted.currentMin = paged::maToSteps(4);
+    wanted.currentMax = paged::maToSteps(20);
+    wanted.filter = kFilterTexts.front();
     auto driver = paged::makeAnalogDriver(s);
     std::vector<double> runs;
     for (int i = 0; i < kWrites; ++i) {
       const auto t0 = Clock::now();
-      s.endedBy(driver->F2());
+      s.endedBy(driver->F2(wanted));
       runs.push_back(ms(Clock::now() - t0));
     }
     // Page 2 and page 1 reads, the password, two more in AnalogSave, the page-1 write-back

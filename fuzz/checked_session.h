@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A Session for the driver fuzz targets: the sensor's replies, the form's values, the
-// firmware and the pauses all come from the fuzzer's input, and every frame the driver sends
+// A Session for the driver fuzz targets: the sensor's replies, the firmware and the pauses
+// all come from the fuzzer's input, and every frame the driver sends
 // and every console line it prints is checked against the rules of the wire. A broken rule
 // calls abort(), which libFuzzer reports with the input that led to it.
 #pragma once
@@ -21,6 +21,7 @@
 #include "protocol/factory_password.h"
 #include "protocol/paged/pages.h"
 #include "protocol/session.h"
+#include "protocol/settings_checks.h"
 
 namespace tavrin::fuzz {
 
@@ -41,17 +42,11 @@ inline constexpr std::array<std::string_view, 40> kTypical = {
     "4294967295", "4294967296", "-1", " 7 ", "+3", "1e3", "abc", "Максимальная", "Средняя", "Минимальная",
     "Отключена", "Бинарная", "Символьная", "Частотный"};
 
-class CheckedSession : public Session, private FormAccess {
+class CheckedSession : public Session {
  public:
   enum class Kind { Addressed, Paged };
 
   CheckedSession(FuzzedDataProvider& data, Kind kind) : d(data), kind_(kind) {
-    for (std::size_t i = 0; i < kFieldCount; ++i) fields_[i] = std::string(kFieldInfo[i].initial);
-    const Field typed[] = {Field::valueIP, Field::varD, Field::varT, Field::varFrequency, Field::varG,
-                           Field::varS, Field::varMaxD, Field::varMinD, Field::varAutoGenType,
-                           Field::varAutoGenint, Field::VarComSpeed, Field::varTypeA, Field::varRez,
-                           Field::valueF, Field::valueE};
-    for (Field f : typed) fields_[index(f)] = typedValue();
     adr_ = Bytes{d.ConsumeIntegral<uint8_t>()};
     if (d.ConsumeBool()) firmware_ = d.ConsumeIntegral<uint8_t>();
     connected_ = d.ConsumeIntegralInRange<int>(0, 7) != 0;
@@ -106,10 +101,6 @@ class CheckedSession : public Session, private FormAccess {
   void setMessageAdr(const Bytes& a) override { adr_ = a; }
   std::optional<uint8_t> firmware() const override { return firmware_; }
   std::string devicePassword() const override { return std::string(kFactoryPassword); }
-  std::string form(Field f) const override {
-    noteGivenOut(fields_[index(f)]);
-    return fields_[index(f)];
-  }
   void step(Step, const std::string&) override {}
   void console(const std::string& line) override {
     // A line may show what the sensor sent or the user typed, even where that is the
@@ -123,27 +114,21 @@ class CheckedSession : public Session, private FormAccess {
   void endedBy(Outcome o) {
     if (endsConnection(o)) connected_ = false;
   }
-  // And with the values: the form takes the settings the sensor reported, so that the next
-  // write starts from them as the window's would.
+  // And with the values: the settings the sensor reported, which a next write may start from
+  // as the window's and tavrin-cli's do.
   void endedBy(const PollResult& r) {
-    if (r.reading && r.reading->settings) fillForm(*r.reading->settings, *this);
+    if (r.reading && r.reading->settings) reported = r.reading->settings;
     endedBy(r.outcome);
   }
   void endedBy(const WriteResult& r) {
-    if (r.kept) fillForm(*r.kept, *this);
+    if (r.kept) reported = r.kept;
+    if (r.held) reported = r.held;
     endedBy(r.outcome);
   }
 
-  // The user edits the form between operations.
-  void typeSomething() {
-    const Field f = static_cast<Field>(d.ConsumeIntegralInRange<std::size_t>(0, kFieldCount - 1));
-    fields_[index(f)] = typedValue();
-  }
+  std::optional<SensorSettings> reported;
 
  private:
-  static std::size_t index(Field f) { return static_cast<std::size_t>(f); }
-  std::string get(Field f) const override { return fields_[index(f)]; }
-  void set(Field f, const std::string& value) override { fields_[index(f)] = value; }
 
   static std::string passwordHex() {
     const std::string_view p = kFactoryPassword;
@@ -152,11 +137,6 @@ class CheckedSession : public Session, private FormAccess {
   void noteGivenOut(const std::string& text) const {
     if (text.find(kFactoryPassword) != std::string::npos || text.find(passwordHex()) != std::string::npos)
       passwordGivenOut_ = true;
-  }
-
-  std::string typedValue() {
-    if (d.ConsumeBool()) return std::string(kTypical[d.ConsumeIntegralInRange<std::size_t>(0, kTypical.size() - 1)]);
-    return d.ConsumeRandomLengthString(12);
   }
 
   bool isPageCopy(ByteView frame) const {
@@ -229,6 +209,11 @@ class CheckedSession : public Session, private FormAccess {
   bool tableOrPage2(ByteView frame, std::size_t pos, bool inTable) const {
     return inTable || (page2_.size() > pos && page2_[pos] == frame[pos]);
   }
+  // A range of the page written (two u16 from `pos`): one the sensor takes, or page 2's.
+  bool rangeOrPage2(ByteView frame, std::size_t minPos, std::size_t maxPos, bool (*fits)(long long, long long)) const {
+    const auto same = [&](std::size_t pos) { return tableOrPage2(frame, pos, false) && tableOrPage2(frame, pos + 1, false); };
+    return fits(u16le(frame, minPos), u16le(frame, maxPos)) || (same(minPos) && same(maxPos));
+  }
 
   void checkPaged(ByteView frame) {
     using namespace paged;
@@ -253,10 +238,17 @@ class CheckedSession : public Session, private FormAccess {
               "an analog page 3 whose CRC-16 does not check", frame);
       require(tableOrPage2(frame, kAnalog.filter, valueOf(kFilterCodes, frame[kAnalog.filter]).has_value()),
               "an analog filter code outside its table", frame);
+      require(rangeOrPage2(frame, kAnalog.analogMin, kAnalog.analogMax, currentRangeFits) &&
+                  rangeOrPage2(frame, kAnalog.freqMin, kAnalog.freqMax, frequencyRangeFits),
+              "an analog output range the sensor does not take", frame);
       require(tableOrPage2(frame, kAnalog.outputType, valueOf(kOutputTypes, frame[kAnalog.outputType]).has_value()),
               "an output type code outside its table", frame);
     } else {
       require(tableOrPage2(frame, kDigital.address, frame[kDigital.address] >= 1), "a page-3 address of 0", frame);
+      require(rangeOrPage2(frame, kDigital.minReading, kDigital.maxReading, digitalRangeFits),
+              "a reading range the sensor does not take", frame);
+      require(tableOrPage2(frame, kDigital.genInterval, frame[kDigital.genInterval] >= 1), "a generation interval of 0",
+              frame);
       require(tableOrPage2(frame, kDigital.baudCode, valueOf(kBaudCodes, frame[kDigital.baudCode]).has_value()),
               "a baud code outside its table", frame);
       require(tableOrPage2(frame, kDigital.genType, valueOf(kGenTypeCodes, frame[kDigital.genType]).has_value()),
@@ -273,7 +265,6 @@ class CheckedSession : public Session, private FormAccess {
  private:
   FuzzedDataProvider& d;
   Kind kind_;
-  std::array<std::string, kFieldCount> fields_;
   Bytes adr_;
   std::optional<uint8_t> firmware_;
   bool connected_ = true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/link_wiring.h"
 
+#include "logic/settings.h"
 #include "protocol/sensor_family.h"
 #include "ui/form_presenter.h"
 
@@ -8,7 +9,7 @@ namespace tavrin {
 
 LinkHooks linkHooks(Link& link) {
   LinkHooks hooks;
-  hooks.addTask = [&link](Task t) { link.addTask(t); };
+  hooks.addTask = [&link](TaskRequest t) { link.addTask(std::move(t)); };
   hooks.console = [&link](const std::string& line) { link.consoleLine(line); };
   hooks.trouble = [&link](const std::string& line) { link.troubleLine(line); };
   hooks.sensor = [&link] {
@@ -27,6 +28,16 @@ LinkHooks linkHooks(Link& link) {
 
 void presentOnForm(Link& link, FormAccess& form) {
   link.setPresenter(std::make_unique<FormPresenter>(form, [&link](Banner b) { link.showBanner(b); }));
+}
+
+void addInstallTask(Link& link, const FormAccess& form) {
+  if (!link.isConnected()) return;
+  std::string refused;
+  auto wanted = settingsToWrite(link.sensorKind(), form, &refused);
+  if (wanted)
+    link.addTask(TaskRequest::install(std::move(*wanted)));
+  else if (!refused.empty())
+    link.troubleLine(refused);
 }
 
 }  // namespace tavrin

@@ -13,5 +13,7 @@ LinkHooks linkHooks(Link& link);
 // Makes `link` show the results of its polls and tasks on `form` and through its banner.
 // Before link.start().
 void presentOnForm(Link& link, FormAccess& form);
+// "Установить": queues the settings write of the connected kind with what the form holds now.
+void addInstallTask(Link& link, const FormAccess& form);
 
 }  // namespace tavrin

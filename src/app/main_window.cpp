@@ -125,7 +125,7 @@ MainWindow::MainWindow(FormModel& model, Link& link, QWidget* parent)
   // Each page is built inside the tab widget's page stack: a finished page moved into it
   // afterwards would have every one of its widgets' styles worked out a second time.
   QWidget* pages = nb_->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
-  settingsTab_ = new SettingsTab(model_, [this] { link_.addInstallTask(); }, pages);
+  settingsTab_ = new SettingsTab(model_, [this] { addInstallTask(link_, model_); }, pages);
   settingsTab_->setObjectName("settingsPage");
   nb_->addTab(settingsTab_, tr("Настройки"));
   calibrationTab_ = new CalibrationTab(model_, linkHooks(link_), pages, look::Build::Later);

@@ -22,10 +22,10 @@ struct Difference {
   std::string before, after;
 };
 
-std::vector<Difference> differences(const std::vector<Assignment>& asked, const FormAccess& now) {
+std::vector<Difference> differences(const std::vector<Assignment>& asked, const Sensor& now) {
   std::vector<Difference> out;
   for (const auto& [field, value] : asked)
-    if (now.get(field) != value) out.push_back({field, now.get(field), value});
+    if (now.shown(field) != value) out.push_back({field, now.shown(field), value});
   return out;
 }
 
@@ -90,7 +90,7 @@ int runApply(const CliOptions& o, const std::atomic<bool>& interrupted) {
       if (auto why = kindMismatch(*profile, s.kind)) {
         status = fail(Refused, say(TavrinCli::tr("%1: %2: пропущен"), {target.where, *why}));
       } else {
-        differed = differences(profile->settings, s.form);
+        differed = differences(profile->settings, s);
         status = writeSettings(target.options, s, profile->settings, true);
       }
     }

@@ -19,23 +19,23 @@ int runCalibrate(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (o.words.size() != 1 || (o.words[0] != "full" && o.words[0] != "empty"))
     return usage("calibrate", say(TavrinCli::tr("для calibrate нужно full или empty")));
   const CalibrationPoint point = o.words[0] == "full" ? CalibrationPoint::Full : CalibrationPoint::Empty;
-  const Field pointField = point == CalibrationPoint::Full ? Field::valueF : Field::valueE;
   if (o.value && !wholeValue(*o.value)) return fail(BadInput, say(TavrinCli::tr("для --value нужно целое число: %1"), {echoed(*o.value)}));
 
   Sensor s(o, &interrupted);
   if (int status = s.connect()) return status;
   if (int status = s.poll(true)) return status;
-  if (o.value) s.form.set(pointField, *o.value);
+  std::string fullText = s.shown(Field::valueF), emptyText = s.shown(Field::valueE);
+  std::string& asked = point == CalibrationPoint::Full ? fullText : emptyText;
+  if (o.value) asked = *o.value;
   // The calibration tab's checks of the pair; a typed value is edit mode.
-  const CalibrationRequest request =
-      calibrationRequest(point, o.value.has_value(), s.form.get(Field::valueE), s.form.get(Field::valueF));
+  const CalibrationRequest request = calibrationRequest(point, o.value.has_value(), emptyText, fullText);
   if (request.message) return fail(BadInput, reasonText(*request.message));
   if (request.tasks.empty())
     return fail(BadInput, say(TavrinCli::tr("точки калибровки — не целые числа: empty %1, full %2"),
-                              {echoed(s.form.get(Field::valueE)), echoed(s.form.get(Field::valueF))}));
+                              {echoed(emptyText), echoed(fullText)}));
   // Edit mode writes both typed points; here only the one asked for is written.
-  const Task task = o.value ? (point == CalibrationPoint::Full ? Task::Fullforced : Task::Emptyforced) : request.tasks.front();
-  const std::string asked = s.form.get(pointField);
+  const Task forced = point == CalibrationPoint::Full ? Task::Fullforced : Task::Emptyforced;
+  const TaskRequest task = o.value ? TaskRequest::forced(forced, *wholeValue(*o.value)) : request.tasks.front();
   if (int status = s.write(task)) return status;
   // The points as the sensor holds them now, read where it keeps them.
   const auto points = s.link->call<PointsResult>([](LinkContext& c) { return c.sensor().calibrationPoints(); });

@@ -20,7 +20,7 @@ int runFind(const CliOptions& o, const std::atomic<bool>& interrupted) {
   const auto fw = state.firmware();
   const bool hasFirmware = hasFirmwareVersion(s.kind) && fw.has_value();
   const int firmware = hasFirmware ? *fw : 0;
-  const std::string port = s.form.get(Field::labelCom);
+  const std::string port = s.link->port();
   if (o.json) {
     outJson({{"kind", sensorKindName(s.kind)},
              {"port", qs(port)},

@@ -221,11 +221,9 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
   };
   watch.ended = [ended](const firmware::RestoreResult& r) { ended->set(r); };
 
-  CliForm form;
-  SensorLink link(o, form, &interrupted, [&output](const std::string& line) { output.message(line); });
-  form.set(Field::comFWUP, port);
+  SensorLink link(o, &interrupted, [&output](const std::string& line) { output.message(line); });
   const firmware::RestoreRequest request =
-      firmware::passok(link.link(), form, *password, [&program] { return program; }, std::move(watch));
+      firmware::passok(link.link(), port, *password, [&program] { return program; }, std::move(watch));
   forgetSecret(*password);
   // While the restore waits for the bootloader: the wait's line, and its end at --timeout.
   std::atomic<bool> done{false};

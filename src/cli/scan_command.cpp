@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "cli/cli_form.h"
 #include "cli/cli_help.h"
 #include "cli/cli_text.h"
 #include "cli/commands.h"
@@ -79,8 +78,7 @@ int runScan(const CliOptions& o, std::atomic<bool>& interrupted) {
   }
   // Lines from the link thread and the bar share standard error.
   auto progress = std::make_shared<ScanProgress>(isTerminal(stderr) && !o.quiet);
-  CliForm form;
-  SensorLink link(o, form, &interrupted, [progress, quiet = o.quiet](const std::string& line) {
+  SensorLink link(o, &interrupted, [progress, quiet = o.quiet](const std::string& line) {
     if (quiet) return;
     progress->clear();
     std::fprintf(stderr, "%s\n", line.c_str());

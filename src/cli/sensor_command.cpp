@@ -45,8 +45,8 @@ int Sensor::connect(std::string* why) {
   return Ok;
 }
 
-std::optional<TaskResult> Sensor::task(Task t, bool refill) {
-  return link->call<TaskResult>([t, refill](LinkContext& c) {
+std::optional<TaskResult> Sensor::task(TaskRequest t, bool refill) {
+  return link->call<TaskResult>([t = std::move(t), refill](LinkContext& c) {
     if (refill) c.state().setFormFilled(false);
     return task_processor(c, t);
   });
@@ -62,15 +62,16 @@ int Sensor::poll(bool refill, Reading* reading, std::string* why) {
     if (link->lineFailed()) return failed(link->lineFailure());
     return failed(say(TavrinCli::tr("обмен не удался: на опрос нет верного ответа")));
   }
-  if (result->reading->settings) fillForm(*result->reading->settings, form);
+  if (result->reading->settings) reported = result->reading->settings;
   if (reading) *reading = *result->reading;
   return Ok;
 }
 
-int Sensor::write(Task t, WriteResult* written) {
+int Sensor::write(TaskRequest t, WriteResult* written) {
   sent_ = true;
   const auto before = link->link().journal().lastReason();
-  const auto result = task(t);
+  const Task name = t.task;
+  const auto result = task(std::move(t));
   if (!result) return interruptedStatus();
   if (written) *written = result->write;
   // Why the sensor or the driver refused, as the console told it (which --quiet drops).
@@ -78,7 +79,12 @@ int Sensor::write(Task t, WriteResult* written) {
   const auto after = link->link().journal().lastReason();
   if (after && (!before || after->seq != before->seq))
     told = reasonText(after->text.split(QLatin1Char('\n')).join(QStringLiteral("; ")).toStdString());
-  return exitFor(result->outcome, taskName(t), told);
+  return exitFor(result->outcome, taskName(name), told);
+}
+
+std::string Sensor::shown(Field f) const {
+  const auto value = reported ? settingValue(*reported, f) : std::nullopt;
+  return value ? *value : std::string(kFieldInfo[static_cast<std::size_t>(f)].initial);
 }
 
 int Sensor::exitFor(Outcome outcome, std::string_view task, const std::string& told) {
@@ -125,31 +131,28 @@ void printSettings(const CliOptions& o, const Sensor& s, const SensorSettings& r
     return;
   }
   for (Field f : shownSettingsOf(s.kind))
-    out(std::string(fieldName(f)) + "=" + (o.ascii ? asciiName(f, s.form.get(f)) : s.form.get(f)));
+    out(std::string(fieldName(f)) + "=" + (o.ascii ? asciiName(f, s.shown(f)) : s.shown(f)));
 }
 
 int writeSettings(const CliOptions& o, Sensor& s, const std::vector<Assignment>& asked, bool quietResult, bool typed) {
-  FormOverlay draft(s.form);
-  if (auto problem = applyAndCheck(s.kind, asked, draft)) {
+  std::string problem;
+  const auto wanted = settingsAsked(s.kind, *s.reported, asked, &problem);
+  if (!wanted) {
     const std::string names = typed ? asciiNamesRefused(s.kind, asked) : std::string();
-    if (!names.empty()) *problem += say(TavrinCli::tr("; или по имени ASCII: %1"), {names});
-    return fail(BadInput, *problem);
+    if (!names.empty()) problem += say(TavrinCli::tr("; или по имени ASCII: %1"), {names});
+    return fail(BadInput, problem);
   }
-  for (Field f : settingsOf(s.kind)) s.form.set(f, draft.get(f));
-  for (Field f : {Field::textMaxD, Field::textMinD}) s.form.set(f, draft.get(f));
 
-  if (int status = s.write(Task::Install)) return status;
-  // Read back, as the worker's poll after a task does, and compare.
+  if (int status = s.write(TaskRequest::install(*wanted))) return status;
+  // Read back, as the worker's poll after a task does, and compare with what was sent.
   Reading readBack;
   if (int status = s.poll(true, &readBack)) return status;
-  FormOverlay reportedBack(s.form);
-  fillForm(*readBack.settings, reportedBack);
   for (const auto& [field, value] : asked) {
-    if (!reportedBack.changed(field)) continue;  // not reported by this kind's settings
-    const std::string reported = s.form.get(field);
-    if (!readsBack(field, draft.get(field), reported))
+    const auto held = settingValue(*readBack.settings, field);
+    if (!held) continue;  // not reported by this kind's settings
+    if (held != settingValue(*wanted, field))
       return fail(Refused, say(TavrinCli::tr("датчик отказал: %1 читается как %2, а не %3"),
-                               {std::string(fieldName(field)), echoed(reported), echoed(draft.get(field))}));
+                               {std::string(fieldName(field)), echoed(*held), echoed(value)}));
   }
   if (!quietResult) printSettings(o, s, *readBack.settings);
   return Ok;

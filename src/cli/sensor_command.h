@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli_form.h"
 #include "cli/cli_options.h"
 #include "cli/sensor_link.h"
 #include "connection/polling.h"
@@ -41,30 +40,33 @@ void notice(const std::string& line);
 // ---- a connected sensor ---------------------------------------------------------------
 
 struct Sensor {
-  CliForm form;
   std::unique_ptr<SensorLink> link;
   SensorKind kind = SensorKind::NONE;
+  // The settings the last refill reported.
+  std::optional<SensorSettings> reported;
 
   // `interrupted` (Ctrl+C, SIGTERM) stops the exchange under way. With `stopIsEnd` that is
   // how the command ends (status --watch) and the waits give kInterrupted; otherwise the
   // command ends with interruptedStatus().
   Sensor(const CliOptions& o, const std::atomic<bool>* interrupted, bool stopIsEnd = false)
-      : link(std::make_unique<SensorLink>(o, form, interrupted)), stopIsEnd_(stopIsEnd) {}
+      : link(std::make_unique<SensorLink>(o, interrupted)), stopIsEnd_(stopIsEnd) {}
 
   // With `why`, a failure is said there instead of on standard error.
   int connect(std::string* why = nullptr);
 
   // Runs one task of the polling worker as the window's worker would, on the link thread.
   // Empty when interrupted.
-  std::optional<TaskResult> task(Task t, bool refill = false);
+  std::optional<TaskResult> task(TaskRequest t, bool refill = false);
 
-  // One poll; with `refill` the sensor's settings come with it. What they report goes into
-  // the form, which the writes read as the window's form.
+  // One poll; with `refill` the sensor's settings come with it, kept in `reported`.
   // With `why`, a failure is said there instead of on standard error.
   int poll(bool refill, Reading* reading = nullptr, std::string* why = nullptr);
 
   // Runs a write task and says how it ended.
-  int write(Task t, WriteResult* written = nullptr);
+  int write(TaskRequest t, WriteResult* written = nullptr);
+
+  // The text `reported` gives `f`, or the settings tab's start value where it gives none.
+  std::string shown(Field f) const;
 
   // The exit status for how a write ended, with its line; `told`: the reason the link gave.
   static int exitFor(Outcome outcome, std::string_view task, const std::string& told = {});

@@ -33,7 +33,7 @@ QStringList lastReasonLines(const Link& link) {
 
 }  // namespace
 
-SensorLink::SensorLink(const CliOptions& options, CliForm& form, const std::atomic<bool>* interrupted,
+SensorLink::SensorLink(const CliOptions& options, const std::atomic<bool>* interrupted,
                        std::function<void(const std::string&)> console)
     : interrupted_(interrupted), address_(options.address) {
   LinkOptions linkOptions;
@@ -49,7 +49,7 @@ SensorLink::SensorLink(const CliOptions& options, CliForm& form, const std::atom
     std::fputc('\n', stderr);
     std::fflush(stderr);
   };
-  link_ = std::make_unique<Link>(form, linkOptions);
+  link_ = std::make_unique<Link>(linkOptions);
   if (options.speed) link_->changeEntrySpeedCom(std::to_string(*options.speed));
   link_->start();
 }
@@ -82,7 +82,9 @@ ExitStatus SensorLink::connect(std::string* why) {
     return Interrupted;
   }
   switch (*found) {
-    case Discovered::Connected: return Ok;
+    case Discovered::Connected:
+      port_ = result->port;
+      return Ok;
     case Discovered::NoPorts: {
       std::string told;
       const QStringList lines = result->unopened.isEmpty() ? lastReasonLines(*link_) : result->unopened;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_form.h"
 #include "cli/cli_options.h"
 #include "cli/exit_status.h"
 #include "connection/link.h"
@@ -23,7 +22,7 @@ class SensorLink {
   // `interrupted`, when set, makes every wait give up (SIGINT during --watch). `console`,
   // when given, takes the link's console lines instead of standard error (--quiet still
   // drops them).
-  SensorLink(const CliOptions& options, CliForm& form, const std::atomic<bool>* interrupted,
+  SensorLink(const CliOptions& options, const std::atomic<bool>* interrupted,
              std::function<void(const std::string&)> console = {});
   ~SensorLink();
 
@@ -52,6 +51,8 @@ class SensorLink {
   }
 
   Link& link() { return *link_; }
+  // The port the last connection was made on.
+  const std::string& port() const { return port_; }
   // What the last exchange of the last call said about the line.
   LineTrouble lineTrouble() const { return lineTrouble_; }
   // The error line of an exchange that failed on the line.
@@ -66,6 +67,7 @@ class SensorLink {
   std::atomic<LineTrouble> lineTrouble_{LineTrouble::None};
   const std::atomic<bool>* interrupted_;
   std::optional<int> address_;
+  std::string port_;
   std::unique_ptr<Link> link_;
 };
 

@@ -108,12 +108,4 @@ std::vector<Field> shownSettingsOf(SensorKind kind) {
   return out;
 }
 
-bool readsBack(Field field, const std::string& asked, const std::string& reported) {
-  if (asked == reported) return true;
-  if (!isRangeField(field)) return false;
-  // A current range reads back in mA with one decimal.
-  const auto whole = digitsValue(asked);
-  return whole && reported == std::to_string(*whole) + ".0";
-}
-
 }  // namespace tavrin::cli

@@ -55,8 +55,4 @@ std::vector<Field> settingsOf(SensorKind kind);
 // What `settings get` shows: the settings, then the calibration points.
 std::vector<Field> shownSettingsOf(SensorKind kind);
 
-// True when the value the sensor reports for `field` is the one asked for (a current
-// range reads back with one decimal: "4" is "4.0").
-bool readsBack(Field field, const std::string& asked, const std::string& reported);
-
 }  // namespace tavrin::cli

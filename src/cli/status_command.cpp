@@ -84,7 +84,7 @@ int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
       if (interrupted.load()) return Ok;
       if (found == Ok) {
         connected = true;
-        notice(say(TavrinCli::tr("снова подключен: kind=%1 port=%2"), {sensorKindName(s.kind), s.form.get(Field::labelCom)}));
+        notice(say(TavrinCli::tr("снова подключен: kind=%1 port=%2"), {sensorKindName(s.kind), s.link->port()}));
         continue;
       }
       if (!pause()) return Ok;
@@ -102,7 +102,7 @@ int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
       continue;
     }
     const std::optional<int> address = sensorAddress(s.kind, s.link->link().connection().messageAdr());
-    printReading(o, s.kind, s.form.get(Field::labelCom), address, reading, first);
+    printReading(o, s.kind, s.link->port(), address, reading, first);
     first = false;
     // Nobody reads a watch whose output goes nowhere: it ends at the first failed write.
     if (outputFailed()) return OutputFailed;

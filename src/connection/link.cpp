@@ -14,8 +14,16 @@
 
 namespace tavrin {
 
-Link::Link(FormAccess& form, LinkOptions options, QObject* parent)
-    : QObject(parent), form_(form), options_(std::move(options)), sensor_(*this, options_.makeDriver) {
+Link::Link(FormAccess& form, LinkOptions options, QObject* parent) : Link(&form, std::move(options), parent) {}
+
+Link::Link(LinkOptions options, QObject* parent) : Link(nullptr, std::move(options), parent) {}
+
+Link::Link(FormAccess* form, LinkOptions options, QObject* parent)
+    : QObject(parent),
+      ownForm_(form ? nullptr : std::make_unique<FieldStore>()),
+      form_(form ? *form : *ownForm_),
+      options_(std::move(options)),
+      sensor_(*this, options_.makeDriver) {
   sensor_.setPauseScale(options_.sensorPauseScale);
   qRegisterMetaType<tavrin::SensorKind>("tavrin::SensorKind");
   qRegisterMetaType<tavrin::Banner>("tavrin::Banner");
@@ -99,9 +107,9 @@ void Link::LisCOM() {
 
 bool Link::stopBootloaderWait() { return linkState_.askToEndBootloaderWait(); }
 
-void Link::addTask(Task task) {
+void Link::addTask(TaskRequest request) {
   if (!state_.connected()) return;
-  tasks_.push(task);
+  tasks_.push(std::move(request));
 }
 
 void Link::changeEntrySpeedCom(const std::string& speed) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "connection/console_journal.h"
+#include "connection/field_store.h"
 #include "connection/job.h"
 #include "connection/port_scan.h"
 #include "connection/sensor_session.h"
@@ -57,6 +58,8 @@ class Link : public QObject, private LinkContext {
 
  public:
   Link(FormAccess& form, LinkOptions options, QObject* parent = nullptr);
+  // A link with no window: it keeps the few form values discovery needs itself.
+  explicit Link(LinkOptions options, QObject* parent = nullptr);
   ~Link() override;
 
   // Starts the link thread; `ser` gets the link defaults there.
@@ -82,13 +85,8 @@ class Link : public QObject, private LinkContext {
   // Requests from the window; none of them blocks.
   // Starts discovery unless connected or already searching; true when it will run.
   bool FindCom();
-  // Appends a task while a sensor is connected; does nothing otherwise.
-  void addTask(Task task);
-  void addInstallTask() { addTask(Task::Install); }
-  void addFullCurrentTask() { addTask(Task::FullCurrent); }
-  void addEmptyCurrentTask() { addTask(Task::EmptyCurrent); }
-  void addFullforcedTask() { addTask(Task::Fullforced); }
-  void addEmptyforcedTask() { addTask(Task::Emptyforced); }
+  // Appends a task with what it sends while a sensor is connected; does nothing otherwise.
+  void addTask(TaskRequest request);
   // Refreshes the port list on the link thread; the result arrives as portsListed.
   void LisCOM();
   void changeEntrySpeedCom(const std::string& speed);
@@ -142,6 +140,8 @@ class Link : public QObject, private LinkContext {
   void reasonAdded();
 
  private:
+  // With no form, the link keeps its own.
+  Link(FormAccess* form, LinkOptions options, QObject* parent);
   void run();
   // Takes the first waiting at-once job, if any.
   std::optional<Job> takeAtOnceJob();
@@ -173,6 +173,7 @@ class Link : public QObject, private LinkContext {
   void announceReading(const Reading& reading) override;
   void handOverToPolling() override;
 
+  std::unique_ptr<FieldStore> ownForm_;  // without a window only
   FormAccess& form_;
   LinkOptions options_;
   QThread* thread_ = nullptr;

@@ -22,11 +22,11 @@ void cycle(LinkContext& link) {
     link.sensor().release("порт нужен для другой работы");
 }
 
-TaskResult task_processor(LinkContext& link, Task task) {
+TaskResult task_processor(LinkContext& link, const TaskRequest& request) {
   SensorSession& sensor = link.sensor();
   // Every task but a poll asks the next accepted reply to refill the form.
-  if (task != Task::status) sensor.setFormFilled(false);
-  return sensor.perform(task);
+  if (request.task != Task::status) sensor.setFormFilled(false);
+  return sensor.perform(request);
 }
 
 }  // namespace tavrin

@@ -14,6 +14,6 @@ Job pollingJob();
 void cycle(LinkContext& link);
 // Runs one task; how it ended and its values (the connection already dropped when the
 // outcome ends it).
-TaskResult task_processor(LinkContext& link, Task task);
+TaskResult task_processor(LinkContext& link, const TaskRequest& request);
 
 }  // namespace tavrin

@@ -19,10 +19,8 @@ PollResult SensorSession::status() {
   if (result.outcome == Outcome::Done && result.reading) {
     Reading& r = *result.reading;
     if (r.level) link_.state().setLevel(*r.level);
-    if (r.settings) link_.state().setReported(*r.settings);
-    // The threshold follows the filter the sensor reports, or the form's when it did not.
-    const auto reported = r.settings ? filterOf(*r.settings) : std::nullopt;
-    r.settling = stabilizer_.feed(r.cnt, reported ? *reported : form(Field::varS));
+    if (r.settings) noteReported(*r.settings);
+    r.settling = stabilizer_.feed(r.cnt, filter_);
     r.stable = stabilizer_.stable();
     link_.presenter().showReading(link_.state().kind(), r);
     link_.announceReading(r);
@@ -38,25 +36,38 @@ PollResult SensorSession::statusOfStartingSensor() {
   return result;
 }
 
-TaskResult SensorSession::perform(Task task) {
+TaskResult SensorSession::perform(const TaskRequest& request) {
+  const Task task = request.task;
   if (task == Task::status) {
     PollResult poll = status();
     return {poll.outcome, std::move(poll.reading), {}};
   }
   if (!driver_) return {};
-  WriteResult result;
-  switch (task) {
-    case Task::Install: result = driver_->F2(); break;
-    case Task::FullCurrent: result = driver_->FullCurrent(); break;
-    case Task::EmptyCurrent: result = driver_->EmptyCurrent(); break;
-    case Task::Fullforced: result = driver_->Fullforced(); break;
-    case Task::Emptyforced: result = driver_->Emptyforced(); break;
-    case Task::status: break;
-  }
-  if (result.kept) link_.state().setReported(*result.kept);
+  WriteResult result = write(*driver_, request);
+  if (result.kept) noteReported(*result.kept);
+  if (result.held) noteReported(*result.held);
   link_.presenter().showWrite(task, result);
   endedBy(result.outcome);
   return {result.outcome, std::nullopt, result};
+}
+
+WriteResult SensorSession::write(SensorDriver& driver, const TaskRequest& request) {
+  // A request without what its task sends is refused before anything goes out.
+  switch (request.task) {
+    case Task::Install: return request.settings ? driver.F2(*request.settings) : WriteResult{Outcome::BadInput};
+    case Task::FullCurrent: return driver.FullCurrent();
+    case Task::EmptyCurrent: return driver.EmptyCurrent();
+    case Task::Fullforced: return request.point ? driver.Fullforced(*request.point) : WriteResult{Outcome::BadInput};
+    case Task::Emptyforced: return request.point ? driver.Emptyforced(*request.point) : WriteResult{Outcome::BadInput};
+    case Task::status: break;
+  }
+  return {};
+}
+
+void SensorSession::noteReported(const SensorSettings& settings) {
+  link_.state().setReported(settings);
+  // A filter code outside the table leaves the one known before.
+  if (const auto filter = filterOf(settings)) filter_ = *filter;
 }
 
 PointsResult SensorSession::calibrationPoints() {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The session the sensor drivers talk through on the link thread: exchanges on the port,
-// the connection state, the form's values and the console. Keeps the driver of the
+// the connection state and the console. Keeps the driver of the
 // recognised kind and the stabilisation detector between jobs, and hands each result to the
 // link's presenter.
 #pragma once
@@ -12,6 +12,7 @@
 #include "connection/job.h"
 #include "connection/readings.h"
 #include "protocol/driver.h"
+#include "protocol/request.h"
 #include "protocol/session.h"
 
 namespace tavrin {
@@ -48,7 +49,7 @@ class SensorSession final : public Session {
   // One poll of a sensor that is just starting its program: silence there ends the poll's
   // connection without telling of a lost one.
   PollResult statusOfStartingSensor();
-  TaskResult perform(Task task);
+  TaskResult perform(const TaskRequest& request);
   // The calibration points the sensor holds now.
   PointsResult calibrationPoints();
   // Ends the connection when `outcome` says the line or the sensor is gone; returns it.
@@ -70,7 +71,6 @@ class SensorSession final : public Session {
   void setMessageAdr(const Bytes& adr) override { link_.state().setMessageAdr(adr); }
   std::optional<uint8_t> firmware() const override { return link_.state().firmware(); }
   std::string devicePassword() const override;
-  std::string form(Field f) const override { return link_.form().get(f); }
   void step(Step step, const std::string& detail) override { link_.presenter().showStep(step, detail); }
   void console(const std::string& line) override { link_.console(line); }
   void trouble(const std::string& line) override { link_.trouble(line); }
@@ -82,6 +82,10 @@ class SensorSession final : public Session {
  private:
   // Drops the connection: banner 1, port closed, readout cleared.
   void Nondata();
+  // The write a request asks of the driver.
+  static WriteResult write(SensorDriver& driver, const TaskRequest& request);
+  // Keeps the settings the sensor reported, or holds after a write.
+  void noteReported(const SensorSettings& settings);
   // What the last exchange says about the line, for a dropped connection's console line.
   void noteTrouble(const std::optional<Bytes>& reply, std::size_t n);
   // That console line's reason.
@@ -94,6 +98,9 @@ class SensorSession final : public Session {
   DriverFactory makeDriver_;
   std::unique_ptr<SensorDriver> driver_;
   Stabilizer stabilizer_;
+  // The filter the sensor last reported, which the detector's threshold follows; the
+  // strongest until it has reported one.
+  std::string_view filter_ = kFilterTexts.front();
   double pauseScale_ = 1.0;
 };
 

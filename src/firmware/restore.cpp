@@ -141,13 +141,17 @@ double sentPercent(std::size_t sent, std::size_t total) {
 
 RestoreRequest passok(Link& link, FormAccess& form, const std::string& e, const ProgramSource& program,
                       RestoreWatch watch) {
+  return passok(link, form.get(Field::comFWUP), e, program, std::move(watch));
+}
+
+RestoreRequest passok(Link& link, const std::string& port, const std::string& e, const ProgramSource& program,
+                      RestoreWatch watch) {
   // Pressed again while a restore waits for the bootloader (a wrong port, a sensor that never
   // answers): the wait ends.
   if (link.stopBootloaderWait()) {
     link.consoleLine(std::string(kRestoreJobName) + ": ожидание загрузчика прекращается по второму нажатию");
     return RestoreRequest::WaitStopped;
   }
-  const std::string port = form.get(Field::comFWUP);
   link.consoleLine(port);
   if (port.empty() || port == kNoPort) {
     link.troubleLine("не выбран компорт");

@@ -78,6 +78,9 @@ struct RestoreWatch {
 // restoreJob, and without a program sends nothing. `watch` follows the restore it posts.
 RestoreRequest passok(Link& link, FormAccess& form, const std::string& e, const ProgramSource& program,
                       RestoreWatch watch = {});
+// The same with the chosen port given, for a program without a window.
+RestoreRequest passok(Link& link, const std::string& port, const std::string& e, const ProgramSource& program,
+                      RestoreWatch watch = {});
 
 // Closes `ser` and selects `port` on it; with the password accepted shows banner 7 and runs
 // fwrun, otherwise shows banner 12 and leaves `ser` closed. The job keeps its own copy of

@@ -14,8 +14,9 @@ CalibrationRequest calibrationRequest(CalibrationPoint point, bool editMode, std
   if (*empty >= *full) return {kEmptyNotBelowFull, {}};
   if (*empty >= kCalibrationLimit || *full >= kCalibrationLimit) return {kOverLimit, {}};
   // In edit mode either button writes both typed values.
-  if (editMode) return {std::nullopt, {Task::Fullforced, Task::Emptyforced}};
-  return {std::nullopt, {point == CalibrationPoint::Full ? Task::FullCurrent : Task::EmptyCurrent}};
+  if (editMode)
+    return {std::nullopt, {TaskRequest::forced(Task::Fullforced, *full), TaskRequest::forced(Task::Emptyforced, *empty)}};
+  return {std::nullopt, {TaskRequest(point == CalibrationPoint::Full ? Task::FullCurrent : Task::EmptyCurrent)}};
 }
 
 CalibrationPair pointsForProbeLength(long long length) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/vocabulary.h"
+#include "protocol/request.h"
 
 namespace tavrin {
 
@@ -22,10 +22,10 @@ inline constexpr std::string_view kEmptyNotBelowFull = "Пустой больш�
 inline constexpr std::string_view kOverLimit = "превышение допустимого значения!";
 
 // What a calibration press does: an optional console line after the edit-flag line, and
-// the tasks to queue, in order.
+// the tasks to queue, in order, with the typed points they write.
 struct CalibrationRequest {
   std::optional<std::string_view> message;
-  std::vector<Task> tasks;
+  std::vector<TaskRequest> tasks;
 };
 
 // Checks the typed pair (empty, then full, each a whole number with optional sign and

@@ -16,25 +16,6 @@ namespace tavrin {
 
 namespace {
 
-// A form that starts blank and records what was set on it.
-class Recorder final : public FormAccess {
- public:
-  std::string get(Field f) const override {
-    const auto i = static_cast<std::size_t>(f);
-    return set_[i] ? values_[i] : std::string(kFieldInfo[i].initial);
-  }
-  void set(Field f, const std::string& value) override {
-    const auto i = static_cast<std::size_t>(f);
-    set_[i] = true;
-    values_[i] = value;
-  }
-  bool wasSet(Field f) const { return set_[static_cast<std::size_t>(f)]; }
-
- private:
-  std::array<bool, kFieldCount> set_{};
-  std::array<std::string, kFieldCount> values_;
-};
-
 const QString kFields[] = {"format", "version", "kind", "firmware", "saved", "settings", "calibration"};
 
 std::optional<Field> fieldNamed(const QString& name) {
@@ -57,15 +38,13 @@ Profile profileOf(SensorKind kind, const SensorSettings& settings, std::optional
   Profile p;
   p.kind = kind;
   if (firmware) p.firmware = *firmware;
-  Recorder form;
-  fillForm(settings, form);
   if (const SensorFamily* family = familyOf(kind))
     for (const SettingKey& k : family->settings) {
       if (k.field == Field::valueIP && !withAddress) continue;
       // A setting the sensor did not report (a code outside its table) is not guessed at.
-      if (!form.wasSet(k.field)) continue;
-      const std::string value = form.get(k.field);
-      p.settings.emplace_back(k.field, k.check == SettingCheck::Reading ? wholeRangeText(value) : value);
+      const auto reported = settingValue(settings, k.field);
+      if (!reported) continue;
+      p.settings.emplace_back(k.field, k.check == SettingCheck::Reading ? wholeRangeText(*reported) : *reported);
     }
   p.full = settings.full();
   p.empty = settings.empty();

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "protocol/link_defaults.h"
 #include "protocol/sensor_family.h"
+#include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
 namespace tavrin {
@@ -38,9 +40,29 @@ std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assi
   });
 }
 
+std::optional<SensorSettings> settingsToWrite(SensorKind kind, const FormAccess& form, std::string* refused) {
+  const SensorFamily* family = familyOf(kind);
+  if (!family || !family->settingsToWrite) return std::nullopt;
+  return family->settingsToWrite(form, refused);
+}
+
+std::optional<SensorSettings> settingsAsked(SensorKind kind, const SensorSettings& reported,
+                                            const std::vector<Assignment>& asked, std::string* problem) {
+  // The checks, which work on the form's values, see the settings tab as the sensor filled it
+  // with the asked values typed in.
+  FormOverlay draft;
+  fillForm(reported, draft);
+  if (auto why = applyAndCheck(kind, asked, draft)) {
+    *problem = std::move(*why);
+    return std::nullopt;
+  }
+  return settingsToWrite(kind, draft);
+}
+
 std::string FormOverlay::get(Field f) const {
   const auto i = static_cast<std::size_t>(f);
-  return changed_[i] ? values_[i] : base_.get(f);
+  if (changed_[i]) return values_[i];
+  return base_ ? base_->get(f) : std::string(kFieldInfo[i].initial);
 }
 
 void FormOverlay::set(Field f, const std::string& value) {

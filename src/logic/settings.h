@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/form_fields.h"
+#include "protocol/results.h"
 #include "protocol/vocabulary.h"
 
 namespace tavrin {
@@ -27,18 +28,30 @@ using Assignment = std::pair<Field, std::string>;
 // would. Empty when acceptable; otherwise why not, naming the key.
 std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assignment>& assignments, FormAccess& form);
 
+// The settings a write of `kind` sends, as `form` holds them now (a value that cannot be
+// sent leaves the sensor's own where the write allows it). Empty for no kind, and, with
+// `refused` saying why, for values the write cannot send at all.
+std::optional<SensorSettings> settingsToWrite(SensorKind kind, const FormAccess& form, std::string* refused = nullptr);
+
+// The settings write `asked` makes of what a sensor of `kind` reported, checked as
+// applyAndCheck checks it: what to send, or why not (in `problem`).
+std::optional<SensorSettings> settingsAsked(SensorKind kind, const SensorSettings& reported,
+                                            const std::vector<Assignment>& asked, std::string* problem);
+
 // A form with some values changed, over another form that stays as it is: the values a
 // settings write would send, for checking them before anything is sent or shown.
 class FormOverlay final : public FormAccess {
  public:
-  explicit FormOverlay(const FormAccess& base) : base_(base) {}
+  explicit FormOverlay(const FormAccess& base) : base_(&base) {}
+  // Over the form as a window opens it.
+  FormOverlay() = default;
   std::string get(Field f) const override;
   void set(Field f, const std::string& value) override;
   // Whether `f` was set on the overlay.
   bool changed(Field f) const { return changed_[static_cast<std::size_t>(f)]; }
 
  private:
-  const FormAccess& base_;
+  const FormAccess* base_ = nullptr;
   std::array<bool, kFieldCount> changed_{};
   std::array<std::string, kFieldCount> values_;
 };

@@ -19,13 +19,13 @@ class SensorDriver {
   virtual PollResult status() = 0;
   // The sensor's settings in an accepted reply; empty when the reply cannot hold them.
   virtual std::optional<SensorSettings> establishParameter(ByteView reply) = 0;
-  // Settings write (task "Install").
-  virtual WriteResult F2() = 0;
-  // Calibration writes.
+  // Settings write (task "Install") of `wanted`, the settings of the driver's own family.
+  virtual WriteResult F2(const SensorSettings& wanted) = 0;
+  // Calibration writes: from the current reading, or of a typed point.
   virtual WriteResult FullCurrent() = 0;
   virtual WriteResult EmptyCurrent() = 0;
-  virtual WriteResult Fullforced() = 0;
-  virtual WriteResult Emptyforced() = 0;
+  virtual WriteResult Fullforced(long long point) = 0;
+  virtual WriteResult Emptyforced(long long point) = 0;
   // The calibration points the sensor holds now: a poll that reads its settings again.
   virtual PointsResult calibrationPoints();
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tavrin {
 
@@ -117,6 +118,9 @@ inline constexpr RangeCaptions kCurrentRangeCaptions = {"Максимально�
 inline constexpr RangeCaptions kFrequencyRangeCaptions = {"Максимальное показание:\n(100 - 2000)",
                                                           "Минимальное показание:\n(30 - 1900)"};
 
+// A form value by its field, as the form shows it.
+using FieldValue = std::pair<Field, std::string>;
+
 // Read and write access to the form, implemented by the window's form model. Safe to
 // call from any thread.
 class FormAccess {
@@ -124,6 +128,8 @@ class FormAccess {
   virtual ~FormAccess() = default;
   virtual std::string get(Field f) const = 0;
   virtual void set(Field f, const std::string& value) = 0;
+  // A check box's or radio pair's value: "1" is on.
+  bool flag(Field f) const { return get(f) == "1"; }
 };
 
 }  // namespace tavrin

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "protocol/form_fields.h"
 #include "protocol/outcome.h"
@@ -34,7 +35,11 @@ class SensorSettings {
   // The calibration points they report.
   uint32_t full() const { return held_->full(); }
   uint32_t empty() const { return held_->empty(); }
+  // The settings values they give, without captions; a value they do not report is left out.
+  std::vector<FieldValue> values() const { return held_->values(); }
   // The family's own value, when they are of that family; null otherwise.
+  // Equal when of one family with equal values.
+  bool operator==(const SensorSettings& other) const { return held_->equals(*other.held_); }
   template <class S>
   const S* as() const {
     const auto* held = dynamic_cast<const Held<S>*>(held_.get());
@@ -48,6 +53,8 @@ class SensorSettings {
     virtual std::optional<std::string_view> filter() const = 0;
     virtual uint32_t full() const = 0;
     virtual uint32_t empty() const = 0;
+    virtual std::vector<FieldValue> values() const = 0;
+    virtual bool equals(const Base& other) const = 0;
   };
   template <class S>
   struct Held final : Base {
@@ -56,6 +63,11 @@ class SensorSettings {
     std::optional<std::string_view> filter() const override { return value.filter; }
     uint32_t full() const override { return value.full; }
     uint32_t empty() const override { return value.empty; }
+    std::vector<FieldValue> values() const override { return settingValues(value); }
+    bool equals(const Base& other) const override {
+      const auto* same = dynamic_cast<const Held*>(&other);
+      return same && same->value == value;
+    }
     S value;
   };
   // Shared, never changed: a reading is copied from the link thread to the window.
@@ -64,6 +76,14 @@ class SensorSettings {
 
 // The settings tab's values for them (the form's refill).
 inline void fillForm(const SensorSettings& settings, FormAccess& form) { settings.fill(form); }
+// The settings values they give, without captions; a value they do not report is left out.
+inline std::vector<FieldValue> settingValues(const SensorSettings& settings) { return settings.values(); }
+// The text they give `f`; empty when they do not report it.
+inline std::optional<std::string> settingValue(const SensorSettings& settings, Field f) {
+  for (auto& [field, value] : settings.values())
+    if (field == f) return value;
+  return std::nullopt;
+}
 // The filter level they report, when their code is in its table.
 inline std::optional<std::string_view> filterOf(const SensorSettings& settings) { return settings.filter(); }
 
@@ -109,6 +129,8 @@ struct WriteResult {
   std::optional<uint32_t> point;
   // The settings the sensor kept, for a write it did not answer: the form shows them again.
   std::optional<SensorSettings> kept;
+  // The settings the sensor holds after a write it confirmed: what it took.
+  std::optional<SensorSettings> held;
 };
 
 // The calibration points as the sensor holds them after a calibration.

@@ -15,6 +15,7 @@
 
 #include "protocol/driver.h"
 #include "protocol/form_fields.h"
+#include "protocol/results.h"
 
 namespace tavrin {
 
@@ -97,6 +98,9 @@ struct SensorFamily {
   // The checks of the settings together (a range as a pair, options that exclude each
   // other), once each value has passed its own: empty when the form's values may be written.
   std::optional<std::string> (*checkTogether)(const FormAccess& form, const SettingGiven& given);
+  // What a settings write sends, made from the form's values once they have passed the
+  // checks: empty, with why in `refused` when it is given, for values it cannot send.
+  std::optional<SensorSettings> (*settingsToWrite)(const FormAccess& form, std::string* refused);
   // Its level is a percentage of its analog output's range (current or frequency, as
   // varTypeA says): taring records that output rather than the level.
   bool readsOutputPercent;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a sensor driver may reach outside itself: the port, the connection state, the
-// form's values to send, the steps of a write, the console and the clock. The link
+// steps of a write, the console and the clock. What a write sends comes with its request. The link
 // implements it; tests may script it. A driver paints nothing: its results are values.
 #pragma once
 
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "protocol/codec.h"
-#include "protocol/form_fields.h"
 #include "protocol/results.h"
 #include "protocol/vocabulary.h"
 
@@ -48,10 +47,6 @@ class Session {
   virtual void setMessageAdr(const Bytes& adr) = 0;
   virtual std::optional<uint8_t> firmware() const = 0;
   virtual std::string devicePassword() const = 0;
-
-  // The form's values a write sends. Check boxes and radio pairs hold "1" or "0".
-  virtual std::string form(Field f) const = 0;
-  bool flag(Field f) const { return form(f) == "1"; }
 
   // A step of a write, as it happens, for whoever shows it.
   virtual void step(Step step, const std::string& detail = {}) = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/settings_checks.h"
 
+#include "protocol/paged/pages.h"
 #include "protocol/text.h"
 
 namespace tavrin {
@@ -13,19 +14,26 @@ constexpr Limits kDigitalLimits{0, 4094, 1, 4095};
 constexpr Limits kMaLimits{0, 15, 5, 20};
 constexpr Limits kHzLimits{30, 1900, 100, 2000};
 
+bool fits(long long min, long long max, const Limits& l) {
+  return min >= l.minLow && min <= l.minHigh && max >= l.maxLow && max <= l.maxHigh && min < max;
+}
+
 std::optional<ReadingRange> rangeWithin(std::string_view minText, std::string_view maxText, const Limits& l) {
   const auto min = digitsValue(minText);
   const auto max = digitsValue(maxText);
-  if (!min || !max || *min < l.minLow || *min > l.minHigh || *max < l.maxLow || *max > l.maxHigh || *min >= *max)
-    return std::nullopt;
+  if (!min || !max || !fits(*min, *max, l)) return std::nullopt;
   return ReadingRange{static_cast<int>(*min), static_cast<int>(*max)};
 }
 }  // namespace
 
 std::optional<uint8_t> settingsAddress(std::string_view text) {
   const auto v = digitsValue(text);
-  if (!v || *v < 1 || *v > 255) return std::nullopt;
-  return static_cast<uint8_t>(*v);
+  return v ? networkAddress(static_cast<uint64_t>(*v)) : std::nullopt;
+}
+
+std::optional<uint8_t> networkAddress(uint64_t value) {
+  if (value < 1 || value > 255) return std::nullopt;
+  return static_cast<uint8_t>(value);
 }
 
 std::string wholeRangeText(std::string_view value) {
@@ -51,6 +59,17 @@ std::optional<ReadingRange> digitalReadingRange(std::string_view minText, std::s
 
 std::optional<ReadingRange> analogOutputRange(std::string_view minText, std::string_view maxText, bool frequency) {
   return rangeWithin(minText, maxText, frequency ? kHzLimits : kMaLimits);
+}
+
+bool digitalRangeFits(long long min, long long max) { return fits(min, max, kDigitalLimits); }
+
+bool frequencyRangeFits(long long min, long long max) { return fits(min, max, kHzLimits); }
+
+bool currentRangeFits(long long minSteps, long long maxSteps) {
+  using paged::maToSteps;
+  const auto l = kMaLimits;
+  return fits(minSteps, maxSteps,
+              {maToSteps(int(l.minLow)), maToSteps(int(l.minHigh)), maToSteps(int(l.maxLow)), maToSteps(int(l.maxHigh))});
 }
 
 }  // namespace tavrin

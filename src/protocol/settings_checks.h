@@ -11,8 +11,19 @@
 
 namespace tavrin {
 
+// The table's own text for `text`, when it is one of them: a value chosen from a list is
+// written only as one of the list's.
+template <class Texts>
+std::optional<std::string_view> knownText(const Texts& texts, std::string_view text) {
+  for (std::string_view t : texts)
+    if (t == text) return t;
+  return std::nullopt;
+}
+
 // A network address: a text of digits, 1-255.
 std::optional<uint8_t> settingsAddress(std::string_view text);
+// The same for a number.
+std::optional<uint8_t> networkAddress(uint64_t value);
 
 // Data-generation interval of a PagedDigital sensor as written: empty, not digits or
 // below 1 gives 1; above 255 gives 255.
@@ -35,5 +46,11 @@ std::optional<ReadingRange> digitalReadingRange(std::string_view minText, std::s
 // Output range of a PagedAnalog sensor, whole numbers: current output 0-15 / 5-20 mA,
 // frequency output 30-1900 / 100-2000 Hz, minimum below maximum.
 std::optional<ReadingRange> analogOutputRange(std::string_view minText, std::string_view maxText, bool frequency);
+
+// The same tests of a range given as numbers, as a request carries it: the digital reading
+// range, the frequency output's Hz and the current output's steps (whole mA within its limits).
+bool digitalRangeFits(long long min, long long max);
+bool frequencyRangeFits(long long min, long long max);
+bool currentRangeFits(long long minSteps, long long maxSteps);
 
 }  // namespace tavrin

@@ -111,7 +111,7 @@ void CalibrationTab::calibration(CalibrationPoint position) {
       console(*request.message);
   }
   if (!hooks_.addTask) return;
-  for (Task t : request.tasks) hooks_.addTask(t);
+  for (const TaskRequest& t : request.tasks) hooks_.addTask(t);
 }
 
 void CalibrationTab::calculation_Full_Empty() {

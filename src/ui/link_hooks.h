@@ -9,14 +9,13 @@
 #include <string>
 
 #include "logic/taring_record.h"
-#include "protocol/session.h"
-#include "protocol/vocabulary.h"
+#include "protocol/request.h"
 
 namespace tavrin {
 
 struct LinkHooks {
-  // Appends a task while a sensor is connected; does nothing otherwise.
-  std::function<void(Task)> addTask;
+  // Appends a task with what it sends while a sensor is connected; does nothing otherwise.
+  std::function<void(TaskRequest)> addTask;
   // One console line.
   std::function<void(const std::string&)> console;
   // A console line that the banner's tooltip shows as the newest reason.

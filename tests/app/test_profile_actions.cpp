@@ -76,7 +76,7 @@ class ProfileActionsTest : public QObject {
     };
     QCOMPARE(lastReason(), "Настройки загружены из " + path.toStdString() +
                                " и ещё не записаны в датчик: запишите их кнопкой «Установить»");
-    r.h->link->addInstallTask();
+    r.h->pressInstall();
     QVERIFY(r.h->waitFor([&] { return lastReason() == "Настройки из " + path.toStdString() + " записаны в датчик"; }));
   }
 

@@ -37,15 +37,16 @@ class MadeUpDriver : public SensorDriver {
     return {Outcome::Done, r};
   }
   std::optional<SensorSettings> establishParameter(ByteView) override { return std::nullopt; }
-  WriteResult F2() override { return {Outcome::Refused}; }
+  WriteResult F2(const SensorSettings&) override { return {Outcome::Refused}; }
   WriteResult FullCurrent() override { return {Outcome::Refused}; }
   WriteResult EmptyCurrent() override { return {Outcome::Refused}; }
-  WriteResult Fullforced() override { return {Outcome::Refused}; }
-  WriteResult Emptyforced() override { return {Outcome::Refused}; }
+  WriteResult Fullforced(long long) override { return {Outcome::Refused}; }
+  WriteResult Emptyforced(long long) override { return {Outcome::Refused}; }
 };
 
 std::unique_ptr<SensorDriver> makeMadeUpDriver(Session& s) { return std::make_unique<MadeUpDriver>(s); }
 std::optional<std::string> nothingTogether(const FormAccess&, const SettingGiven&) { return std::nullopt; }
+std::optional<SensorSettings> nothingToWrite(const FormAccess&, std::string*) { return std::nullopt; }
 
 constexpr SettingKey kMadeUpSettings[] = {{Field::varS, SettingCheck::Filter}, {Field::varT, SettingCheck::Flag}};
 constexpr Field kMadeUpKeys[] = {Field::varT, Field::varS};
@@ -70,6 +71,7 @@ const SensorFamily kMadeUp{
     .commandLineKeys = kMadeUpKeys,
     .settingsPlaces = kMadeUpPlaces,
     .checkTogether = nothingTogether,
+    .settingsToWrite = nothingToWrite,
     .readsOutputPercent = false,
     .showsTemperature = false,
     .speeds = SpeedChoice::Unchanged,

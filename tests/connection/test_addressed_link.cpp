@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "protocol/addressed/frames.h"
+#include "protocol/addressed/records.h"
 #include "sim/addressed_sensor.h"
 #include "support/link_harness.h"
 
@@ -157,6 +158,30 @@ class AddressedLinkTest : public QObject {
     QVERIFY(std::count(queue.begin(), queue.end(), Task::status) <= 1);
   }
 
+  // A write sends what the form held when "Установить" was pressed, whatever is typed while
+  // it waits its turn in the queue.
+  void settingsWriteSendsWhatThePressSaw() {
+    Rig r;
+    QVERIFY(r.h->connect());
+    QVERIFY(r.waitForFill());
+    r.h->model.set(Field::varD, "1");
+    r.h->model.set(Field::varG, "0");
+    r.h->model.set(Field::varFrequency, "0");
+    r.h->model.set(Field::varT, "1");
+    r.h->model.set(Field::varS, "Средняя");
+    r.sensor.clearReceived();
+    r.h->pressInstall();
+    r.h->model.set(Field::varT, "0");
+    r.h->model.set(Field::varS, "Отключена");
+    const uint8_t flags = addressed::encodeFlags({true, false, false});
+    const uint8_t mode = *addressed::encodeMode(true, "Средняя");
+    QVERIFY(r.h->waitFor([&] {
+      const auto f = r.sensor.received();
+      return std::find(f.begin(), f.end(), guarded(1, 0xF2, {flags, mode})) != f.end();
+    }, 15s));
+    QCOMPARE(r.sensor.mode(), mode);
+  }
+
   void settingsWriteThenAddressChange() {
     Rig r;
     r.sensor.setLevel(1000);
@@ -170,7 +195,7 @@ class AddressedLinkTest : public QObject {
     r.h->model.set(Field::valueIP, "9");
     const std::size_t mark = r.h->banners().size();
     r.sensor.clearReceived();
-    r.h->link->addInstallTask();
+    r.h->pressInstall();
 
     QVERIFY(r.h->waitFor([&] {
       const auto f = r.sensor.received();
@@ -222,7 +247,7 @@ class AddressedLinkTest : public QObject {
     f.match = isSettingsWrite;
     r.sensor.injectFault(f);
     const std::size_t mark = r.h->banners().size();
-    r.h->link->addInstallTask();
+    r.h->pressInstall();
     if (staysConnected) {
       QVERIFY(r.h->waitForLine("НЕ верный Ответ! на установку параметра"));
       QVERIFY(r.waitForPolls(1, 60s));
@@ -258,8 +283,8 @@ class AddressedLinkTest : public QObject {
     slow.delay = 1500ms;
     slow.match = [](const Bytes& frame) { return frame.size() > 2 && frame[2] == 0xEC; };
     r.sensor.injectFault(slow);
-    r.h->link->addFullforcedTask();
-    r.h->link->addEmptyforcedTask();
+    r.h->link->addTask(TaskRequest::forced(Task::Fullforced, 1000));
+    r.h->link->addTask(TaskRequest::forced(Task::Emptyforced, 200));
     QVERIFY(r.h->waitFor([&] { return r.sensor.empty() == 200; }, 60s));
     QVERIFY(r.waitForPolls(1, 60s));
     auto frames = r.sensor.received();
@@ -278,7 +303,7 @@ class AddressedLinkTest : public QObject {
 
     mark = r.h->banners().size();
     r.sensor.clearReceived();
-    r.h->link->addFullCurrentTask();
+    r.h->link->addTask(Task::FullCurrent);
     QVERIFY(r.h->waitFor([&] { return r.h->field(Field::valueF) == "777777"; }, 60s));
     frames = r.sensor.received();
     QVERIFY(std::find(frames.begin(), frames.end(), guarded(1, 0xF5, {})) != frames.end());
@@ -334,7 +359,7 @@ class AddressedLinkTest : public QObject {
     r.sensor.injectFault(onStatus(sim::FaultKind::Silence, &asked));
     QVERIFY(r.h->waitFor([&] { return asked.load(); }));
     // Queued while the link waits for the reply that never comes.
-    r.h->link->addInstallTask();
+    r.h->pressInstall();
     QVERIFY(r.h->waitFor([&] { return !r.h->link->isConnected(); }));
     QVERIFY(r.h->hasLine("Len answer = 0"));
     QVERIFY(r.h->hasLine("Связь с датчиком потеряна: датчик не отвечает"));

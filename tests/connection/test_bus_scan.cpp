@@ -233,7 +233,7 @@ class BusScanTest : public QObject {
     QVERIFY(h.link->connectAt(bus->portName(), 3));
     QVERIFY(h.waitFor([&] { return h.link->isConnected() && h.field(Field::valueIP) == "3"; }, 60s));
     h.model.set(Field::valueIP, "17");
-    h.link->addInstallTask();
+    h.pressInstall();
     QVERIFY(h.waitForLine("Адрес 17 уже занят другим датчиком на линии: параметры не отправлены, адрес не изменён", 60s));
     QVERIFY(h.waitFor([&] { return h.field(Field::valueIP) == "3"; }));
     QCOMPARE(bus->sensor(0).address(), uint8_t{3});

@@ -123,7 +123,7 @@ class PagedLinkTest : public QObject {
     r.h->model.set(Field::VarComSpeed, "38400");
     r.h->model.set(Field::varMinD, "10");
     r.h->model.set(Field::varMaxD, "1010");
-    r.h->link->addInstallTask();
+    r.h->pressInstall();
     // F2 writes page 3 at 19200, the sensor moves to 38400, PageCopy follows at 38400.
     QVERIFY(r.h->waitFor([&] { return r.sensor.writesAccepted(2) == 2; }));
     QCOMPARE(r.sensor.baud(), 38400);
@@ -161,7 +161,7 @@ class PagedLinkTest : public QObject {
     r.h->model.set(Field::valueF, "typed");
     const Bytes page1 = r.sensor.page(1);
     r.h->clearRecords();
-    r.h->link->addInstallTask();
+    r.h->pressInstall();
     QVERIFY(r.h->waitFor([&] { return r.count(hex("31FFFFC1")) == 1; }, 60s));
 
     const std::size_t p1 = r.indexOf(hex("31FF2301DF"));
@@ -230,7 +230,7 @@ class PagedLinkTest : public QObject {
     r.sensor.injectFault(garble);
     r.h->model.set(Field::varS, "Минимальная");
     r.h->clearRecords();
-    r.h->link->addInstallTask();
+    r.h->pressInstall();
     QVERIFY(r.h->waitForLine("страница 3 не записана", 60s));
     QVERIFY(r.h->waitForBanner(B::Error));
     QCOMPARE(r.h->countLines("неверной контрольной суммой"), 1);

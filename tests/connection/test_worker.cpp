@@ -2,6 +2,8 @@
 // The polling worker's queue: what runs when, against a recording driver on a real line.
 #include <QTest>
 
+#include "protocol/addressed/settings.h"
+#include "protocol/paged/settings.h"
 #include "sim/scripted_device.h"
 #include "support/link_harness.h"
 
@@ -56,7 +58,7 @@ class RecordingDriver : public SensorDriver {
     return drop ? Outcome::NoReply : Outcome::Done;
   }
   std::optional<SensorSettings> establishParameter(ByteView) override { return std::nullopt; }
-  WriteResult F2() override {
+  WriteResult F2(const SensorSettings&) override {
     j_.add("Install", s.formFilled());
     if (!j_.installPause) return Outcome::Done;
     j_.installWaiting = true;
@@ -68,8 +70,8 @@ class RecordingDriver : public SensorDriver {
   }
   WriteResult FullCurrent() override { return record("FullCurrent"); }
   WriteResult EmptyCurrent() override { return record("EmptyCurrent"); }
-  WriteResult Fullforced() override { return record("Fullforced"); }
-  WriteResult Emptyforced() override { return record("Emptyforced"); }
+  WriteResult Fullforced(long long) override { return record("Fullforced"); }
+  WriteResult Emptyforced(long long) override { return record("Emptyforced"); }
 
  private:
   WriteResult record(const char* op) {
@@ -140,10 +142,10 @@ class WorkerTest : public QObject {
     start();
     QVERIFY(h->waitFor([&] { return count("status") >= 2; }));
     // Queued during the sleep: the poll already queued runs first, then the tasks in order.
-    h->link->addInstallTask();
-    h->link->addInstallTask();
-    h->link->addFullforcedTask();
-    h->link->addEmptyforcedTask();
+    h->link->addTask(TaskRequest::install(paged::AnalogSettings{}));
+    h->link->addTask(TaskRequest::install(paged::AnalogSettings{}));
+    h->link->addTask(TaskRequest::forced(Task::Fullforced, 1000));
+    h->link->addTask(TaskRequest::forced(Task::Emptyforced, 200));
     QVERIFY(h->waitFor([&] { return count("Emptyforced") == 1 && journal.snapshot().back() == "status"; }));
     const auto ops = journal.snapshot();
     const auto first = std::find(ops.begin(), ops.end(), "Install") - ops.begin();
@@ -168,8 +170,8 @@ class WorkerTest : public QObject {
     QCOMPARE(h->findButton(), (std::vector<bool>{true}));
     QCOMPARE(h->field(Field::LabelCNT), std::string("0"));
     QCOMPARE(h->link->sensorKind(), SensorKind::PagedAnalog);
-    h->link->addInstallTask();
-    h->link->addFullCurrentTask();
+    h->link->addTask(TaskRequest::install(paged::AnalogSettings{}));
+    h->link->addTask(Task::FullCurrent);
     const auto q = h->link->queueSnapshot();
     QVERIFY(std::find(q.begin(), q.end(), Task::Install) == q.end());
     QVERIFY(std::find(q.begin(), q.end(), Task::FullCurrent) == q.end());
@@ -178,7 +180,7 @@ class WorkerTest : public QObject {
   void refreshDuringATaskClosesThePortUnderIt() {
     start();
     journal.installPause = 1500;
-    h->link->addInstallTask();
+    h->link->addTask(TaskRequest::install(paged::AnalogSettings{}));
     QVERIFY(h->waitFor([&] { return journal.installWaiting.load(); }));
     std::atomic<int> listedDuringPause{-1};
     QObject::connect(h->link.get(), &Link::portsListed, h->link.get(),
@@ -209,7 +211,7 @@ class WorkerTest : public QObject {
     journal.dropOnNextStatus = true;
     QVERIFY(h->waitFor([&] { return journal.dropping.load(); }));
     const int before = count("status");
-    h->link->addInstallTask();
+    h->link->addTask(TaskRequest::install(paged::AnalogSettings{}));
     QVERIFY(h->link->queueSnapshot().back() == Task::Install);
     QVERIFY(h->waitFor([&] { return !h->link->isConnected(); }));
     journal.statusPause = 0;

@@ -111,22 +111,26 @@ class AddressedDriverTest : public QObject {
     QTest::addColumn<QString>("before");  // varD, varG, varFrequency
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("unit");  // how the reading is decoded: the sensor's output
     QTest::addColumn<int>("range");
-    QTest::newRow("00") << 0x00 << "111" << "000" << "N:" << 0;
-    QTest::newRow("80") << 0x80 << "011" << "100" << "N:" << 1;
-    QTest::newRow("10") << 0x10 << "101" << "010" << "N:" << 0;
-    QTest::newRow("90 range 4095 and generation") << 0x90 << "000" << "110" << "N:" << 1;
-    QTest::newRow("04") << 0x04 << "110" << "001" << "Hz:" << 0;
-    QTest::newRow("84") << 0x84 << "000" << "101" << "Hz:" << 1;
-    QTest::newRow("14 leaves the form as it was") << 0x14 << "100" << "100" << "N:" << 1;
-    QTest::newRow("14 keeps frequency already set") << 0x14 << "011" << "011" << "Hz:" << 0;
-    QTest::newRow("FF leaves the form as it was") << 0xFF << "010" << "010" << "N:" << 0;
+    QTest::newRow("00") << 0x00 << "111" << "000" << "N:" << "N" << 0;
+    QTest::newRow("80") << 0x80 << "011" << "100" << "N:" << "N" << 1;
+    QTest::newRow("10") << 0x10 << "101" << "010" << "N:" << "N" << 0;
+    QTest::newRow("90 range 4095 and generation") << 0x90 << "000" << "110" << "N:" << "N" << 1;
+    QTest::newRow("04") << 0x04 << "110" << "001" << "Hz:" << "Hz" << 0;
+    QTest::newRow("84") << 0x84 << "000" << "101" << "Hz:" << "Hz" << 1;
+    // Flags outside the table tell nothing: the form keeps what it showed, and the reading
+    // is decoded as the sensor was last known to be (nothing known yet: N, 1..4095).
+    QTest::newRow("14 leaves the form as it was") << 0x14 << "100" << "100" << "N:" << "N" << 1;
+    QTest::newRow("14 keeps frequency already set") << 0x14 << "011" << "011" << "Hz:" << "N" << 1;
+    QTest::newRow("FF leaves the form as it was") << 0xFF << "010" << "010" << "N:" << "N" << 1;
   }
   void fillsFlags() {
     QFETCH(int, flags);
     QFETCH(QString, before);
     QFETCH(QString, after);
     QFETCH(QString, caption);
+    QFETCH(QString, unit);
     QFETCH(int, range);
     Fixture f;
     const Field fields[] = {Field::varD, Field::varG, Field::varFrequency};
@@ -139,13 +143,34 @@ class AddressedDriverTest : public QObject {
     const PollResult poll = f.s.endedBy(f.d.status());
     for (int i = 0; i < 3; ++i) QCOMPARE(f.s.fields[fields[i]], std::string(1, after[i].toLatin1()));
     QCOMPARE(QString::fromStdString(f.s.fields[Field::textlevel]), caption);
-    const bool frequency = caption == "Hz:";
-    QCOMPARE(f.s.fields[Field::textN], frequency ? std::string("Hz") : std::string("N"));
+    QCOMPARE(f.s.fields[Field::textN], caption == "Hz:" ? std::string("Hz") : std::string("N"));
+    const bool frequency = unit == "Hz";
     QVERIFY(poll.reading);
     const long long level = frequency ? 2348 : 2048;
     QCOMPARE(poll.reading->level, std::optional<long long>(level));
     QCOMPARE(poll.reading->unit, frequency ? std::string("Hz") : std::string("N"));
     QCOMPARE(poll.reading->percent, std::optional<double>(addressed::barPercent(double(level), frequency, range)));
+  }
+
+  // The output and range a reading is decoded with are the sensor's: a refill whose flags
+  // tell nothing keeps what an earlier one reported, and the form plays no part.
+  void decodesWithWhatTheSensorLastReported() {
+    Fixture f;
+    Rec r;
+    r.level = 1000;
+    r.flags = 0x04;  // frequency output, range 1..1023
+    f.s.replies = {r.bytes()};
+    f.s.endedBy(f.d.status());
+    r.flags = 0x14;  // outside the table
+    f.s.replies = {r.bytes()};
+    f.s.connection.setFormFilled(false);
+    f.s.fields[Field::varFrequency] = "0";
+    f.s.fields[Field::varD] = "1";
+    const PollResult poll = f.s.endedBy(f.d.status());
+    QVERIFY(poll.reading && poll.reading->settings);
+    QCOMPARE(poll.reading->level, std::optional<long long>(1300));
+    QCOMPARE(poll.reading->unit, std::string("Hz"));
+    QCOMPARE(poll.reading->percent, std::optional<double>(addressed::barPercent(1300, true, 0)));
   }
 
   void fillsMode_data() {
@@ -181,7 +206,7 @@ class AddressedDriverTest : public QObject {
 
   void fillsAddressFromTheProgramAndCalibrationFromTheRecord() {
     Fixture f;
-    f.s.adr = {0x07};
+    f.s.connection.setMessageAdr(Bytes{0x07});
     Rec r;
     r.adr = 0x09;  // the record's own address byte is not what the form shows
     r.full = 0x0A1B2C;
@@ -205,12 +230,12 @@ class AddressedDriverTest : public QObject {
     f.s.replies = {r.bytes(), r.bytes()};
     f.s.endedBy(f.d.status());
     QCOMPARE(f.s.sent, std::vector<Bytes>{hex("3101F0C5")});
-    QVERIFY(f.s.setValue);
+    QVERIFY(f.s.connection.formFilled());
     QCOMPARE(f.s.fields[Field::varFrequency], std::string("1"));
     QCOMPARE(f.s.fields[Field::LabelTemp], std::string("31"));
     QCOMPARE(f.s.fields[Field::Labellevel], std::string("1300"));
     QCOMPARE(f.s.fields[Field::LabelCNT], std::to_string(0x0A0B0C));
-    QCOMPARE(f.s.levelValue, std::optional<long long>(1300));
+    QCOMPARE(f.s.connection.level(), std::optional<long long>(1300));
     QCOMPARE(f.s.bars, std::vector<double>{addressed::barPercent(1300, true, 1)});
     QCOMPARE(f.s.stabilised, std::vector<uint32_t>{0x0A0B0C});
     const std::vector<std::string> expected = {"status answer = " + toHex(r.bytes()), " t = 31гр",
@@ -218,12 +243,13 @@ class AddressedDriverTest : public QObject {
     QCOMPARE(f.s.lines, expected);
     QVERIFY(f.s.pauses.empty());
 
-    // Between refills the form keeps what the user typed.
+    // Between refills the form keeps what the user typed; the reading is still decoded with
+    // the output the sensor reported, whatever the form shows.
     f.s.fields[Field::varFrequency] = "0";
     f.s.fields[Field::valueF] = "typed";
     f.s.endedBy(f.d.status());
     QCOMPARE(f.s.fields[Field::valueF], std::string("typed"));
-    QCOMPARE(f.s.fields[Field::Labellevel], std::string("1000"));
+    QCOMPARE(f.s.fields[Field::Labellevel], std::string("1300"));
     QCOMPARE(f.s.nondataCalls, 0);
   }
 
@@ -262,8 +288,8 @@ class AddressedDriverTest : public QObject {
     QFETCH(QString, outcome);
     QFETCH(QString, line);
     Fixture f;
-    f.s.fw = static_cast<uint8_t>(firmware);
-    f.s.setValue = true;
+    f.s.connection.setFirmware(static_cast<uint8_t>(firmware));
+    f.s.connection.setFormFilled(true);
     f.s.replies = {bv(reply)};
     f.s.endedBy(f.d.status());
     QCOMPARE(f.s.sent.size(), std::size_t{1});
@@ -286,7 +312,7 @@ class AddressedDriverTest : public QObject {
 
   void crcMismatchNamesBothBytes() {
     Fixture f;
-    f.s.setValue = true;
+    f.s.connection.setFormFilled(true);
     Bytes r = Rec{}.bytes();
     const uint8_t good = r[24];
     r[24] = 0x5A;
@@ -309,7 +335,7 @@ class AddressedDriverTest : public QObject {
     QFETCH(int, wrongHeaders);
     QFETCH(int, requests);
     Fixture f;
-    f.s.setValue = true;
+    f.s.connection.setFormFilled(true);
     Rec wrong;
     wrong.adr = 0x02;
     for (int i = 0; i < wrongHeaders; ++i) f.s.replies.push_back(wrong.bytes());
@@ -342,20 +368,22 @@ class AddressedDriverTest : public QObject {
       f.s.replies = {wrong.bytes(), std::nullopt};
     }
     if (script == "nofw") {
-      f.s.fw.reset();
+      f.s.connection.setFirmware(std::nullopt);
       f.s.replies = {Rec{}.bytes()};
     }
     f.s.endedBy(f.d.status());
     QCOMPARE(f.s.nondataCalls, 1);
     QCOMPARE(f.s.hasLine("Len answer = 0"), lenLine);
     QVERIFY(f.s.stabilised.empty());
-    QCOMPARE(f.s.fields[Field::LabelCNT], std::string(" "));
+    // The link's drop: banner 1 and the readout cleared.
+    QCOMPARE(f.s.banners, std::vector<Banner>{B::NoConnection});
+    QCOMPARE(f.s.fields[Field::LabelCNT], std::string("0"));
   }
 
   void pollWhileConnectingOnlyPrints() {
     Fixture f;
-    f.s.isConnected = false;
-    f.s.fw.reset();
+    f.s.connection.exchangeConnected(false);
+    f.s.connection.setFirmware(std::nullopt);
     Bytes r = Rec{}.bytes();
     r[0] = 0x00;  // neither header nor CRC is looked at yet
     f.s.replies = {r};
@@ -363,7 +391,7 @@ class AddressedDriverTest : public QObject {
     QCOMPARE(f.s.sent.size(), std::size_t{1});
     QCOMPARE(f.s.lines, std::vector<std::string>{"status answer = " + toHex(r)});
     QCOMPARE(f.s.nondataCalls, 0);
-    QVERIFY(!f.s.setValue);
+    QVERIFY(!f.s.connection.formFilled());
   }
 
   // ---- settings write -----------------------------------------------------------------
@@ -400,7 +428,7 @@ class AddressedDriverTest : public QObject {
     const auto fl = static_cast<uint8_t>(flags);
     const auto md = static_cast<uint8_t>(mode);
     f.s.replies = {echo(0x01, fl, md)};
-    f.s.endedBy(f.d.F2());
+    f.s.endedBy(f.d.F2(f.s.wanted(SensorKind::Addressed)));
     QCOMPARE(f.s.sent, std::vector<Bytes>{guarded(0x01, 0xF2, {fl, md})});
     QCOMPARE(QString::fromStdString(f.s.fields[Field::varG]), generationAfter);
     QVERIFY(f.s.hasLine(toHex(guarded(0x01, 0xF2, {fl, md}))));
@@ -437,7 +465,7 @@ class AddressedDriverTest : public QObject {
       f.s.replies = {std::nullopt};
     else
       f.s.replies = {*fromHex(reply.toStdString())};
-    f.s.endedBy(f.d.F2());
+    f.s.endedBy(f.d.F2(f.s.wanted(SensorKind::Addressed)));
     if (banner == B::NoConnection) {
       QCOMPARE(f.s.nondataCalls, 1);
       QCOMPARE(f.s.banners, std::vector<Banner>{B::NoConnection});
@@ -463,11 +491,11 @@ class AddressedDriverTest : public QObject {
     f.s.fields[Field::valueIP] = "9";
     const Bytes otherSensor = withCrc8({0x3E, 0x09, 0xFC, 0x54, 0x56, 0x01, 0x02, 195, 0x00});
     f.s.replies = {otherSensor};
-    QCOMPARE(f.s.endedBy(f.d.F2()).outcome, Outcome::Refused);
+    QCOMPARE(f.s.endedBy(f.d.F2(f.s.wanted(SensorKind::Addressed))).outcome, Outcome::Refused);
     QCOMPARE(f.s.sent, std::vector<Bytes>{withCrc8({0x31, 0x09, 0xFC})});
     QCOMPARE(f.s.banners, (std::vector<Banner>{B::InvalidParameter, B::Stabilized}));
     QCOMPARE(f.s.fields[Field::valueIP], std::string("1"));
-    QCOMPARE(f.s.adr, Bytes{0x01});
+    QCOMPARE(f.s.connection.messageAdr(), Bytes{0x01});
     QVERIFY(f.s.hasLine("Адрес 9 уже занят другим датчиком на линии"));
     QCOMPARE(f.s.nondataCalls, 0);
   }
@@ -479,7 +507,7 @@ class AddressedDriverTest : public QObject {
     QTest::newRow("same address") << 7 << "7" << 0;
     QTest::newRow("new address") << 1 << "9" << 9;
     QTest::newRow("highest") << 1 << "255" << 255;
-    QTest::newRow("007 differs from 7") << 7 << "007" << 7;
+    QTest::newRow("007 is 7") << 7 << "007" << 0;
     QTest::newRow("0") << 1 << "0" << -1;
     QTest::newRow("256") << 1 << "256" << -1;
     QTest::newRow("letters") << 1 << "abc" << -1;
@@ -493,7 +521,7 @@ class AddressedDriverTest : public QObject {
     QFETCH(int, next);
     Fixture f;
     const auto adr = static_cast<uint8_t>(current);
-    f.s.adr = {adr};
+    f.s.connection.setMessageAdr(Bytes{adr});
     f.s.fields[Field::valueIP] = text.toStdString();
     // Nobody answers at a new address (asked before anything is written); the form's start
     // values echoed; then a poll.
@@ -501,7 +529,7 @@ class AddressedDriverTest : public QObject {
       f.s.replies = {Bytes{}, echo(adr, 0x00, 0x8F), Rec{}.bytes()};
     else
       f.s.replies = {echo(adr, 0x00, 0x8F), Rec{}.bytes()};
-    f.s.endedBy(f.d.F2());
+    f.s.endedBy(f.d.F2(f.s.wanted(SensorKind::Addressed)));
     QCOMPARE(f.s.nondataCalls, 0);
     if (next == 0) {
       QCOMPARE(f.s.sent.size(), std::size_t{1});
@@ -512,7 +540,7 @@ class AddressedDriverTest : public QObject {
       QCOMPARE(f.s.banners, (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::InvalidParameter, B::Stabilized}));
       QCOMPARE(f.s.pauses, (std::vector<long long>{4000, 1000}));
       QCOMPARE(f.s.fields[Field::valueIP], std::to_string(current));
-      QCOMPARE(f.s.adr, Bytes{adr});
+      QCOMPARE(f.s.connection.messageAdr(), Bytes{adr});
     } else {
       const auto to = static_cast<uint8_t>(next);
       QCOMPARE(f.s.sent.size(), std::size_t{3});
@@ -522,7 +550,7 @@ class AddressedDriverTest : public QObject {
       QCOMPARE(f.s.banners, (std::vector<Banner>{B::ParametersSet, B::Stabilized, B::AddressChange, B::Stabilized}));
       QCOMPARE(f.s.pauses, (std::vector<long long>{4000, 2000, 1000}));
       QVERIFY(f.s.hasLine(text.toStdString() + " <=Смена сетевого адреса "));
-      QCOMPARE(f.s.adr, Bytes{to});
+      QCOMPARE(f.s.connection.messageAdr(), Bytes{to});
       // The very next poll already goes to the new address.
       f.s.endedBy(f.d.status());
       QCOMPARE(f.s.sent.back(), withCrc8({0x31, to, 0xF0}));
@@ -531,11 +559,17 @@ class AddressedDriverTest : public QObject {
 
   void unknownFilterSendsNothing() {
     Fixture f;
+    // The window asks for no write, and says why.
     f.s.fields[Field::varS] = "Сильная";
-    f.s.endedBy(f.d.F2());
+    QCOMPARE(f.s.refusal(SensorKind::Addressed), std::string("Неизвестный уровень фильтрации: Сильная, параметры не отправлены"));
+    // A request without a filter the driver refuses before anything goes out.
+    f.s.fields[Field::varS] = "Средняя";
+    auto wanted = *(f.s.wanted(SensorKind::Addressed)).as<addressed::Settings>();
+    wanted.filter.reset();
+    QCOMPARE(f.s.endedBy(f.d.F2(wanted)).outcome, Outcome::BadInput);
     QVERIFY(f.s.sent.empty());
     QVERIFY(f.s.banners.empty());
-    QVERIFY(f.s.hasLine("Сильная"));
+    QVERIFY(f.s.hasLine("Неизвестный уровень фильтрации"));
   }
 
   // ---- calibration --------------------------------------------------------------------
@@ -574,8 +608,10 @@ class AddressedDriverTest : public QObject {
     f.s.fields[Field::valueE] = value.toStdString();
     const Bytes longReply(20, 0xAB);
     f.s.replies = {longReply};
-    f.s.endedBy(run(f.d, task));
+    const WriteResult result = f.s.endedBy(run(f, task));
     QCOMPARE(f.s.sent, std::vector<Bytes>{bv(frame)});
+    // A forced point is what was written; the sensor takes a current one itself.
+    QCOMPARE(result.point, value.isEmpty() ? std::nullopt : std::optional<uint32_t>(value.toUInt()));
     QCOMPARE(f.s.banners, banners);
     QCOMPARE(f.s.pauses, std::vector<long long>{4000});
     // The reply is read once the sensor has settled, not before.
@@ -593,9 +629,6 @@ class AddressedDriverTest : public QObject {
     QTest::addColumn<QString>("why");
     QTest::newRow("negative") << "Fullforced" << "-1" << "меньше 0";
     QTest::newRow("negative empty") << "Emptyforced" << "-250" << "меньше 0";
-    QTest::newRow("letters") << "Fullforced" << "abc" << "не целое число";
-    QTest::newRow("fraction") << "Emptyforced" << "1.5" << "не целое число";
-    QTest::newRow("nothing") << "Fullforced" << "" << "не целое число";
     QTest::newRow("beyond 32 bits") << "Fullforced" << "4294967296" << "больше 4294967295";
   }
   void forcedValueRefused() {
@@ -605,7 +638,7 @@ class AddressedDriverTest : public QObject {
     Fixture f;
     f.s.fields[Field::valueF] = value.toStdString();
     f.s.fields[Field::valueE] = value.toStdString();
-    f.s.endedBy(run(f.d, task));
+    f.s.endedBy(run(f, task));
     QVERIFY(f.s.sent.empty());
     QVERIFY(f.s.banners.empty());
     QVERIFY(f.s.pauses.empty());
@@ -655,7 +688,7 @@ class AddressedDriverTest : public QObject {
     f.s.fields[Field::valueF] = "1000";
     f.s.fields[Field::valueE] = "10";
     f.s.replies = {Bytes(static_cast<std::size_t>(replyBytes), 0xAB)};
-    f.s.endedBy(run(f.d, task));
+    f.s.endedBy(run(f, task));
     QCOMPARE(f.s.sent.size(), std::size_t{1});
     QCOMPARE(f.s.banners, banners);
     QCOMPARE(f.s.pauses, pauses);
@@ -667,11 +700,12 @@ class AddressedDriverTest : public QObject {
  private:
   static Bytes slice3(const Bytes& b) { return b.size() > 3 ? Bytes(b.begin() + 3, b.end()) : Bytes{}; }
 
-  static WriteResult run(addressed::AddressedDriver& d, const QString& task) {
+  static WriteResult run(Fixture& f, const QString& task) {
+    addressed::AddressedDriver& d = f.d;
     if (task == "FullCurrent") return d.FullCurrent();
     if (task == "EmptyCurrent") return d.EmptyCurrent();
-    if (task == "Fullforced") return d.Fullforced();
-    if (task == "Emptyforced") return d.Emptyforced();
+    if (task == "Fullforced") return d.Fullforced(f.s.point(Field::valueF));
+    if (task == "Emptyforced") return d.Emptyforced(f.s.point(Field::valueE));
     qFatal("no such task");
   }
 };

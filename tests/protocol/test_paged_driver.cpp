@@ -99,8 +99,11 @@ Bytes analogPage2(uint32_t cnt = 1500, uint32_t empty = 1000, uint32_t full = 20
 struct Rig {
   FakeSession s;
   std::unique_ptr<SensorDriver> d;
-  explicit Rig(SensorKind kind)
-      : d(kind == SensorKind::PagedDigital ? makeDigitalDriver(s) : makeAnalogDriver(s)) {}
+  SensorKind kind;
+  explicit Rig(SensorKind k)
+      : d(k == SensorKind::PagedDigital ? makeDigitalDriver(s) : makeAnalogDriver(s)), kind(k) {}
+  // F2 of what the form holds.
+  WriteResult F2() { return d->F2(s.wanted(kind)); }
   void script(std::initializer_list<std::optional<Bytes>> replies) {
     for (const auto& r : replies) s.replies.push_back(r);
   }
@@ -117,12 +120,13 @@ SensorKind kindOf(const QString& name) {
   return name == "digital" ? SensorKind::PagedDigital : SensorKind::PagedAnalog;
 }
 
-WriteResult runOp(SensorDriver& d, const QString& op) {
+WriteResult runOp(Rig& r, const QString& op) {
+  SensorDriver& d = *r.d;
   if (op == "FullCurrent") return d.FullCurrent();
   if (op == "EmptyCurrent") return d.EmptyCurrent();
-  if (op == "Fullforced") return d.Fullforced();
-  if (op == "Emptyforced") return d.Emptyforced();
-  if (op == "F2") return d.F2();
+  if (op == "Fullforced") return d.Fullforced(r.s.point(Field::valueF));
+  if (op == "Emptyforced") return d.Emptyforced(r.s.point(Field::valueE));
+  if (op == "F2") return r.F2();
   qFatal("no such operation");
 }
 
@@ -167,11 +171,11 @@ class PagedDriverTest : public QObject {
     QFETCH(int, level);
     QFETCH(double, bar);
     Rig r(SensorKind::PagedDigital);
-    r.s.setValue = true;
+    r.s.connection.setFormFilled(true);
     r.script({dataRecord(9, 21, static_cast<uint16_t>(level)), digitalPage2(30000, static_cast<uint16_t>(min), static_cast<uint16_t>(max))});
     r.s.endedBy(r.d->status());
     QCOMPARE(r.s.bars, std::vector<double>{bar});
-    QCOMPARE(r.s.levelValue, std::optional<long long>(level));
+    QCOMPARE(r.s.connection.level(), std::optional<long long>(level));
     QCOMPARE(r.s.nondataCalls, 0);
   }
 
@@ -180,7 +184,7 @@ class PagedDriverTest : public QObject {
     r.script({dataRecord(9, 21, 150), digitalPage2(0x002710)});
     r.s.endedBy(r.d->status());
     QCOMPARE(r.s.sent, (std::vector<Bytes>{hex("31FF0629"), hex("31FF23023D")}));
-    QCOMPARE(r.s.adr, Bytes{9});
+    QCOMPARE(r.s.connection.messageAdr(), Bytes{9});
     QCOMPARE(r.s.fields[Field::LabelTemp], std::string("21"));
     QCOMPARE(r.s.fields[Field::Labellevel], std::string("150"));
     QCOMPARE(r.s.fields[Field::LabelCNT], std::string("10000"));
@@ -189,7 +193,7 @@ class PagedDriverTest : public QObject {
     QVERIFY(r.s.hasLine("CNT = 10000"));
     QCOMPARE(r.s.stabilised, std::vector<uint32_t>{10000});
     // Set was 0: the form was filled, the address from the data record, not page 2.
-    QVERIFY(r.s.setValue);
+    QVERIFY(r.s.connection.formFilled());
     QCOMPARE(r.s.fields[Field::valueIP], std::string("9"));
     QCOMPARE(r.s.fields[Field::varMinD], std::string("100"));
     QCOMPARE(r.s.fields[Field::varMaxD], std::string("2000"));
@@ -269,7 +273,7 @@ class PagedDriverTest : public QObject {
     QFETCH(uint, full);
     QFETCH(int, percent);
     Rig r(SensorKind::PagedAnalog);
-    r.s.setValue = true;
+    r.s.connection.setFormFilled(true);
     r.s.fields[Field::Labellevel] = "old";
     r.s.fields[Field::LabelCNT] = "old";
     r.script({analogPage2(cnt, empty, full)});
@@ -282,11 +286,11 @@ class PagedDriverTest : public QObject {
     QCOMPARE(r.s.fields[Field::LabelCNT], cnt == kNoCnt ? std::string("old") : std::to_string(cnt));
     if (percent < 0) {
       QVERIFY(r.s.bars.empty());
-      QVERIFY(!r.s.levelValue);
+      QVERIFY(!r.s.connection.level());
       QCOMPARE(r.s.fields[Field::Labellevel], std::string("old"));
     } else {
       QCOMPARE(r.s.bars, std::vector<double>{double(percent)});
-      QCOMPARE(r.s.levelValue, std::optional<long long>(percent));
+      QCOMPARE(r.s.connection.level(), std::optional<long long>(percent));
       QCOMPARE(r.s.fields[Field::Labellevel], std::to_string(percent) + "%");
     }
   }
@@ -332,12 +336,8 @@ class PagedDriverTest : public QObject {
   }
 
   void analogReopenFails() {
-    struct NoReopen : FakeSession {
-      bool reopen() override {
-        ++reopenCalls;
-        return false;
-      }
-    } s;
+    FakeSession s;
+    s.failOpen = true;
     auto d = makeAnalogDriver(s);
     s.replies.push_back(std::nullopt);
     QCOMPARE(s.endedBy(d->status()).outcome, Outcome::PortFailed);
@@ -484,7 +484,7 @@ class PagedDriverTest : public QObject {
       r.script({kOk, digitalPage2(), writeAnswer(3)});
     else
       r.script({analogPage2(), pageReply(1), kOk});
-    r.s.endedBy(r.d->F2());
+    r.s.endedBy(r.F2());
     const auto page3 = r.pageWrite(3);
     QVERIFY(page3);
     QVERIFY(crc8At(*page3, kPageCrcByte));
@@ -509,7 +509,7 @@ class PagedDriverTest : public QObject {
     const Bytes answer = writeAnswer(3);
     r.script({kOk, digitalPage2(), Bytes(answer.begin(), answer.begin() + answerLength), page3,
               writeAnswer(2)});
-    r.s.endedBy(r.d->F2());
+    const WriteResult result = r.s.endedBy(r.F2());
     QCOMPARE(r.s.nondataCalls, 0);
     QCOMPARE(r.passwords(), 1);
     QCOMPARE(r.s.sent.size(), std::size_t(5));
@@ -532,6 +532,12 @@ class PagedDriverTest : public QObject {
     // PageCopy follows either way.
     QCOMPARE(r.s.sent[3], hex("31FF230363"));
     QCOMPARE(*r.pageWrite(2), *pageCopyFrame(page3));
+    // What the sensor holds afterwards, typed: what it took, or what it kept.
+    QCOMPARE(result.held.has_value(), answerLength == 5);
+    QCOMPARE(result.kept.has_value(), answerLength != 5);
+    const auto& holds = *(answerLength == 5 ? *result.held : *result.kept).as<DigitalSettings>();
+    QCOMPARE(holds.baudRate, std::optional<int>(answerLength == 5 ? 38400 : 19200));
+    QCOMPARE(holds.maxReading, std::optional<uint16_t>(answerLength == 5 ? 50 : 2000));
     if (answerLength == 5) {
       QCOMPARE(r.s.baud, 38400);
       QCOMPARE(r.s.fields[Field::textComSpeed], std::string("38400"));
@@ -561,7 +567,16 @@ class PagedDriverTest : public QObject {
     });
     const Bytes page1 = pageReply(1);
     r.script({page2, page1, kOk, writeAnswer(3), kOk, kOk, writeAnswer(1), withCrc8({0x3E, 0xFF, 0xFF, 0x00})});
-    r.s.endedBy(r.d->F2());
+    const WriteResult result = r.s.endedBy(r.F2());
+    // The sensor holds the current output's 4-20 mA and keeps page 2's frequency limits.
+    QVERIFY(result.held);
+    const auto& holds = *(*result.held).as<AnalogSettings>();
+    QCOMPARE(holds.output, std::optional(OutputType{kOutputAnalog, -1}));
+    QCOMPARE(holds.currentMin, std::optional<uint16_t>(maToSteps(4)));
+    QCOMPARE(holds.currentMax, std::optional<uint16_t>(maToSteps(20)));
+    QCOMPARE(holds.frequencyMin, std::optional<uint16_t>(30));
+    QCOMPARE(holds.frequencyMax, std::optional<uint16_t>(2000));
+    QCOMPARE(holds.filter, std::optional<std::string_view>("Средняя"));
 
     Bytes writeBack = page1;
     writeBack[0] = 0x31;
@@ -605,7 +620,7 @@ class PagedDriverTest : public QObject {
     const Bytes page2 = digital ? digitalPage2() : analogPage2();
     r.s.replies.push_back(portFailure ? std::nullopt
                                       : std::optional<Bytes>(Bytes(page2.begin(), page2.begin() + (digital ? 18 : 31))));
-    r.s.endedBy(r.d->F2());
+    r.s.endedBy(r.F2());
     QCOMPARE(r.s.nondataCalls, 1);
     QCOMPARE(int(r.s.sent.size()), frames);
   }
@@ -632,7 +647,7 @@ class PagedDriverTest : public QObject {
       r.script({answer, digitalPage2(), writeAnswer(3)});
     else
       r.script({analogPage2(), pageReply(1), answer, writeAnswer(3), kOk, kOk, writeAnswer(1)});
-    r.s.endedBy(r.d->F2());
+    r.s.endedBy(r.F2());
     QVERIFY(!r.pageWrite(3));
     QVERIFY(!r.pageWrite(1));
     QCOMPARE(r.passwords(), 1);
@@ -684,7 +699,7 @@ class PagedDriverTest : public QObject {
       r.script({kOk, page2, pageReply(1), kOk, writeAnswer(3), kOk, kOk, writeAnswer(1)});
     else
       r.script({kOk, page2, pageReply(1), writeAnswer(3), kOk, kOk, writeAnswer(1)});
-    r.s.endedBy(runOp(*r.d, op));
+    r.s.endedBy(runOp(r, op));
 
     QCOMPARE(r.s.sent[0], kPassword);
     QCOMPARE(r.s.sent[1], hex("31FF23023D"));
@@ -726,8 +741,6 @@ class PagedDriverTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("why");
     QTest::newRow("negative") << "-1" << "меньше 0";
-    QTest::newRow("decimal") << "1.5" << "не целое число";
-    QTest::newRow("empty") << "" << "не целое число";
     QTest::newRow("above 24 bits") << "16777216" << "больше 16777215";
   }
   void typedValueRefused() {
@@ -737,7 +750,7 @@ class PagedDriverTest : public QObject {
       Rig r(kind);
       r.s.fields[Field::valueE] = text.toStdString();
       r.script({kOk, digitalPage2()});
-      r.s.endedBy(r.d->Emptyforced());
+      r.s.endedBy(r.d->Emptyforced(r.s.point(Field::valueE)));
       QVERIFY(r.s.sent.empty());
       QVERIFY(r.s.hasLine(why.toStdString()));
       QCOMPARE(r.s.nondataCalls, 0);
@@ -758,7 +771,7 @@ class PagedDriverTest : public QObject {
     Rig r(kindOf(kind));
     r.s.fields[Field::valueF] = "5000";
     r.script({Bytes{'N', 'O'}, digitalPage2()});
-    r.s.endedBy(runOp(*r.d, op));
+    r.s.endedBy(runOp(r, op));
     QCOMPARE(r.s.sent, std::vector<Bytes>{kPassword});
     QVERIFY(r.s.hasLine("4E4F"));
     QCOMPARE(r.s.nondataCalls, 0);
@@ -790,7 +803,7 @@ class PagedDriverTest : public QObject {
     const bool passwordFirst = digital || op != "F2";
     if (passwordFirst) r.script({kOk});
     r.script({page2, pageReply(1), kOk, writeAnswer(3), kOk, kOk, writeAnswer(1)});
-    r.s.endedBy(runOp(*r.d, op));
+    r.s.endedBy(runOp(r, op));
     QCOMPARE(int(r.s.sent.size()), passwordFirst ? 2 : 1);  // nothing after the page-2 read
     QVERIFY(!r.pageWrite(3));
     QVERIFY(r.s.hasLine(line.toStdString()));

@@ -132,7 +132,7 @@ class InProcessLineTest : public QObject {
     h.model.set(Field::VarComSpeed, "38400");
     h.model.set(Field::varMinD, "10");
     h.model.set(Field::varMaxD, "1010");
-    h.link->addInstallTask();
+    h.pressInstall();
     QVERIFY(h.waitFor([&] { return sensor.baud() == 38400; }));
     sensor.setLevel(600);
     QVERIFY(h.waitFor([&] { return h.field(Field::Labellevel) == "600"; }));

@@ -2,6 +2,8 @@
 #include "support/link_harness.h"
 
 #include "app/link_wiring.h"
+
+#include "app/link_wiring.h"
 #include "firmware/test_program.h"
 
 namespace tavrin::test {
@@ -99,5 +101,7 @@ bool LinkHarness::connect(std::chrono::milliseconds timeout) {
   waitFor([&] { return !link->isBusy(); }, timeout);
   return link->isConnected();
 }
+
+void LinkHarness::pressInstall() { addInstallTask(*link, model); }
 
 }  // namespace tavrin::test

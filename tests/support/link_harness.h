@@ -59,6 +59,8 @@ class LinkHarness {
   // Presses the find button and waits until the search has ended; true when connected.
   bool connect(std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
   std::string field(Field f) const { return model.get(f); }
+  // The settings tab's "Установить": the write of what the form holds now.
+  void pressInstall();
 
  private:
   mutable std::mutex mutex_;

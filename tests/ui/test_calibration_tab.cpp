@@ -22,10 +22,14 @@ struct Recorder {
   QStringList lines;
   QStringList reasons;
   QStringList tasks;
+  std::vector<std::optional<long long>> points;  // each task's typed point
   LinkHooks hooks() {
     LinkHooks h;
     h.trouble = [this](const std::string& line) { reasons << QString::fromStdString(line); };
-    h.addTask = [this](Task t) { tasks << QString::fromLatin1(taskName(t).data(), qsizetype(taskName(t).size())); };
+    h.addTask = [this](const TaskRequest& t) {
+      tasks << QString::fromLatin1(taskName(t.task).data(), qsizetype(taskName(t.task).size()));
+      points.push_back(t.point);
+    };
     h.console = [this](const std::string& line) { lines << QString::fromStdString(line); };
     return h;
   }
@@ -204,10 +208,15 @@ class CalibrationTabTest : public QObject {
     QTest::mouseClick(f.child<QPushButton>("btnFullCurrent"), Qt::LeftButton);
     QTest::mouseClick(f.child<QPushButton>("btnEmptyCurrent"), Qt::LeftButton);
     QCOMPARE(f.rec.tasks, QStringList({"FullCurrent", "EmptyCurrent"}));
+    QCOMPARE(f.rec.points, (std::vector<std::optional<long long>>{std::nullopt, std::nullopt}));
     f.setEdit(true);
     f.rec.tasks.clear();
+    f.rec.points.clear();
     QTest::mouseClick(f.child<QPushButton>("btnEmptyCurrent"), Qt::LeftButton);
     QCOMPARE(f.rec.tasks, QStringList({"Fullforced", "Emptyforced"}));
+    // The points go with the tasks as the form held them at the press.
+    f.model.setText(Field::valueF, "999");
+    QCOMPARE(f.rec.points, (std::vector<std::optional<long long>>{200, 100}));
   }
 
   void calculation_data() {

@@ -47,9 +47,8 @@ struct AddressedDriver::Calibration {
   const char* announce;
   uint8_t command;
   std::size_t replyLength;
-  bool showWait;                // banner "wait" before anything else
-  std::optional<Field> forced;  // the form field whose value is sent, for forced commands
-  const char* valueName;        // how the console names that value
+  bool showWait;          // banner "wait" before anything else
+  const char* valueName;  // how the console names a forced command's point
   bool logReply;
 };
 
@@ -105,18 +104,25 @@ Reading AddressedDriver::readingOf(ByteView reply) {
   statusrun(reply, r);
   const auto rec = parseStatusRecord(reply);
   if (!rec) return r;
-  // A refill sets the output and the range; otherwise the form holds them.
-  ReadingMode mode{s.flag(Field::varFrequency), readingRange_};
-  if (const auto* refilled = r.settings ? r.settings->as<Settings>() : nullptr) {
-    mode = readingModeOf(*refilled, {mode.frequency, s.flag(Field::varD) ? 1 : 0});
-    readingRange_ = mode.readingRange;
-  }
-
+  if (r.settings)
+    if (const auto* refilled = r.settings->as<Settings>()) remember(*refilled);
+  // The output and range the sensor last reported, as the bus scan reads them.
+  const ReadingMode mode = reported_ ? readingModeOf(*reported_, {}) : ReadingMode{};
   fillReading(r, *rec, mode.frequency, mode.readingRange);
   s.console(" t = " + std::to_string(rec->temperature) + "гр");
   s.console("Текущий уровень = " + std::to_string(*r.level) + " N");
   s.console("CNT = " + std::to_string(rec->cnt));
   return r;
+}
+
+void AddressedDriver::remember(const Settings& reported) {
+  if (!reported_) reported_ = Settings{};
+  reported_->address = reported.address;
+  reported_->full = reported.full;
+  reported_->empty = reported.empty;
+  if (reported.flags) reported_->flags = reported.flags;
+  if (reported.thermal) reported_->thermal = reported.thermal;
+  if (reported.filter) reported_->filter = reported.filter;
 }
 
 std::optional<SensorSettings> AddressedDriver::establishParameter(ByteView reply) {
@@ -127,24 +133,27 @@ std::optional<SensorSettings> AddressedDriver::establishParameter(ByteView reply
 
 // ---- settings write and address change ----------------------------------------------
 
-WriteResult AddressedDriver::F2() {
+WriteResult AddressedDriver::F2(const SensorSettings& request) {
+  const auto* wanted = request.as<Settings>();
+  if (!wanted) return {Outcome::BadInput};
+  const FlagSettings asked = wanted->flags.value_or(FlagSettings{});
   // Frequency output wins over data generation, for both reading ranges.
-  const bool frequency = s.flag(Field::varFrequency);
-  const bool generation = s.flag(Field::varG) && !frequency;
-  if (frequency && s.flag(Field::varG)) s.step(Step::GenerationOff);
-  const FlagSettings settings{s.flag(Field::varD), generation, frequency};
+  const bool frequency = asked.varFrequency;
+  const bool generation = asked.varG && !frequency;
+  if (frequency && asked.varG) s.step(Step::GenerationOff);
+  const FlagSettings settings{asked.varD, generation, frequency};
   const uint8_t flags = encodeFlags(settings);
-  const std::string filter = s.form(Field::varS);
-  const auto mode = encodeMode(s.flag(Field::varT), filter);
+  const auto mode = wanted->filter ? encodeMode(wanted->thermal.value_or(false), *wanted->filter) : std::nullopt;
   if (!mode) {
-    // The filter chooser offers only the four levels; anything else is not guessed at.
-    s.trouble("Неизвестный уровень фильтрации: " + filter + ", параметры не отправлены");
+    // Only the four filter levels can be sent.
+    s.trouble("Неизвестный уровень фильтрации: " + std::string(wanted->filter.value_or("")) +
+              ", параметры не отправлены");
     return {Outcome::BadInput};
   }
 
   // A taken address refuses the whole write before anything goes out: a banner that said
   // the settings were set would be wrong a few seconds later.
-  if (const auto refused = refuseTakenAddress()) return {*refused};
+  if (const auto refused = refuseTakenAddress(wanted->address)) return {*refused};
 
   const Bytes frame = writeFrame(address(), kSettingsWrite, Bytes{flags, *mode});
   s.console(toHex(frame));
@@ -163,48 +172,61 @@ WriteResult AddressedDriver::F2() {
   if (!s.pause(kWriteSettle)) return {Outcome::Interrupted};
   s.step(Step::Settled);
 
-  const Outcome address = changeAddress();
+  const Outcome address = changeAddress(wanted->address);
   if (address != Outcome::Done) return {address};
-  if (echoed) return {Outcome::Done};
+  if (echoed) return tookSettings(settings, *wanted);
   // An intact echo of other values is the sensor's refusal; a cut or garbled one tells
   // nothing of what it took.
   const bool intact = reply->size() > kEchoCrcByte && crc8At(*reply, kEchoCrcByte);
   return {intact ? Outcome::Refused : Outcome::Unconfirmed};
 }
 
-std::optional<Outcome> AddressedDriver::refuseTakenAddress() {
-  const std::string current = std::to_string(bytes_to_int(s.messageAdr()));
-  const std::string text = s.form(Field::valueIP);
-  if (text == current) return std::nullopt;
+WriteResult AddressedDriver::tookSettings(const FlagSettings& flags, const Settings& wanted) {
+  WriteResult done{Outcome::Done};
+  // The calibration points are known only once the sensor has reported them.
+  const bool known = reported_.has_value();
+  Settings took = reported_.value_or(Settings{});
+  took.address = bytes_to_int(s.messageAdr());
+  took.flags = flags;
+  took.thermal = wanted.thermal.value_or(false);
+  took.filter = wanted.filter;
+  remember(took);
+  if (known) done.held = took;
+  return done;
+}
+
+std::optional<Outcome> AddressedDriver::refuseTakenAddress(uint64_t wanted) {
+  const uint64_t current = bytes_to_int(s.messageAdr());
+  if (wanted == current) return std::nullopt;
   // An address that is no address is refused where it would be changed.
-  const auto next = settingsAddress(text);
+  const auto next = networkAddress(wanted);
   if (!next) return std::nullopt;
   // On a shared line another sensor may have that address already; both would then answer
   // every request to it and neither could be reached again.
   const auto taken = s.exchange(queryFrame(*next, kVersion), kVersionReplyLength);
   if (!taken) return Outcome::PortFailed;
   if (taken->empty()) return std::nullopt;
-  s.trouble("Адрес " + text + " уже занят другим датчиком на линии: параметры не отправлены, адрес не изменён");
-  s.step(Step::AddressRefused, current);
+  s.trouble("Адрес " + std::to_string(wanted) +
+            " уже занят другим датчиком на линии: параметры не отправлены, адрес не изменён");
+  s.step(Step::AddressRefused, std::to_string(current));
   if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
   s.step(Step::Settled);
   return Outcome::Refused;
 }
 
-Outcome AddressedDriver::changeAddress() {
-  const std::string current = std::to_string(bytes_to_int(s.messageAdr()));
-  const std::string text = s.form(Field::valueIP);
-  if (text == current) return Outcome::Done;
+Outcome AddressedDriver::changeAddress(uint64_t wanted) {
+  const uint64_t current = bytes_to_int(s.messageAdr());
+  if (wanted == current) return Outcome::Done;
 
-  const auto next = settingsAddress(text);
+  const auto next = networkAddress(wanted);
   if (!next) {
-    s.step(Step::AddressRefused, current);
+    s.step(Step::AddressRefused, std::to_string(current));
     if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
     s.step(Step::Settled);
     return Outcome::BadInput;
   }
 
-  s.console(text + " <=Смена сетевого адреса ");
+  s.console(std::to_string(wanted) + " <=Смена сетевого адреса ");
   const Bytes frame = writeFrame(address(), kAddressChange, Bytes{*next});
   s.console(toHex(frame));
   // No reply comes; the sensor answers at its new address from now on.
@@ -220,19 +242,14 @@ Outcome AddressedDriver::changeAddress() {
 
 // ---- calibration --------------------------------------------------------------------
 
-WriteResult AddressedDriver::calibrate(const Calibration& c) {
+WriteResult AddressedDriver::calibrate(const Calibration& c, std::optional<long long> value) {
   if (c.showWait) s.step(Step::CalibrationStarted);
   s.console(c.announce);
 
   Bytes args;
   std::optional<uint32_t> point;
-  if (c.forced) {
-    const std::string text = s.form(*c.forced);
-    const auto value = wholeValue(text);
-    if (!value) {
-      s.trouble(std::string(c.valueName) + " не целое число: \"" + text + "\", команда не отправлена");
-      return {Outcome::BadInput};
-    }
+  if (value) {
+    const std::string text = std::to_string(*value);
     if (*value < 0) {
       s.trouble(std::string(c.valueName) + " меньше 0: " + text + ", команда не отправлена");
       return {Outcome::BadInput};
@@ -246,7 +263,7 @@ WriteResult AddressedDriver::calibrate(const Calibration& c) {
   }
 
   const Bytes frame = writeFrame(address(), c.command, args);
-  if (c.forced) s.console(toHex(frame));
+  if (value) s.console(toHex(frame));
   s.discardInput();
   if (!s.send(frame)) return {Outcome::PortFailed};
   // The sensor stores the point while it settles; its reply is read only afterwards, so
@@ -271,26 +288,26 @@ WriteResult AddressedDriver::calibrate(const Calibration& c) {
 
 WriteResult AddressedDriver::FullCurrent() {
   static const Calibration c{"Устанавливаю полный текущий", kFullFromCurrent, kFullFromCurrentReplyLength,
-                             true, std::nullopt, "", false};
+                             true, "", false};
   return calibrate(c);
 }
 
 WriteResult AddressedDriver::EmptyCurrent() {
   static const Calibration c{"Устанавливаю пустой текущий", kEmptyFromCurrent, kEmptyFromCurrentReplyLength,
-                             false, std::nullopt, "", false};
+                             false, "", false};
   return calibrate(c);
 }
 
-WriteResult AddressedDriver::Fullforced() {
+WriteResult AddressedDriver::Fullforced(long long point) {
   static const Calibration c{"Устанавливаю полный принудительно", kForcedFull, kForcedFullReplyLength,
-                             false, Field::valueF, "Значение полного", true};
-  return calibrate(c);
+                             false, "Значение полного", true};
+  return calibrate(c, point);
 }
 
-WriteResult AddressedDriver::Emptyforced() {
+WriteResult AddressedDriver::Emptyforced(long long point) {
   static const Calibration c{"Устанавливаю пустой принудительно", kForcedEmpty, kForcedEmptyReplyLength,
-                             false, Field::valueE, "Значение пустого", false};
-  return calibrate(c);
+                             false, "Значение пустого", false};
+  return calibrate(c, point);
 }
 
 }  // namespace tavrin::addressed

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/addressed/settings.h"
 #include "protocol/driver.h"
 
 namespace tavrin::addressed {
@@ -14,11 +15,11 @@ class AddressedDriver : public SensorDriver {
   using SensorDriver::SensorDriver;
   PollResult status() override;
   std::optional<SensorSettings> establishParameter(ByteView reply) override;
-  WriteResult F2() override;
+  WriteResult F2(const SensorSettings& wanted) override;
   WriteResult FullCurrent() override;
   WriteResult EmptyCurrent() override;
-  WriteResult Fullforced() override;
-  WriteResult Emptyforced() override;
+  WriteResult Fullforced(long long point) override;
+  WriteResult Emptyforced(long long point) override;
 
  private:
   struct Calibration;
@@ -26,16 +27,23 @@ class AddressedDriver : public SensorDriver {
   uint8_t address() const;
   // The reading of an accepted status record.
   Reading readingOf(ByteView reply);
-  // The address change after a settings write.
-  Outcome changeAddress();
-  // Asks the address the form gives, when it is a new one: a sensor answering there refuses
-  // the write (shown and told). Nothing when the write may go on.
-  std::optional<Outcome> refuseTakenAddress();
-  // Sends a calibration command, reports its steps and discards its reply.
-  WriteResult calibrate(const Calibration& c);
+  // Keeps what a refill reported; a byte outside its table leaves the value known before.
+  void remember(const Settings& reported);
+  // A settings write the sensor echoed: it holds `flags` and the rest of `wanted` now.
+  WriteResult tookSettings(const FlagSettings& flags, const Settings& wanted);
+  // The address change to `wanted` after a settings write.
+  Outcome changeAddress(uint64_t wanted);
+  // Asks at `wanted`, when it is a new address: a sensor answering there refuses the write
+  // (shown and told). Nothing when the write may go on.
+  std::optional<Outcome> refuseTakenAddress(uint64_t wanted);
+  // Sends a calibration command (with `point` for a forced one), reports its steps and
+  // discards its reply.
+  WriteResult calibrate(const Calibration& c, std::optional<long long> point = std::nullopt);
 
-  // The level bar's reading range (1: 1..4095, 0: 1..1023), as the last refill reported it.
-  int readingRange_ = 1;
+  // The settings the sensor last reported or took; none before its first refill. Its output
+  // (frequency: the level carries +300) and reading range decode its readings; the range is
+  // 1..4095 until told otherwise.
+  std::optional<Settings> reported_;
 };
 
 }  // namespace tavrin::addressed

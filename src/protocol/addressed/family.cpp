@@ -5,6 +5,7 @@
 #include "protocol/addressed/frames.h"
 #include "protocol/addressed/records.h"
 #include "protocol/addressed/status_reading.h"
+#include "protocol/settings_checks.h"
 
 namespace tavrin::addressed {
 
@@ -44,6 +45,22 @@ constexpr WidgetPlace kSettingsPlaces[] = {
     {"btnInstall", 112, 330, 190, 30},
 };
 // clang-format on
+
+// What a settings write sends, from the form's values once they have passed their checks.
+std::optional<SensorSettings> settingsToWrite(const FormAccess& form, std::string* refused) {
+  Settings w;
+  w.address = settingsAddress(form.get(Field::valueIP)).value_or(0);
+  w.flags = FlagSettings{form.flag(Field::varD), form.flag(Field::varG), form.flag(Field::varFrequency)};
+  w.thermal = form.flag(Field::varT);
+  const std::string filter = form.get(Field::varS);
+  w.filter = knownText(kFilterTexts, filter);
+  // The filter chooser offers only the four levels; anything else is not guessed at.
+  if (!w.filter) {
+    if (refused) *refused = "Неизвестный уровень фильтрации: " + filter + ", параметры не отправлены";
+    return std::nullopt;
+  }
+  return w;
+}
 
 Bytes versionQuery(uint8_t address) { return queryFrame(address, kVersion); }
 
@@ -85,6 +102,7 @@ const SensorFamily& family() {
       .commandLineKeys = kCommandLineKeys,
       .settingsPlaces = kSettingsPlaces,
       .checkTogether = checkTogether,
+      .settingsToWrite = settingsToWrite,
       .readsOutputPercent = false,
       .showsTemperature = true,
       .speeds = SpeedChoice::ConnectingOnly,

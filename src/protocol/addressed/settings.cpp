@@ -18,21 +18,27 @@ Settings settingsOf(const StatusRecord& record, uint64_t address) {
   return s;
 }
 
-void fillForm(const Settings& s, FormAccess& form) {
-  auto setFlag = [&form](Field f, bool on) { form.set(f, on ? "1" : "0"); };
-  form.set(Field::valueIP, std::to_string(s.address));
-  form.set(Field::valueF, std::to_string(s.full));
-  form.set(Field::valueE, std::to_string(s.empty));
+std::vector<FieldValue> settingValues(const Settings& s) {
+  const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+  std::vector<FieldValue> v{{Field::valueIP, std::to_string(s.address)},
+                            {Field::valueF, std::to_string(s.full)},
+                            {Field::valueE, std::to_string(s.empty)}};
   if (s.flags) {
-    setFlag(Field::varD, s.flags->varD);
-    setFlag(Field::varG, s.flags->varG);
-    setFlag(Field::varFrequency, s.flags->varFrequency);
+    v.emplace_back(Field::varD, flag(s.flags->varD));
+    v.emplace_back(Field::varG, flag(s.flags->varG));
+    v.emplace_back(Field::varFrequency, flag(s.flags->varFrequency));
   }
+  if (s.thermal) v.emplace_back(Field::varT, flag(*s.thermal));
+  if (s.filter) v.emplace_back(Field::varS, std::string(*s.filter));
+  return v;
+}
+
+void fillForm(const Settings& s, FormAccess& form) {
+  for (const auto& [field, value] : settingValues(s)) form.set(field, value);
+  // Flags outside their table leave the output the form showed.
   const bool frequency = form.get(Field::varFrequency) == "1";
   form.set(Field::textlevel, frequency ? "Hz:" : "N:");
   form.set(Field::textN, frequency ? "Hz" : "N");
-  if (s.thermal) setFlag(Field::varT, *s.thermal);
-  if (s.filter) form.set(Field::varS, std::string(*s.filter));
 }
 
 void fillReading(Reading& r, const StatusRecord& record, bool frequency, int readingRange) {

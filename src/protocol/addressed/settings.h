@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "protocol/addressed/records.h"
 #include "protocol/form_fields.h"
@@ -16,6 +17,8 @@ struct Reading;
 
 namespace tavrin::addressed {
 
+// Also what a settings write sends: the address to answer at (0, which no sensor has, when
+// none can be sent), the flags, thermal compensation and filter; the points are not written.
 struct Settings {
   // The address the program talks to, not the one the record carries.
   uint64_t address = 0;
@@ -26,11 +29,15 @@ struct Settings {
   std::optional<FlagSettings> flags;
   std::optional<bool> thermal;
   std::optional<std::string_view> filter;
+  bool operator==(const Settings&) const = default;
 };
 
 Settings settingsOf(const StatusRecord& record, uint64_t address);
 
-// The settings tab's values for them, in the order the form takes them.
+// The settings tab's values they give, in the order the form takes them; a value they do not
+// report is left out.
+std::vector<FieldValue> settingValues(const Settings& settings);
+// Those values on the form, with the readout's unit captions.
 void fillForm(const Settings& settings, FormAccess& form);
 
 // The reading a status record gives, with the output (`frequency`: the level carries +300)

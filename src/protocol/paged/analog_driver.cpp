@@ -74,7 +74,9 @@ std::optional<SensorSettings> PagedAnalog::establishParameter(ByteView page2) {
   return *settings;
 }
 
-WriteResult PagedAnalog::F2() {
+WriteResult PagedAnalog::F2(const SensorSettings& request) {
+  const auto* wanted = request.as<AnalogSettings>();
+  if (!wanted) return {Outcome::BadInput};
   if (!s.pause(kShortPause)) return {Outcome::Interrupted};
   const auto page2 = s.exchange(kPage2Read, kPageFrameLength);
   if (!page2) return {Outcome::PortFailed};
@@ -86,24 +88,19 @@ WriteResult PagedAnalog::F2() {
   if (!writablePage2(*page2, "параметры не записаны")) return {Outcome::DamagedReply};
   Bytes& frame = *page3;
 
-  const std::string typeText = s.form(Field::varTypeA);
-  const auto typeCode = outputTypeCode(typeText, s.flag(Field::varRez));
+  // What the request leaves empty, or asks for beyond what the sensor takes, stays as page 2
+  // holds it.
+  const auto typeCode = wanted->output ? codeOf(kOutputTypes, *wanted->output) : std::nullopt;
   frame[kAnalog.outputType] = typeCode ? *typeCode : (*page2)[kAnalog.outputType];
-  // Limits that pass replace the pair of their output type; the other pair stays page 2's.
-  const std::string minText = s.form(Field::varMinD);
-  const std::string maxText = s.form(Field::varMaxD);
-  if (typeText == kOutputAnalog) {
-    if (auto r = analogOutputRange(minText, maxText, false)) {
-      putU16le(frame, kAnalog.analogMin, maToSteps(r->min));
-      putU16le(frame, kAnalog.analogMax, maToSteps(r->max));
-    }
-  } else if (typeText == kOutputFrequency) {
-    if (auto r = analogOutputRange(minText, maxText, true)) {
-      putU16le(frame, kAnalog.freqMin, static_cast<uint16_t>(r->min));
-      putU16le(frame, kAnalog.freqMax, static_cast<uint16_t>(r->max));
-    }
+  if (wanted->currentMin && wanted->currentMax && currentRangeFits(*wanted->currentMin, *wanted->currentMax)) {
+    putU16le(frame, kAnalog.analogMin, *wanted->currentMin);
+    putU16le(frame, kAnalog.analogMax, *wanted->currentMax);
   }
-  const auto filter = codeOf(kFilterCodes, std::string_view(s.form(Field::varS)));
+  if (wanted->frequencyMin && wanted->frequencyMax && frequencyRangeFits(*wanted->frequencyMin, *wanted->frequencyMax)) {
+    putU16le(frame, kAnalog.freqMin, *wanted->frequencyMin);
+    putU16le(frame, kAnalog.freqMax, *wanted->frequencyMax);
+  }
+  const auto filter = wanted->filter ? codeOf(kFilterCodes, *wanted->filter) : std::nullopt;
   frame[kAnalog.filter] = filter ? *filter : (*page2)[kAnalog.filter];
 
   const auto page1 = s.exchange(pageReadFrame(1), kPageFrameLength);
@@ -122,7 +119,9 @@ WriteResult PagedAnalog::F2() {
   s.step(Step::Written);
   if (!s.pause(kSettlePause)) return {Outcome::Interrupted};
   s.step(Step::Settled);
-  return {Outcome::Done};
+  WriteResult done{Outcome::Done};
+  done.held = establishParameter(frame);
+  return done;
 }
 
 Outcome PagedAnalog::writeCalibration(Calibration c, ByteView page2, std::size_t pos, uint32_t value) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // PagedDigital: a poll is a data read (level, temperature, address) and a page-2 read (CNT,
 // configuration); F2 writes page 3 after the password and copies it into page 2.
+#include <algorithm>
 #include <string>
 
 #include "protocol/paged/paged_driver.h"
@@ -62,7 +63,9 @@ PointsResult PagedDigital::calibrationPoints() {
   return {Outcome::Done, u24le(*page3, kDigital.full), u24le(*page3, kDigital.empty)};
 }
 
-WriteResult PagedDigital::F2() {
+WriteResult PagedDigital::F2(const SensorSettings& request) {
+  const auto* wanted = request.as<DigitalSettings>();
+  if (!wanted) return {Outcome::BadInput};
   Bytes page2;
   if (const Outcome read = unlockAndReadPage2(page2); read != Outcome::Done) return {read};
   auto page3 = digitalPage3(page2);
@@ -73,19 +76,22 @@ WriteResult PagedDigital::F2() {
   if (!writablePage2(page2, "параметры не записаны")) return {Outcome::DamagedReply};
   Bytes& frame = *page3;
 
-  if (auto address = settingsAddress(s.form(Field::valueIP))) frame[kDigital.address] = *address;
-  const std::string speedText = s.form(Field::VarComSpeed);
-  const auto rate = digitsValue(speedText);
-  const auto baudCode = rate && *rate <= kBaudRates.front() ? codeOf(kBaudCodes, static_cast<int>(*rate)) : std::nullopt;
+  // What the request leaves empty, or asks for beyond what the sensor takes, stays as page 2
+  // holds it.
+  if (const auto address = wanted->address ? networkAddress(*wanted->address) : std::nullopt)
+    frame[kDigital.address] = *address;
+  const auto rate = wanted->baudRate;
+  const auto baudCode = rate ? codeOf(kBaudCodes, *rate) : std::nullopt;
   if (baudCode) frame[kDigital.baudCode] = *baudCode;
-  s.step(Step::SpeedAsked, speedText);
-  if (auto code = codeOf(kGenTypeCodes, std::string_view(s.form(Field::varAutoGenType))))
+  if (rate) s.step(Step::SpeedAsked, std::to_string(*rate));
+  if (auto code = wanted->generation ? codeOf(kGenTypeCodes, *wanted->generation) : std::nullopt)
     frame[kDigital.genType] = *code;
-  frame[kDigital.genInterval] = generationInterval(s.form(Field::varAutoGenint));
-  if (auto code = codeOf(kFilterCodes, std::string_view(s.form(Field::varS)))) frame[kDigital.filter] = *code;
-  if (auto range = digitalReadingRange(s.form(Field::varMinD), s.form(Field::varMaxD))) {
-    putU16le(frame, kDigital.minReading, static_cast<uint16_t>(range->min));
-    putU16le(frame, kDigital.maxReading, static_cast<uint16_t>(range->max));
+  // The sensor counts its interval from 1.
+  frame[kDigital.genInterval] = std::max<uint8_t>(wanted->generationInterval, 1);
+  if (auto code = wanted->filter ? codeOf(kFilterCodes, *wanted->filter) : std::nullopt) frame[kDigital.filter] = *code;
+  if (wanted->minReading && wanted->maxReading && digitalRangeFits(*wanted->minReading, *wanted->maxReading)) {
+    putU16le(frame, kDigital.minReading, *wanted->minReading);
+    putU16le(frame, kDigital.maxReading, *wanted->maxReading);
   }
   sealCrc8(frame);
 
@@ -99,6 +105,7 @@ WriteResult PagedDigital::F2() {
   if (answered) {
     // The sensor now listens at the new rate; so does the port, at once.
     if (baudCode && !s.setBaudRate(*rate)) return {Outcome::PortFailed};
+    result.held = digitalSettingsOf(frame, frame[kDigital.address]);
   } else {
     s.console("ALARM INSTALL PARAMETRS");
     // The form shows again what the sensor kept.

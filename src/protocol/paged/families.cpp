@@ -3,7 +3,9 @@
 
 #include "protocol/paged/pages.h"
 #include "protocol/paged/paged_driver.h"
+#include "protocol/link_defaults.h"
 #include "protocol/settings_checks.h"
+#include "protocol/text.h"
 
 namespace tavrin::paged {
 
@@ -113,6 +115,44 @@ std::optional<std::string> checkAnalog(const FormAccess& form, const SettingGive
   return std::nullopt;
 }
 
+// What a settings write sends, from the form's values once they have passed their checks.
+std::optional<SensorSettings> digitalToWrite(const FormAccess& form, std::string*) {
+  DigitalSettings w;
+  w.address = settingsAddress(form.get(Field::valueIP));
+  if (const auto r = digitalReadingRange(form.get(Field::varMinD), form.get(Field::varMaxD))) {
+    w.minReading = static_cast<uint16_t>(r->min);
+    w.maxReading = static_cast<uint16_t>(r->max);
+  }
+  w.generation = knownText(kGenerationTexts, form.get(Field::varAutoGenType));
+  w.generationInterval = generationInterval(form.get(Field::varAutoGenint));
+  w.filter = knownText(kFilterTexts, form.get(Field::varS));
+  const auto rate = digitsValue(form.get(Field::VarComSpeed));
+  if (rate && *rate <= kBaudRates.front()) w.baudRate = static_cast<int>(*rate);
+  return w;
+}
+
+std::optional<SensorSettings> analogToWrite(const FormAccess& form, std::string*) {
+  AnalogSettings w;
+  const std::string type = form.get(Field::varTypeA);
+  const std::string min = form.get(Field::varMinD), max = form.get(Field::varMaxD);
+  // The range fields hold the limits of the output type chosen.
+  if (type == kTypeAnalog) {
+    w.output = OutputType{kOutputAnalog, -1};
+    if (const auto r = analogOutputRange(min, max, false)) {
+      w.currentMin = maToSteps(r->min);
+      w.currentMax = maToSteps(r->max);
+    }
+  } else if (type == kTypeFrequency) {
+    w.output = OutputType{kOutputFrequency, form.flag(Field::varRez) ? 1 : 0};
+    if (const auto r = analogOutputRange(min, max, true)) {
+      w.frequencyMin = static_cast<uint16_t>(r->min);
+      w.frequencyMax = static_cast<uint16_t>(r->max);
+    }
+  }
+  w.filter = knownText(kFilterTexts, form.get(Field::varS));
+  return w;
+}
+
 }  // namespace
 
 const SensorFamily& digitalFamily() {
@@ -135,6 +175,7 @@ const SensorFamily& digitalFamily() {
       .commandLineKeys = kDigitalCommandLineKeys,
       .settingsPlaces = kDigitalPlaces,
       .checkTogether = checkDigital,
+      .settingsToWrite = digitalToWrite,
       .readsOutputPercent = false,
       .showsTemperature = true,
       .speeds = SpeedChoice::Any,
@@ -164,6 +205,7 @@ const SensorFamily& analogFamily() {
       .commandLineKeys = kAnalogCommandLineKeys,
       .settingsPlaces = kAnalogPlaces,
       .checkTogether = checkAnalog,
+      .settingsToWrite = analogToWrite,
       .readsOutputPercent = true,
       .showsTemperature = false,
       .speeds = SpeedChoice::Unchanged,

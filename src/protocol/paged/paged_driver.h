@@ -43,8 +43,8 @@ class PagedDriver : public SensorDriver {
   using SensorDriver::SensorDriver;
   WriteResult FullCurrent() override { return calibrate(Calibration::FullCurrent); }
   WriteResult EmptyCurrent() override { return calibrate(Calibration::EmptyCurrent); }
-  WriteResult Fullforced() override { return calibrate(Calibration::Fullforced); }
-  WriteResult Emptyforced() override { return calibrate(Calibration::Emptyforced); }
+  WriteResult Fullforced(long long point) override { return calibrate(Calibration::Fullforced, point); }
+  WriteResult Emptyforced(long long point) override { return calibrate(Calibration::Emptyforced, point); }
 
  protected:
   enum class Calibration { FullCurrent, EmptyCurrent, Fullforced, Emptyforced };
@@ -62,7 +62,8 @@ class PagedDriver : public SensorDriver {
   Outcome unlockAndReadPage2(Bytes& page2);
 
  private:
-  WriteResult calibrate(Calibration c);
+  // `point`: the typed value of a forced calibration.
+  WriteResult calibrate(Calibration c, std::optional<long long> point = std::nullopt);
 };
 
 class PagedDigital final : public PagedDriver {
@@ -70,7 +71,7 @@ class PagedDigital final : public PagedDriver {
   using PagedDriver::PagedDriver;
   PollResult status() override;
   std::optional<SensorSettings> establishParameter(ByteView page2) override;
-  WriteResult F2() override;
+  WriteResult F2(const SensorSettings& wanted) override;
   // Calibration goes into page 3; page 2, which a poll reads, follows only at the next
   // connection's copy. The points are read where they were written.
   PointsResult calibrationPoints() override;
@@ -85,7 +86,7 @@ class PagedAnalog final : public PagedDriver {
   using PagedDriver::PagedDriver;
   PollResult status() override;
   std::optional<SensorSettings> establishParameter(ByteView page2) override;
-  WriteResult F2() override;
+  WriteResult F2(const SensorSettings& wanted) override;
 
  protected:
   std::size_t cntPosition() const override { return kAnalog.cnt; }

@@ -149,24 +149,20 @@ Outcome PagedDriver::unlockAndReadPage2(Bytes& page2) {
 namespace {
 // A typed calibration value as the unsigned 24-bit number the page holds; the console says
 // why when there is none.
-std::optional<uint32_t> typedValue(Session& s, Field field) {
-  const std::string text = s.form(field);
-  const auto value = wholeValue(text);
+std::optional<uint32_t> pagePoint(Session& s, long long value) {
   std::string why;
-  if (!value)
-    why = "не целое число";
-  else if (*value < 0)
+  if (value < 0)
     why = "меньше 0";
-  else if (*value > kU24Max)
+  else if (value > kU24Max)
     why = "больше " + std::to_string(kU24Max);
   else
-    return static_cast<uint32_t>(*value);
-  s.trouble("Значение \"" + text + "\" " + why + ": калибровка не записана");
+    return static_cast<uint32_t>(value);
+  s.trouble("Значение \"" + std::to_string(value) + "\" " + why + ": калибровка не записана");
   return std::nullopt;
 }
 }  // namespace
 
-WriteResult PagedDriver::calibrate(Calibration c) {
+WriteResult PagedDriver::calibrate(Calibration c, std::optional<long long> point) {
   static constexpr const char* kLines[] = {"Устанавливаю полный текущий", "Устанавливаю пустой текущий",
                                            "Устанавливаю полный принудительно",
                                            "Устанавливаю пустой принудительно"};
@@ -176,7 +172,7 @@ WriteResult PagedDriver::calibrate(Calibration c) {
   if (c == Calibration::FullCurrent) s.step(Step::CalibrationStarted);
   std::optional<uint32_t> typed;
   if (forced) {
-    typed = typedValue(s, full ? Field::valueF : Field::valueE);
+    typed = pagePoint(s, point.value_or(-1));
     if (!typed) return {Outcome::BadInput};
   }
 

@@ -223,6 +223,7 @@ inline constexpr std::string_view kOutputFrequency = kTypeFrequency;
 struct OutputType {
   std::string_view text;  // varTypeA
   int rez;                // varRez: 0 off, 1 on, -1 not used
+  bool operator==(const OutputType&) const = default;
 };
 // Output type code (analog position 19).
 inline constexpr std::array<Code<OutputType>, 3> kOutputTypes = {

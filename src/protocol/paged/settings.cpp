@@ -35,52 +35,60 @@ std::optional<AnalogSettings> analogSettingsOf(ByteView page2) {
   return s;
 }
 
+std::vector<FieldValue> settingValues(const DigitalSettings& s) {
+  std::vector<FieldValue> v;
+  if (s.address) v.emplace_back(Field::valueIP, std::to_string(*s.address));
+  if (s.maxReading) v.emplace_back(Field::varMaxD, std::to_string(*s.maxReading));
+  if (s.minReading) v.emplace_back(Field::varMinD, std::to_string(*s.minReading));
+  if (s.generation) v.emplace_back(Field::varAutoGenType, std::string(*s.generation));
+  v.emplace_back(Field::varAutoGenint, std::to_string(s.generationInterval));
+  if (s.filter) v.emplace_back(Field::varS, std::string(*s.filter));
+  v.emplace_back(Field::valueF, std::to_string(s.full));
+  v.emplace_back(Field::valueE, std::to_string(s.empty));
+  if (s.baudRate) v.emplace_back(Field::VarComSpeed, std::to_string(*s.baudRate));
+  return v;
+}
+
 void fillForm(const DigitalSettings& s, FormAccess& form) {
-  if (s.address) form.set(Field::valueIP, std::to_string(*s.address));
-  form.set(Field::varMaxD, std::to_string(s.maxReading));
-  form.set(Field::varMinD, std::to_string(s.minReading));
-  if (s.generation) form.set(Field::varAutoGenType, std::string(*s.generation));
-  form.set(Field::varAutoGenint, std::to_string(s.generationInterval));
-  if (s.filter) form.set(Field::varS, std::string(*s.filter));
-  form.set(Field::valueF, std::to_string(s.full));
-  form.set(Field::valueE, std::to_string(s.empty));
-  if (s.baudRate) {
-    form.set(Field::VarComSpeed, std::to_string(*s.baudRate));
-    form.set(Field::textComSpeed, std::to_string(*s.baudRate));
+  for (const auto& [field, value] : settingValues(s)) form.set(field, value);
+  // No rate to show: the form keeps its speed and the label names the code.
+  form.set(Field::textComSpeed, s.baudRate ? std::to_string(*s.baudRate) : "?" + std::to_string(s.baudCode));
+}
+
+std::vector<FieldValue> settingValues(const AnalogSettings& s) {
+  std::vector<FieldValue> v;
+  if (s.filter) v.emplace_back(Field::varS, std::string(*s.filter));
+  v.emplace_back(Field::valueF, std::to_string(s.full));
+  v.emplace_back(Field::valueE, std::to_string(s.empty));
+  const auto hz = [](std::optional<uint16_t> x) { return x ? std::optional(std::to_string(*x)) : std::nullopt; };
+  const auto ma = [](std::optional<uint16_t> x) { return x ? std::optional(stepsToMaText(*x)) : std::nullopt; };
+  const auto add = [&v](Field f, const std::optional<std::string>& text) {
+    if (text) v.emplace_back(f, *text);
+  };
+  add(Field::varMaxI, hz(s.frequencyMax));
+  add(Field::varMinI, hz(s.frequencyMin));
+  add(Field::varMaxA, ma(s.currentMax));
+  add(Field::varMinA, ma(s.currentMin));
+  if (!s.output) return v;
+  v.emplace_back(Field::varTypeA, std::string(s.output->text));
+  // The reading range shows the limits of the output type.
+  if (s.output->text == kOutputFrequency) {
+    add(Field::varMaxD, hz(s.frequencyMax));
+    add(Field::varMinD, hz(s.frequencyMin));
+    v.emplace_back(Field::varRez, s.output->rez == 1 ? "1" : "0");
   } else {
-    // No rate to show: the form keeps its speed and the label names the code.
-    form.set(Field::textComSpeed, "?" + std::to_string(s.baudCode));
+    add(Field::varMaxD, ma(s.currentMax));
+    add(Field::varMinD, ma(s.currentMin));
   }
+  return v;
 }
 
 void fillForm(const AnalogSettings& s, FormAccess& form) {
-  if (s.filter) form.set(Field::varS, std::string(*s.filter));
-  form.set(Field::valueF, std::to_string(s.full));
-  form.set(Field::valueE, std::to_string(s.empty));
-
-  const std::string hzMax = std::to_string(s.frequencyMax);
-  const std::string hzMin = std::to_string(s.frequencyMin);
-  const std::string maMax = stepsToMaText(s.currentMax);
-  const std::string maMin = stepsToMaText(s.currentMin);
-  form.set(Field::varMaxI, hzMax);
-  form.set(Field::varMinI, hzMin);
-  form.set(Field::varMaxA, maMax);
-  form.set(Field::varMinA, maMin);
-
+  for (const auto& [field, value] : settingValues(s)) form.set(field, value);
   if (!s.output) return;
-  form.set(Field::varTypeA, std::string(s.output->text));
-  if (s.output->text == kOutputFrequency) {
-    form.set(Field::varMaxD, hzMax);
-    form.set(Field::varMinD, hzMin);
-    form.set(Field::varRez, s.output->rez == 1 ? "1" : "0");
-    form.set(Field::textMaxD, std::string(kFrequencyRangeCaptions.max));
-    form.set(Field::textMinD, std::string(kFrequencyRangeCaptions.min));
-  } else {
-    form.set(Field::varMaxD, maMax);
-    form.set(Field::varMinD, maMin);
-    form.set(Field::textMaxD, std::string(kCurrentRangeCaptions.max));
-    form.set(Field::textMinD, std::string(kCurrentRangeCaptions.min));
-  }
+  const RangeCaptions& captions = s.output->text == kOutputFrequency ? kFrequencyRangeCaptions : kCurrentRangeCaptions;
+  form.set(Field::textMaxD, std::string(captions.max));
+  form.set(Field::textMinD, std::string(captions.min));
 }
 
 }  // namespace tavrin::paged
