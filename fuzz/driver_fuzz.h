@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "protocol/addressed/settings.h"
+#include "protocol/paged/settings.h"
 #include "checked_session.h"
 #include "protocol/driver.h"
 

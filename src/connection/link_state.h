@@ -21,7 +21,8 @@ class LinkState {
   // running, and where a running restore stands.
   enum class Hold : std::uint8_t { None, Exclusive, WaitingForBootloader, SendingImage };
 
-  struct Value {
+  // Four bytes aligned as one word, so that every compiler changes it without a lock.
+  struct alignas(4) Value {
     Life life = Life::Running;
     bool searching = false;  // a search was asked for and has not ended
     Hold hold = Hold::None;
