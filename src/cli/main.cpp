@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
   }
   if (!o.error.empty()) {
     // One line for what was wrong and one for where help is: the whole help would bury it.
-    std::fprintf(stderr, "tavrin-cli: %s\n%s\n", o.error.c_str(), tavrin::cli::tryHelpLine(o.command).c_str());
-    return tavrin::cli::BadInput;
+    return tavrin::cli::usage(o.command, o.error);
   }
   // Console lines go to standard error: this one, as the link's would, unless --quiet.
   if (const std::string line = tavrin::untrustedPasswordOverrideLine(); !line.empty() && !o.quiet)

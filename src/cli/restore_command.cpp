@@ -34,11 +34,6 @@ long long steadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-int fail(int status, const std::string& why) {
-  std::fprintf(stderr, "tavrin-cli: %s\n", why.c_str());
-  return status;
-}
-
 std::string powerCycleLine() {
   return say(TavrinCli::tr("Переподключите устройство: выключите и снова включите датчик; восстановление начнётся, когда "
                       "ответит его загрузчик."));
@@ -184,10 +179,8 @@ std::optional<Bytes> programToSend(const CliOptions& o, std::string* why) {
 }  // namespace
 
 int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
-  if (!o.words.empty()) return fail(BadInput, say(TavrinCli::tr("restore не принимает слов")) + "\n" + tryHelpLine("restore"));
-  if (o.ports.size() != 1)
-    return fail(BadInput,
-                say(TavrinCli::tr("для restore нужен один --port P: порт загрузчика датчика")) + "\n" + tryHelpLine("restore"));
+  if (!o.words.empty()) return usage("restore", say(TavrinCli::tr("restore не принимает слов")));
+  if (o.ports.size() != 1) return usage("restore", say(TavrinCli::tr("для restore нужен один --port P: порт загрузчика датчика")));
   const std::string port = o.ports.front();
 
   // Everything that can be refused is refused before the port is touched.

@@ -73,8 +73,7 @@ class ScanProgress {
 
 int runScan(const CliOptions& o, std::atomic<bool>& interrupted) {
   if (!o.words.empty()) {
-    std::fprintf(stderr, "tavrin-cli: %s\n%s\n", say(TavrinCli::tr("scan не принимает слов")).c_str(), tryHelpLine("scan").c_str());
-    return BadInput;
+    return usage("scan", say(TavrinCli::tr("scan не принимает слов")));
   }
   // Lines from the link thread and the bar share standard error.
   auto progress = std::make_shared<ScanProgress>(isTerminal(stderr) && !o.quiet);
@@ -110,10 +109,6 @@ int runScan(const CliOptions& o, std::atomic<bool>& interrupted) {
   progress->clear();
   if (!finished || !result) return result && !result->found.empty() ? Ok : NoSensor;
 
-  auto fail = [](int status, const std::string& why) {
-    std::fprintf(stderr, "tavrin-cli: %s\n", why.c_str());
-    return status;
-  };
   switch (result->ended) {
     case BusScanResult::Ended::NoPort: return fail(NoPort, say(TavrinCli::tr("нет порта для поиска: ни один из портов не открывается")));
     case BusScanResult::Ended::PortUnopened: return fail(NoPort, say(TavrinCli::tr("порт %1 не открылся"), {result->port}));

@@ -21,21 +21,6 @@ bool out(const std::string& line) { return writeOut(line + "\n"); }
 
 bool outJson(const QJsonObject& o) { return out(QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString()); }
 
-int fail(int status, const std::string& why) {
-  std::fprintf(stderr, "tavrin-cli: %s\n", why.c_str());
-  return status;
-}
-
-int usage(const std::string& command, const std::string& why) {
-  std::fprintf(stderr, "tavrin-cli: %s\n%s\n", why.c_str(), tryHelpLine(command).c_str());
-  return BadInput;
-}
-
-void notice(const std::string& line) {
-  std::fprintf(stderr, "tavrin-cli: %s\n", line.c_str());
-  std::fflush(stderr);
-}
-
 int Sensor::connect(std::string* why) {
   std::string reason;
   const ExitStatus status = link->connect(&reason);

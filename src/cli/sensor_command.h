@@ -16,6 +16,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/sensor_link.h"
+#include "cli/std_output.h"
 #include "connection/polling.h"
 #include "logic/profile.h"
 #include "logic/settings.h"
@@ -31,11 +32,6 @@ QString qs(const std::string& s);
 bool out(const std::string& line);
 bool outJson(const QJsonObject& o);
 
-int fail(int status, const std::string& why);
-// A command given the wrong words: what was wrong, and where its help is.
-int usage(const std::string& command, const std::string& why);
-// A notice on standard error that is no failure (--quiet keeps it: it says what happened).
-void notice(const std::string& line);
 
 // ---- a connected sensor ---------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "cli/cli_help.h"
 #include "cli/cli_text.h"
 #include "cli/exit_status.h"
 
@@ -55,6 +56,21 @@ int finishOutput(int status) {
   std::fprintf(stderr, "tavrin-cli: %s\n", say(TavrinCli::tr("не удалось записать вывод: %1"), {why}).c_str());
   std::fflush(stderr);
   return status == Ok ? OutputFailed : status;
+}
+
+int fail(int status, const std::string& why) {
+  std::fprintf(stderr, "tavrin-cli: %s\n", why.c_str());
+  return status;
+}
+
+int usage(const std::string& command, const std::string& why) {
+  std::fprintf(stderr, "tavrin-cli: %s\n%s\n", why.c_str(), tryHelpLine(command).c_str());
+  return BadInput;
+}
+
+void notice(const std::string& line) {
+  std::fprintf(stderr, "tavrin-cli: %s\n", line.c_str());
+  std::fflush(stderr);
 }
 
 }  // namespace tavrin::cli

@@ -4,6 +4,7 @@
 // take an empty or cut file for a result.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tavrin::cli {
@@ -19,5 +20,12 @@ bool outputFailed();
 // last time; when any write failed, one line on standard error saying why, and
 // OutputFailed unless the work had already failed with a status of its own.
 int finishOutput(int status);
+
+// A failure on standard error: "tavrin-cli: " and why; gives `status`, the command's end.
+int fail(int status, const std::string& why);
+// A command given the wrong words: what was wrong, and where its help is; gives BadInput.
+int usage(const std::string& command, const std::string& why);
+// A notice on standard error that is no failure (--quiet keeps it: it says what happened).
+void notice(const std::string& line);
 
 }  // namespace tavrin::cli

@@ -21,11 +21,6 @@ namespace {
 // File names pass through byte for byte, as the options parser hands them over.
 QString path(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
 
-int fail(int status, const std::string& line) {
-  std::fprintf(stderr, "tavrin-cli: %s\n", line.c_str());
-  return status;
-}
-
 }  // namespace
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, const std::vector<std::string>& args) {
