@@ -1123,6 +1123,14 @@ only) or its recovery file (everything)</translation>
         <source>Запись показаний остановлена: %1</source>
         <translation>Recording stopped: %1</translation>
     </message>
+    <message>
+        <source>Значение полного</source>
+        <translation>The full point&apos;s value</translation>
+    </message>
+    <message>
+        <source>Значение пустого</source>
+        <translation>The empty point&apos;s value</translation>
+    </message>
 </context>
 <context>
     <name>tavrin::TaringCertificate</name>

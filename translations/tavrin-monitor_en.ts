@@ -960,6 +960,14 @@ The sensor will stay in its bootloader; the restore can be repeated.</translatio
         <source>Запись показаний остановлена: %1</source>
         <translation>Recording stopped: %1</translation>
     </message>
+    <message>
+        <source>Значение полного</source>
+        <translation>The full point&apos;s value</translation>
+    </message>
+    <message>
+        <source>Значение пустого</source>
+        <translation>The empty point&apos;s value</translation>
+    </message>
 </context>
 <context>
     <name>tavrin::RestoreProgram</name>

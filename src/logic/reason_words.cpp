@@ -67,6 +67,8 @@ constexpr const char* kReasons[] = {
                       "Адрес %1 уже занят другим датчиком на линии: параметры не отправлены, адрес не изменён"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "%1 не целое число: \"%2\", команда не отправлена"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "%1 меньше 0: %2, команда не отправлена"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Значение полного"),
+    QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Значение пустого"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "%1 больше 4294967295: %2, команда не отправлена"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Калибровка не подтверждена датчиком: нет ответа"),
     QT_TRANSLATE_NOOP("tavrin::ReasonWords", "Нет ответа на пароль: ничего не записано"),

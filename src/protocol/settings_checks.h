@@ -20,6 +20,13 @@ std::optional<std::string_view> knownText(const Texts& texts, std::string_view t
   return std::nullopt;
 }
 
+// Where a typed calibration point falls against the field that holds it (0 to `max`).
+enum class PointFit { Fits, BelowZero, AboveMax };
+constexpr PointFit pointFit(long long value, unsigned long long max) {
+  if (value < 0) return PointFit::BelowZero;
+  return static_cast<unsigned long long>(value) > max ? PointFit::AboveMax : PointFit::Fits;
+}
+
 // A network address: a text of digits, 1-255.
 std::optional<uint8_t> settingsAddress(std::string_view text);
 // The same for a number.

@@ -199,6 +199,8 @@ class TranslationsTest : public QObject {
                            << "Address 3 is taken by another sensor on the line: settings not sent, address not "
                               "changed";
     QTest::newRow("calibration") << "Пустой больше Полного!" << "Empty is above Full!";
+    QTest::newRow("point") << "Значение полного меньше 0: -5, команда не отправлена"
+                           << "The full point's value is below 0: -5, command not sent";
     QTest::newRow("held off") << "поиск датчиков на шине: отказано, порт занят (восстановление ПО)"
                               << "bus scan: refused, the port is busy (восстановление ПО)";
     QTest::newRow("lines") << "Датчик не найден. Порты:\n  /dev/pts/3: открыт, не ответил"

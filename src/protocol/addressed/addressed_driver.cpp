@@ -250,13 +250,14 @@ WriteResult AddressedDriver::calibrate(const Calibration& c, std::optional<long 
   std::optional<uint32_t> point;
   if (value) {
     const std::string text = std::to_string(*value);
-    if (*value < 0) {
-      s.trouble(std::string(c.valueName) + " меньше 0: " + text + ", команда не отправлена");
-      return {Outcome::BadInput};
-    }
-    if (*value > 0xFFFFFFFFLL) {
-      s.trouble(std::string(c.valueName) + " больше 4294967295: " + text + ", команда не отправлена");
-      return {Outcome::BadInput};
+    switch (pointFit(*value, 0xFFFFFFFFULL)) {
+      case PointFit::BelowZero:
+        s.trouble(std::string(c.valueName) + " меньше 0: " + text + ", команда не отправлена");
+        return {Outcome::BadInput};
+      case PointFit::AboveMax:
+        s.trouble(std::string(c.valueName) + " больше 4294967295: " + text + ", команда не отправлена");
+        return {Outcome::BadInput};
+      case PointFit::Fits: break;
     }
     point = static_cast<uint32_t>(*value);
     args = u32be(*point);

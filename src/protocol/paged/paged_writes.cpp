@@ -7,6 +7,7 @@
 
 #include "protocol/paged/paged_driver.h"
 #include "protocol/secret.h"
+#include "protocol/settings_checks.h"
 #include "protocol/text.h"
 
 namespace tavrin::paged {
@@ -151,12 +152,11 @@ namespace {
 // why when there is none.
 std::optional<uint32_t> pagePoint(Session& s, long long value) {
   std::string why;
-  if (value < 0)
-    why = "меньше 0";
-  else if (value > kU24Max)
-    why = "больше " + std::to_string(kU24Max);
-  else
-    return static_cast<uint32_t>(value);
+  switch (pointFit(value, kU24Max)) {
+    case PointFit::Fits: return static_cast<uint32_t>(value);
+    case PointFit::BelowZero: why = "меньше 0"; break;
+    case PointFit::AboveMax: why = "больше " + std::to_string(kU24Max); break;
+  }
   s.trouble("Значение \"" + std::to_string(value) + "\" " + why + ": калибровка не записана");
   return std::nullopt;
 }
