@@ -238,7 +238,7 @@ class CheckedSession : public Session {
               "an analog page 3 whose CRC-16 does not check", frame);
       require(tableOrPage2(frame, kAnalog.filter, valueOf(kFilterCodes, frame[kAnalog.filter]).has_value()),
               "an analog filter code outside its table", frame);
-      require(rangeOrPage2(frame, kAnalog.analogMin, kAnalog.analogMax, currentRangeFits) &&
+      require(rangeOrPage2(frame, kAnalog.analogMin, kAnalog.analogMax, paged::currentStepsFit) &&
                   rangeOrPage2(frame, kAnalog.freqMin, kAnalog.freqMax, frequencyRangeFits),
               "an analog output range the sensor does not take", frame);
       require(tableOrPage2(frame, kAnalog.outputType, valueOf(kOutputTypes, frame[kAnalog.outputType]).has_value()),

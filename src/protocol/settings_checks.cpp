@@ -1,27 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/settings_checks.h"
 
-#include "protocol/paged/pages.h"
 #include "protocol/text.h"
 
 namespace tavrin {
 
 namespace {
-struct Limits {
-  long long minLow, minHigh, maxLow, maxHigh;
-};
-constexpr Limits kDigitalLimits{0, 4094, 1, 4095};
-constexpr Limits kMaLimits{0, 15, 5, 20};
-constexpr Limits kHzLimits{30, 1900, 100, 2000};
+constexpr RangeLimits kDigitalLimits{0, 4094, 1, 4095};
+constexpr RangeLimits kHzLimits{30, 1900, 100, 2000};
 
-bool fits(long long min, long long max, const Limits& l) {
-  return min >= l.minLow && min <= l.minHigh && max >= l.maxLow && max <= l.maxHigh && min < max;
-}
-
-std::optional<ReadingRange> rangeWithin(std::string_view minText, std::string_view maxText, const Limits& l) {
+std::optional<ReadingRange> rangeWithin(std::string_view minText, std::string_view maxText, const RangeLimits& l) {
   const auto min = digitsValue(minText);
   const auto max = digitsValue(maxText);
-  if (!min || !max || !fits(*min, *max, l)) return std::nullopt;
+  if (!min || !max || !rangeFits(*min, *max, l)) return std::nullopt;
   return ReadingRange{static_cast<int>(*min), static_cast<int>(*max)};
 }
 }  // namespace
@@ -58,18 +49,15 @@ std::optional<ReadingRange> digitalReadingRange(std::string_view minText, std::s
 }
 
 std::optional<ReadingRange> analogOutputRange(std::string_view minText, std::string_view maxText, bool frequency) {
-  return rangeWithin(minText, maxText, frequency ? kHzLimits : kMaLimits);
+  return rangeWithin(minText, maxText, frequency ? kHzLimits : kCurrentMaLimits);
 }
 
-bool digitalRangeFits(long long min, long long max) { return fits(min, max, kDigitalLimits); }
-
-bool frequencyRangeFits(long long min, long long max) { return fits(min, max, kHzLimits); }
-
-bool currentRangeFits(long long minSteps, long long maxSteps) {
-  using paged::maToSteps;
-  const auto l = kMaLimits;
-  return fits(minSteps, maxSteps,
-              {maToSteps(int(l.minLow)), maToSteps(int(l.minHigh)), maToSteps(int(l.maxLow)), maToSteps(int(l.maxHigh))});
+bool rangeFits(long long min, long long max, const RangeLimits& l) {
+  return min >= l.minLow && min <= l.minHigh && max >= l.maxLow && max <= l.maxHigh && min < max;
 }
+
+bool digitalRangeFits(long long min, long long max) { return rangeFits(min, max, kDigitalLimits); }
+
+bool frequencyRangeFits(long long min, long long max) { return rangeFits(min, max, kHzLimits); }
 
 }  // namespace tavrin

@@ -54,10 +54,18 @@ std::optional<ReadingRange> digitalReadingRange(std::string_view minText, std::s
 // frequency output 30-1900 / 100-2000 Hz, minimum below maximum.
 std::optional<ReadingRange> analogOutputRange(std::string_view minText, std::string_view maxText, bool frequency);
 
+// The limits of a range's ends: the minimum within minLow..minHigh, the maximum within
+// maxLow..maxHigh, and the minimum below the maximum.
+struct RangeLimits {
+  long long minLow, minHigh, maxLow, maxHigh;
+};
+// The current output's, in whole mA.
+inline constexpr RangeLimits kCurrentMaLimits{0, 15, 5, 20};
+bool rangeFits(long long min, long long max, const RangeLimits& limits);
+
 // The same tests of a range given as numbers, as a request carries it: the digital reading
-// range, the frequency output's Hz and the current output's steps (whole mA within its limits).
+// range and the frequency output's Hz.
 bool digitalRangeFits(long long min, long long max);
 bool frequencyRangeFits(long long min, long long max);
-bool currentRangeFits(long long minSteps, long long maxSteps);
 
 }  // namespace tavrin

@@ -92,7 +92,7 @@ WriteResult PagedAnalog::F2(const SensorSettings& request) {
   // holds it.
   const auto typeCode = wanted->output ? codeOf(kOutputTypes, *wanted->output) : std::nullopt;
   frame[kAnalog.outputType] = typeCode ? *typeCode : (*page2)[kAnalog.outputType];
-  if (wanted->currentMin && wanted->currentMax && currentRangeFits(*wanted->currentMin, *wanted->currentMax)) {
+  if (wanted->currentMin && wanted->currentMax && currentStepsFit(*wanted->currentMin, *wanted->currentMax)) {
     putU16le(frame, kAnalog.analogMin, *wanted->currentMin);
     putU16le(frame, kAnalog.analogMax, *wanted->currentMax);
   }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "protocol/settings_checks.h"
+
 namespace tavrin::paged {
 
 bool isPasswordOk(ByteView answer) {
@@ -133,6 +135,12 @@ std::string stepsToMaText(uint16_t steps) {
 }
 
 uint16_t maToSteps(int mA) { return static_cast<uint16_t>(roundHalfEven(mA / kMaPerStep)); }
+
+bool currentStepsFit(long long minSteps, long long maxSteps) {
+  const RangeLimits& l = kCurrentMaLimits;
+  const auto steps = [](long long mA) { return static_cast<long long>(maToSteps(static_cast<int>(mA))); };
+  return rangeFits(minSteps, maxSteps, {steps(l.minLow), steps(l.minHigh), steps(l.maxLow), steps(l.maxHigh)});
+}
 
 double percentOf(double value, double low, double high) {
   if (low == high) return 100.0;

@@ -254,6 +254,8 @@ inline constexpr double kMaPerStep = 0.0048840048840049;
 std::string stepsToMaText(uint16_t steps);
 // Whole mA as steps, ties to even: 2 -> 409, 10 -> 2047, 20 -> 4095.
 uint16_t maToSteps(int mA);
+// A current range as the page holds it, in steps: the current output's limits in whole mA.
+bool currentStepsFit(long long minSteps, long long maxSteps);
 
 // ---- percentages --------------------------------------------------------------------------
 
