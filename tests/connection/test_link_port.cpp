@@ -56,8 +56,8 @@ class LinkPortTest : public QObject {
     QTest::addColumn<QString>("why");
     QTest::newRow("job") << QString::fromStdString(openFailureLine("COM3", "порт уже открыт")) << "COM3"
                          << "порт уже открыт";
-    QTest::newRow("scan") << QString::fromStdString(scanSkippedLine("/dev/ttyUSB0", "нет прав: а: б"))
-                          << "/dev/ttyUSB0" << "нет прав: а: б";
+    QTest::newRow("scan") << QString::fromStdString(scanSkippedLine("/dev/tavrin-sim-9", "нет прав: а: б"))
+                          << "/dev/tavrin-sim-9" << "нет прав: а: б";
     QTest::newRow("other") << "Порт COM3 недоступен" << "" << "";
     QTest::newRow("no reason") << "Не удалось открыть порт COM3: " << "" << "";
   }
