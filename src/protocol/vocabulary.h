@@ -11,22 +11,23 @@ enum class SensorKind { NONE, Addressed, PagedDigital, PagedAnalog };
 
 const char* sensorKindName(SensorKind kind);
 
-// What the status banner shows; the values are the banner's state numbers.
+// What the status banner shows; the values are the banner's state numbers. Its texts and
+// colours are the window's (app/banner.cpp).
 enum class Banner : int {
-  NoConnection = 1,    // "нет подключения"
-  Connected = 2,       // "Подключен"
-  ParametersSet = 3,   // "Параметры\nустановлены"
-  InvalidParameter = 4,// "Некорректный\nпараметр"
-  Stabilizing = 5,     // "Cтабилизация"
-  Stabilized = 6,      // "Стабилизирован"
-  Reconnect = 7,       // "Переподключите\nустройство"
-  Wait = 8,            // "Ожидайте"
-  Error = 9,           // "Ошибка"
-  ConnectDevice = 10,  // "Подключите\nустройство"
-  DisconnectDevice = 11,  // "Отключите\nустройство"
-  WrongPassword = 12,  // "Некорректный\nпароль"
-  NoPorts = 13,        // "Нет доступных\nCOM портов"
-  AddressChange = 14,  // "Смена сетевого\nадреса"
+  NoConnection = 1,       // no sensor connected
+  Connected = 2,          // a sensor answers
+  ParametersSet = 3,      // a write went through
+  InvalidParameter = 4,   // a value was refused
+  Stabilizing = 5,        // the reading moves
+  Stabilized = 6,         // the reading has settled
+  Reconnect = 7,          // the technician is to power the sensor off and on
+  Wait = 8,               // an operation is under way
+  Error = 9,              // the operation failed
+  ConnectDevice = 10,     // the technician is to connect the sensor
+  DisconnectDevice = 11,  // the technician is to disconnect the sensor
+  WrongPassword = 12,     // the service password was wrong
+  NoPorts = 13,           // no serial port to search
+  AddressChange = 14,     // a network address is being changed
 };
 
 // Work the polling worker takes from its queue; the enumerators keep the task names.
