@@ -21,7 +21,7 @@ constexpr Field kCommandLineKeys[] = {Field::valueIP, Field::varD, Field::varT,
                                       Field::varFrequency, Field::varG, Field::varS};
 
 std::optional<std::string> checkTogether(const FormAccess& form, const SettingGiven&) {
-  if (form.get(Field::varFrequency) == "1" && form.get(Field::varG) == "1")
+  if (form.flag(Field::varFrequency) && form.flag(Field::varG))
     return "varFrequency=1 and varG=1 refused: frequency output and data generation exclude each other";
   return std::nullopt;
 }

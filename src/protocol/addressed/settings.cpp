@@ -36,7 +36,7 @@ std::vector<FieldValue> settingValues(const Settings& s) {
 void fillForm(const Settings& s, FormAccess& form) {
   for (const auto& [field, value] : settingValues(s)) form.set(field, value);
   // Flags outside their table leave the output the form showed.
-  const bool frequency = form.get(Field::varFrequency) == "1";
+  const bool frequency = form.flag(Field::varFrequency);
   form.set(Field::textlevel, frequency ? "Hz:" : "N:");
   form.set(Field::textN, frequency ? "Hz" : "N");
 }

@@ -109,7 +109,7 @@ std::optional<std::string> checkAnalog(const FormAccess& form, const SettingGive
   if (rangeGiven(given) && !analogOutputRange(form.get(Field::varMinD), form.get(Field::varMaxD), frequency))
     return rangeRefused(form) + (frequency ? "needs whole Hz, maximum 100-2000, minimum 30-1900, minimum below maximum"
                                            : "needs whole mA, maximum 5-20, minimum 0-15, minimum below maximum");
-  if (!frequency && form.get(Field::varRez) == "1" && given(Field::varRez))
+  if (!frequency && form.flag(Field::varRez) && given(Field::varRez))
     return "varRez=1 refused: the pull-up resistor belongs to the frequency output (varTypeA=" +
            std::string(kTypeFrequency) + ")";
   return std::nullopt;
