@@ -132,16 +132,15 @@ bool BusScanDialog::start(const BusScanOptions& options) {
   };
   watch.ended = [relay](const BusScanResult& result) {
     QString summary;
-    switch (result.ended) {
-      case BusScanResult::Ended::NoPort: summary = tr("Нет порта для поиска"); break;
-      case BusScanResult::Ended::PortUnopened: summary = tr("Порт не открылся"); break;
-      case BusScanResult::Ended::PortFailed: summary = tr("Порт недоступен"); break;
-      case BusScanResult::Ended::Stopped: summary = tr("Остановлено"); break;
-      case BusScanResult::Ended::Done:
-      case BusScanResult::Ended::Closing: summary = tr("Поиск завершён"); break;
+    switch (result.outcome.ending) {
+      case Outcome::NoPort: summary = tr("Нет порта для поиска"); break;
+      case Outcome::PortUnopened: summary = tr("Порт не открылся"); break;
+      case Outcome::PortFailed: summary = tr("Порт недоступен"); break;
+      case Outcome::Stopped: summary = tr("Остановлено"); break;
+      default: summary = tr("Поиск завершён"); break;
     }
     summary += tr(": найдено датчиков: %1").arg(result.found.size());
-    if (result.ended == BusScanResult::Ended::Done)
+    if (result.outcome == Outcome::Done)
       summary += tr("; не ответили адресов: %1 после проходов: %2").arg(result.silent.size()).arg(result.passes);
     if (result.pagedSensor) summary += tr("; на линии датчик со страничным протоколом");
     if (auto r = relay.lock()) emit r->ended(QString::fromStdString(result.port), summary);

@@ -39,8 +39,8 @@ int runCalibrate(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (int status = s.write(task)) return status;
   // The points as the sensor holds them now, read where it keeps them.
   const auto points = s.link->call<PointsResult>([](LinkContext& c) { return c.sensor().calibrationPoints(); });
-  if (!points || points->outcome == Outcome::Interrupted) return s.interruptedStatus();
-  if (endsConnection(points->outcome)) return fail(ExchangeFailed, s.link->lineFailure());
+  if (!points || points->outcome == Outcome::Closing) return s.interruptedStatus();
+  if (endsConnection(points->outcome)) return fail(ExchangeFailed, lineFailure(points->outcome.why));
   if (points->outcome != Outcome::Done)
     return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался: точки калибровки не прочитаны (%1)"),
                                     {reasonText(outcomeReason(points->outcome))}));

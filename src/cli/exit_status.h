@@ -2,6 +2,8 @@
 // How tavrin-cli ends: one status per kind of failure, so that scripts can tell them apart.
 #pragma once
 
+#include "protocol/outcome.h"
+
 namespace tavrin::cli {
 
 enum ExitStatus : int {
@@ -27,5 +29,18 @@ enum ExitStatus : int {
   // shells report an interrupted program).
   Interrupted = 130,
 };
+
+// What a command was doing when an operation ended: the same ending says something else
+// before a sensor is connected, in an exchange with it, in a restore and in a bus scan.
+enum class Stage {
+  Connecting,  // discovery, or the connection to an address on a shared line
+  Exchange,    // a poll, a write or a calibration of the connected sensor
+  Restore,     // a restore before its image began to go out
+  Sending,     // a restore whose image has begun to go out
+  BusScan,     // a scan of a shared line; Ok: its findings tell the status
+};
+
+// The exit status of `outcome` at `stage`: the one table of them.
+ExitStatus exitStatusOf(const Outcome& outcome, Stage stage);
 
 }  // namespace tavrin::cli

@@ -246,29 +246,27 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
     default:
       return fail(Internal, say(TavrinCli::tr("восстановление не началось (см. строки консоли)")));
   }
-  using Ended = firmware::RestoreResult::Ended;
   const auto restore = ended->waitFor(std::chrono::milliseconds(0));
-  const Ended how = finished && restore ? restore->ended : Ended::Closing;
-  switch (how) {
-    case Ended::WrongPassword: return fail(BadInput, say(TavrinCli::tr("неверный сервисный пароль: ничего не отправлено")));
-    case Ended::Closing:
-      return started ? fail(ExchangeFailed, say(TavrinCli::tr("прервано во время передачи: прошивка датчика неполная; восстановите её снова")))
-                     : fail(NoSensor, say(TavrinCli::tr("прервано до ответа загрузчика: ничего не отправлено")));
-    case Ended::Failed:
-      return fail(ExchangeFailed,
+  const Outcome how = finished && restore ? restore->outcome : Outcome::Closing;
+  const ExitStatus status = exitStatusOf(how, started ? Stage::Sending : Stage::Restore);
+  switch (how.ending) {
+    case Outcome::Done: break;
+    case Outcome::WrongPassword: return fail(status, say(TavrinCli::tr("неверный сервисный пароль: ничего не отправлено")));
+    case Outcome::Closing:
+      return started ? fail(status, say(TavrinCli::tr("прервано во время передачи: прошивка датчика неполная; восстановите её снова")))
+                     : fail(status, say(TavrinCli::tr("прервано до ответа загрузчика: ничего не отправлено")));
+    case Outcome::Incomplete:
+      return fail(status,
                   say(TavrinCli::tr("восстановление прервалось: прошивка датчика неполная; восстановите её снова (см. строки консоли)")));
-    case Ended::Stopped:
-      if (timedOut.load())
-        return fail(NoSensor, say(TavrinCli::tr("загрузчик на %1 не ответил за %2 с (--timeout): ничего не отправлено"),
-                                  {port, QString::number(*o.timeout).toStdString()}));
-      [[fallthrough]];
-    case Ended::NotStarted:
-      return fail(NoPort, say(TavrinCli::tr("порт %1 не открылся или пропал до ответа загрузчика: ничего не отправлено"), {port}));
-    case Ended::NotReconnected:
+    case Outcome::Stopped:
+      return fail(status, say(TavrinCli::tr("загрузчик на %1 не ответил за %2 с (--timeout): ничего не отправлено"),
+                              {port, QString::number(o.timeout.value_or(0)).toStdString()}));
+    case Outcome::NotReconnected:
       // The reconnection tries the restore's port alone, so a sensor elsewhere is never
       // taken for the restored one.
-      return fail(NoSensor, say(TavrinCli::tr("образ отправлен, но затем на %1 ни один датчик не ответил"), {port}));
-    case Ended::Restored: break;
+      return fail(status, say(TavrinCli::tr("образ отправлен, но затем на %1 ни один датчик не ответил"), {port}));
+    default:
+      return fail(status, say(TavrinCli::tr("порт %1 не открылся или пропал до ответа загрузчика: ничего не отправлено"), {port}));
   }
 
   const auto fw = restore->firmware;

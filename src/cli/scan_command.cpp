@@ -109,13 +109,11 @@ int runScan(const CliOptions& o, std::atomic<bool>& interrupted) {
   progress->clear();
   if (!finished || !result) return result && !result->found.empty() ? Ok : NoSensor;
 
-  switch (result->ended) {
-    case BusScanResult::Ended::NoPort: return fail(NoPort, say(TavrinCli::tr("нет порта для поиска: ни один из портов не открывается")));
-    case BusScanResult::Ended::PortUnopened: return fail(NoPort, say(TavrinCli::tr("порт %1 не открылся"), {result->port}));
-    case BusScanResult::Ended::PortFailed: return fail(ExchangeFailed, say(TavrinCli::tr("линия отказала во время поиска")));
-    case BusScanResult::Ended::Done:
-    case BusScanResult::Ended::Stopped:
-    case BusScanResult::Ended::Closing: break;
+  const Outcome& how = result->outcome;
+  if (const ExitStatus status = exitStatusOf(how, Stage::BusScan); status != Ok) {
+    if (how == Outcome::NoPort) return fail(status, say(TavrinCli::tr("нет порта для поиска: ни один из портов не открывается")));
+    if (how == Outcome::PortUnopened) return fail(status, say(TavrinCli::tr("порт %1 не открылся"), {result->port}));
+    return fail(status, say(TavrinCli::tr("линия отказала во время поиска")));
   }
   for (uint8_t a : result->noisy)
     std::fprintf(stderr, "%s\n", say(TavrinCli::tr("помехи или два датчика по адресу %1"), {std::to_string(a)}).c_str());

@@ -39,12 +39,12 @@ std::optional<TaskResult> Sensor::task(TaskRequest t, bool refill) {
 
 int Sensor::poll(bool refill, Reading* reading, std::string* why) {
   const auto result = task(Task::status, refill);
-  if (!result || result->outcome == Outcome::Interrupted) return interruptedStatus();
+  if (!result || result->outcome == Outcome::Closing) return interruptedStatus();
   const auto failed = [why](const std::string& reason) { return why ? (*why = reason, ExchangeFailed) : fail(ExchangeFailed, reason); };
-  if (endsConnection(result->outcome)) return failed(link->lineFailure());
+  if (endsConnection(result->outcome)) return failed(lineFailure(result->outcome.why));
   if (!result->reading || (refill && !result->reading->settings)) {
     // Garbled on the line, or a well-formed reply that says nothing usable.
-    if (link->lineFailed()) return failed(link->lineFailure());
+    if (lineFailed(result->outcome.why.line)) return failed(lineFailure(result->outcome.why));
     return failed(say(TavrinCli::tr("обмен не удался: на опрос нет верного ответа")));
   }
   if (result->reading->settings) reported = result->reading->settings;
@@ -54,17 +54,11 @@ int Sensor::poll(bool refill, Reading* reading, std::string* why) {
 
 int Sensor::write(TaskRequest t, WriteResult* written) {
   sent_ = true;
-  const auto before = link->link().journal().lastReason();
   const Task name = t.task;
   const auto result = task(std::move(t));
   if (!result) return interruptedStatus();
   if (written) *written = result->write;
-  // Why the sensor or the driver refused, as the console told it (which --quiet drops).
-  std::string told;
-  const auto after = link->link().journal().lastReason();
-  if (after && (!before || after->seq != before->seq))
-    told = reasonText(after->text.split(QLatin1Char('\n')).join(QStringLiteral("; ")).toStdString());
-  return exitFor(result->outcome, taskName(name), told);
+  return exitFor(result->outcome, taskName(name));
 }
 
 std::string Sensor::shown(Field f) const {
@@ -72,34 +66,35 @@ std::string Sensor::shown(Field f) const {
   return value ? *value : std::string(kFieldInfo[static_cast<std::size_t>(f)].initial);
 }
 
-int Sensor::exitFor(Outcome outcome, std::string_view task, const std::string& told) {
+int Sensor::exitFor(const Outcome& outcome, std::string_view task) {
+  const ExitStatus status = exitStatusOf(outcome, Stage::Exchange);
+  if (status == Ok) return Ok;
   const std::string name(task);
   const std::string what = name + ": " + reasonText(outcomeReason(outcome));
-  switch (outcome) {
-    case Outcome::Done: return Ok;
+  switch (outcome.ending) {
     case Outcome::NoReply:
-    case Outcome::PortFailed:
-      return fail(ExchangeFailed, say(TavrinCli::tr("обмен не удался во время %1"), {what}));
-    case Outcome::Interrupted:
-      return fail(ExchangeFailed,
+    case Outcome::PortFailed: return fail(status, say(TavrinCli::tr("обмен не удался во время %1"), {what}));
+    case Outcome::Closing:
+      return fail(status,
                   say(TavrinCli::tr("прервано во время %1: датчик мог принять запись; прочтите настройки (settings get)"), {name}));
     case Outcome::Unconfirmed:
       // The write went out; only the answer was lost or garbled.
-      return fail(ExchangeFailed,
+      return fail(status,
                   say(TavrinCli::tr("нет верного ответа на %1: датчик мог принять запись; прочтите настройки (settings get)"),
                       {what}));
     case Outcome::DamagedReply:
-      return fail(ExchangeFailed, say(TavrinCli::tr("во время %1 пришёл повреждённый ответ: ничего не записано"), {what}));
-    case Outcome::Refused:
-    case Outcome::BadInput:
-      break;
+      return fail(status, say(TavrinCli::tr("во время %1 пришёл повреждённый ответ: ничего не записано"), {what}));
+    default: break;
   }
-  if (!told.empty()) return fail(Refused, say(TavrinCli::tr("датчик отказал (%1): %2"), {what, told}));
-  return fail(Refused, say(TavrinCli::tr("датчик отказал (%1)"), {what}));
+  // Why the sensor or the driver refused, as it was said (the console's lines, which --quiet drops).
+  std::string told;
+  for (const std::string& line : outcome.why.said) told += (told.empty() ? "" : "; ") + reasonText(line);
+  if (!told.empty()) return fail(status, say(TavrinCli::tr("датчик отказал (%1): %2"), {what, told}));
+  return fail(status, say(TavrinCli::tr("датчик отказал (%1)"), {what}));
 }
 
 int Sensor::interruptedStatus() {
-  if (stopIsEnd_) return kInterrupted;
+  if (stopIsEnd_) return Interrupted;
   if (sent_)
     return fail(ExchangeFailed, say(TavrinCli::tr("прервано после отправки записи: датчик мог принять её; прочтите настройки (settings get)")));
   return fail(Interrupted, say(TavrinCli::tr("прервано: ничего не записано")));

@@ -23,9 +23,6 @@
 
 namespace tavrin::cli {
 
-// A wait that `interrupted` cut short.
-constexpr int kInterrupted = -1;
-
 QString qs(const std::string& s);
 
 // False when the line did not reach standard output (std_output.h).
@@ -42,8 +39,8 @@ struct Sensor {
   std::optional<SensorSettings> reported;
 
   // `interrupted` (Ctrl+C, SIGTERM) stops the exchange under way. With `stopIsEnd` that is
-  // how the command ends (status --watch) and the waits give kInterrupted; otherwise the
-  // command ends with interruptedStatus().
+  // how the command ends (status --watch), and the waits give Interrupted with nothing said;
+  // otherwise the command ends with interruptedStatus().
   Sensor(const CliOptions& o, const std::atomic<bool>* interrupted, bool stopIsEnd = false)
       : link(std::make_unique<SensorLink>(o, interrupted)), stopIsEnd_(stopIsEnd) {}
 
@@ -64,8 +61,8 @@ struct Sensor {
   // The text `reported` gives `f`, or the settings tab's start value where it gives none.
   std::string shown(Field f) const;
 
-  // The exit status for how a write ended, with its line; `told`: the reason the link gave.
-  static int exitFor(Outcome outcome, std::string_view task, const std::string& told = {});
+  // The exit status for how a write ended, with its line made from the outcome's reason.
+  static int exitFor(const Outcome& outcome, std::string_view task);
 
   // How an interrupted command ends: once a write has gone out the sensor may have taken
   // it, as when its answer is lost; before that, nothing was written.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/sensor_link.h"
 
-#include <QStringList>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -15,20 +14,12 @@ namespace tavrin::cli {
 
 namespace {
 
-// Why each port did not open, from the link's newest reason, the why in the chosen
-// language. The console lines stay as the link wrote them (and --quiet drops them): the
-// message that ends the run tells it.
-std::vector<std::pair<std::string, std::string>> whyUnopened(const QStringList& lines) {
-  std::vector<std::pair<std::string, std::string>> ports;
-  for (const QString& line : lines)
-    if (const auto unopened = unopenedPortOf(line.toStdString()))
-      ports.emplace_back(unopened->port, reasonText(unopened->why));
-  return ports;
-}
-
-QStringList lastReasonLines(const Link& link) {
-  const auto reason = link.journal().lastReason();
-  return reason ? reason->text.split(QLatin1Char('\n')) : QStringList();
+// Each port that did not open, and why, in the chosen language.
+std::string unopenedText(const std::vector<UnopenedPort>& ports, const std::string& only = {}) {
+  std::string told;
+  for (const auto& [port, why] : ports)
+    if (only.empty() || port == only) told += (told.empty() ? "" : "; ") + (only.empty() ? port + ": " : "") + reasonText(why);
+  return told;
 }
 
 }  // namespace
@@ -58,80 +49,73 @@ SensorLink::~SensorLink() { link_->shutdown(); }
 
 ExitStatus SensorLink::connect(std::string* why) {
   struct Found {
-    Discovered discovered;
+    Outcome outcome;
     std::string port;  // the port it ended on
-    QStringList unopened;  // why the ports did not open, when no search told it
   };
   const auto result = call<Found>([address = address_](LinkContext& c) {
-    const auto on = [&c](Discovered d) { return Found{d, c.port().portName(), {}}; };
-    if (!address) return on(discover(c));
+    if (!address) {
+      Outcome found = discover(c);
+      return Found{std::move(found), c.port().portName()};
+    }
     const std::string port = busPort(c);
     if (port.empty()) {
       // Only a search tells why the ports did not open; the same scan again tells it here.
       std::vector<std::string> problems;
       c.port().scan(&problems);
-      QStringList unopened;
-      for (const auto& line : problems) unopened << QString::fromStdString(line);
-      return Found{Discovered::NoPorts, {}, unopened};
+      Reason reason;
+      for (const auto& line : problems)
+        if (auto unopened = unopenedPortOf(line)) reason.unopened.push_back(std::move(*unopened));
+      return Found{{Outcome::NoPort, std::move(reason)}, {}};
     }
-    return on(connectAt(c, port, static_cast<uint8_t>(*address)));
+    Outcome found = connectAt(c, port, static_cast<uint8_t>(*address));
+    return Found{std::move(found), c.port().portName()};
   });
-  const std::optional<Discovered> found = result ? std::optional(result->discovered) : std::nullopt;
-  if (!found) {
+  if (!result) {
     *why = say(TavrinCli::tr("прервано"));
     return Interrupted;
   }
-  switch (*found) {
-    case Discovered::Connected:
-      port_ = result->port;
-      return Ok;
-    case Discovered::NoPorts: {
-      std::string told;
-      const QStringList lines = result->unopened.isEmpty() ? lastReasonLines(*link_) : result->unopened;
-      for (const auto& [port, reason] : whyUnopened(lines)) told += (told.empty() ? "" : "; ") + port + ": " + reason;
-      *why = told.empty() ? say(TavrinCli::tr("нет порта: ни один из портов не открывается"))
-                          : say(TavrinCli::tr("нет порта: ни один из портов не открывается (%1)"), {told});
-      return NoPort;
-    }
-    case Discovered::PortUnopened: {
-      std::string told;
-      for (const auto& [port, reason] : whyUnopened(lastReasonLines(*link_)))
-        if (port == result->port) told = reason;
-      *why = told.empty() ? say(TavrinCli::tr("нет порта: порт %1 не открывается"), {result->port})
-                          : say(TavrinCli::tr("нет порта: порт %1 не открывается: %2"), {result->port, told});
-      return NoPort;
-    }
-    case Discovered::LineLost:
-      // A sensor that stays silent is not there; a line that fails is not a missing sensor.
-      if (lineFailed()) {
-        *why = lineFailure();
-        return ExchangeFailed;
-      }
-      break;
-    case Discovered::NoSensor:
-    case Discovered::VersionRefused: break;
+  const Outcome& found = result->outcome;
+  const ExitStatus status = exitStatusOf(found, Stage::Connecting);
+  if (found.ok()) {
+    port_ = result->port;
+    return Ok;
   }
-  *why = address_ ? say(TavrinCli::tr("по адресу %1 ни один датчик не ответил"), {std::to_string(*address_)})
-                  : say(TavrinCli::tr("ни один датчик не ответил на опробованных портах"));
-  return NoSensor;
+  if (found == Outcome::NoPort) {
+    const std::string told = unopenedText(found.why.unopened);
+    *why = told.empty() ? say(TavrinCli::tr("нет порта: ни один из портов не открывается"))
+                        : say(TavrinCli::tr("нет порта: ни один из портов не открывается (%1)"), {told});
+  } else if (found == Outcome::PortUnopened) {
+    const std::string told = unopenedText(found.why.unopened, result->port);
+    *why = told.empty() ? say(TavrinCli::tr("нет порта: порт %1 не открывается"), {result->port})
+                        : say(TavrinCli::tr("нет порта: порт %1 не открывается: %2"), {result->port, told});
+  } else if (status == ExchangeFailed) {
+    // A sensor that stays silent is not there; a line that fails is not a missing sensor.
+    *why = lineFailure(found.why);
+  } else {
+    *why = address_ ? say(TavrinCli::tr("по адресу %1 ни один датчик не ответил"), {std::to_string(*address_)})
+                    : say(TavrinCli::tr("ни один датчик не ответил на опробованных портах"));
+  }
+  return status;
 }
 
-std::string SensorLink::lineTroubleReason() const {
-  switch (lineTrouble()) {
-    case LineTrouble::Gone: return say(TavrinCli::tr("порт пропал или линия оборвалась"));
-    case LineTrouble::Damaged: return say(TavrinCli::tr("ответы датчика повреждены (неверная контрольная сумма)"));
-    case LineTrouble::Cut: return say(TavrinCli::tr("ответ датчика оборван"));
-    case LineTrouble::Silence: return say(TavrinCli::tr("датчик перестал отвечать"));
-    case LineTrouble::None: break;
+namespace {
+
+// Why the line dropped, in the words of a script's error line.
+std::string lineFaultReason(LineFault fault) {
+  switch (fault) {
+    case LineFault::Gone: return say(TavrinCli::tr("порт пропал или линия оборвалась"));
+    case LineFault::Damaged: return say(TavrinCli::tr("ответы датчика повреждены (неверная контрольная сумма)"));
+    case LineFault::Cut: return say(TavrinCli::tr("ответ датчика оборван"));
+    case LineFault::Silence: return say(TavrinCli::tr("датчик перестал отвечать"));
+    case LineFault::None: break;
   }
   return say(TavrinCli::tr("нет верного ответа"));
 }
 
-std::string SensorLink::lineFailure() const { return say(TavrinCli::tr("обмен не удался: %1"), {lineTroubleReason()}); }
+}  // namespace
 
-bool SensorLink::lineFailed() const {
-  const LineTrouble t = lineTrouble();
-  return t == LineTrouble::Gone || t == LineTrouble::Cut || t == LineTrouble::Damaged;
+std::string lineFailure(const Reason& why) {
+  return say(TavrinCli::tr("обмен не удался: %1"), {lineFaultReason(why.line)});
 }
 
 }  // namespace tavrin::cli

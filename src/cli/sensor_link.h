@@ -34,11 +34,7 @@ class SensorLink {
   // result. Empty when the wait was interrupted.
   template <class T>
   std::optional<T> call(std::function<T(LinkContext&)> work) {
-    const auto done = link_->call<T>("команда", [this, work = std::move(work)](LinkContext& c) {
-      T result = work(c);
-      lineTrouble_ = c.sensor().lineTrouble();
-      return result;
-    });
+    const auto done = link_->call<T>("команда", std::move(work));
     for (;;) {
       if (auto value = done->waitFor(std::chrono::milliseconds(20))) return value;
       if (interrupted_ && interrupted_->load()) {
@@ -53,22 +49,15 @@ class SensorLink {
   Link& link() { return *link_; }
   // The port the last connection was made on.
   const std::string& port() const { return port_; }
-  // What the last exchange of the last call said about the line.
-  LineTrouble lineTrouble() const { return lineTrouble_; }
-  // The error line of an exchange that failed on the line.
-  std::string lineFailure() const;
-  // The last exchange failed on the line itself: gone, cut or garbled, not a silent sensor.
-  bool lineFailed() const;
 
  private:
-  // Why the line dropped, in the words of a script's error line.
-  std::string lineTroubleReason() const;
-
-  std::atomic<LineTrouble> lineTrouble_{LineTrouble::None};
   const std::atomic<bool>* interrupted_;
   std::optional<int> address_;
   std::string port_;
   std::unique_ptr<Link> link_;
 };
+
+// The error line of an exchange that failed, from what its outcome says the line did.
+std::string lineFailure(const Reason& why);
 
 }  // namespace tavrin::cli

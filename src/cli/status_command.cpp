@@ -61,7 +61,7 @@ void printReading(const CliOptions& o, SensorKind kind, const std::string& port,
 int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
   if (!o.words.empty()) return usage("status", say(TavrinCli::tr("status не принимает слов")));
   Sensor s(o, &interrupted, o.watch);
-  if (int status = s.connect()) return status == kInterrupted ? Ok : status;
+  if (int status = s.connect()) return o.watch && status == Interrupted ? Ok : status;
   const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(o.interval));
   const std::string every = QString::number(o.interval).toStdString();
   // Waits out the interval; false when interrupted meanwhile.
@@ -93,7 +93,7 @@ int runStatus(const CliOptions& o, const std::atomic<bool>& interrupted) {
     Reading reading;
     std::string why;
     const int status = s.poll(false, &reading, o.watch ? &why : nullptr);
-    if (status == kInterrupted) return Ok;
+    if (o.watch && status == Interrupted) return Ok;
     if (status != Ok) {
       if (!o.watch) return status;
       connected = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "connection/discovery.h"
+#include "connection/port_problem.h"
 #include "connection/sensor_session.h"
 #include "protocol/addressed/frames.h"
 #include "protocol/addressed/records.h"
@@ -19,8 +20,8 @@ namespace {
 // A reply later than this is not a slow adapter's: the windows do not grow for it.
 constexpr auto kLongestLearnedDelay = std::chrono::milliseconds(500);
 
-BusScanResult ended(BusScanResult result, BusScanResult::Ended how) {
-  result.ended = how;
+BusScanResult ended(BusScanResult result, Outcome how) {
+  result.outcome = std::move(how);
   return result;
 }
 
@@ -51,13 +52,16 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
   result.port = port;
   if (port.empty()) {
     link.trouble(std::string(kBusScanJobName) + ": нет порта для поиска");
-    return ended(result, BusScanResult::Ended::NoPort);
+    return ended(result, Outcome::NoPort);
   }
   LinkPort& ser = link.port();
   SensorSession& sensor = link.sensor();
   if (const auto whyNot = ser.open(port, com_speed)) {
     link.trouble(*whyNot);
-    return ended(result, BusScanResult::Ended::PortUnopened);
+    Reason why;
+    why.said = {*whyNot};
+    if (auto unopened = unopenedPortOf(*whyNot)) why.unopened = {std::move(*unopened)};
+    return ended(result, {Outcome::PortUnopened, std::move(why)});
   }
   link.console(std::string(kBusScanJobName) + ": порт " + port + ", адреса " + std::to_string(options.from) +
                "-" + std::to_string(options.to));
@@ -163,14 +167,14 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
     result.passes = pass;
     std::vector<int> silent;
     for (int a : toAsk) {
-      if (link.stopping()) return ended(result, BusScanResult::Ended::Closing);
+      if (link.stopping()) return ended(result, Outcome::Closing);
       if (link.stopRequested()) {
         link.console(std::string(kBusScanJobName) + ": остановлен на адресе " + std::to_string(a));
-        return ended(result, BusScanResult::Ended::Stopped);
+        return ended(result, Outcome::Stopped);
       }
       if (watch.progress) watch.progress(a, options.from, options.to);
       const auto asked = ask(a);
-      if (!asked) return ended(result, link.stopping() ? BusScanResult::Ended::Closing : BusScanResult::Ended::PortFailed);
+      if (!asked) return ended(result, link.stopping() ? Outcome::Closing : Outcome{Outcome::PortFailed, Reason{LineFault::Gone}});
       if (*asked == Asked::Silent) silent.push_back(a);
     }
     // An address whose reply came late, in a later address's window, is no longer silent.
@@ -182,7 +186,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
   // A paged sensor answers at the broadcast address whatever else is on the line.
   ser.setReadTimeout(replyWindow(paged::pageReadFrame(0).size(), paged::kPageFrameLength, com_speed, options.margin) + delay);
   const auto page0 = sensor.exchange(paged::pageReadFrame(0), paged::kPageFrameLength);
-  if (!page0) return ended(result, link.stopping() ? BusScanResult::Ended::Closing : BusScanResult::Ended::PortFailed);
+  if (!page0) return ended(result, link.stopping() ? Outcome::Closing : Outcome{Outcome::PortFailed, Reason{LineFault::Gone}});
   if (paged::kindOf(*page0) != SensorKind::NONE) {
     result.pagedSensor = true;
     link.console(std::string(kBusScanJobName) +

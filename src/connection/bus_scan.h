@@ -37,16 +37,11 @@ struct FoundSensor {
   std::optional<Reading> reading;  // its status poll, when that came whole
 };
 
+// How a scan ended: Done (the whole range was asked), Stopped (the technician stopped it),
+// NoPort (no port to scan), PortUnopened (the port did not open, why in the outcome),
+// PortFailed (the line went away) or Closing (the program is closing).
 struct BusScanResult {
-  enum class Ended {
-    Done,          // the whole range was asked
-    Stopped,       // the technician stopped it
-    NoPort,        // no port to scan
-    PortUnopened,  // the port did not open
-    PortFailed,    // the line went away
-    Closing,       // the program is closing
-  };
-  Ended ended = Ended::Done;
+  Outcome outcome = Outcome::Done;
   std::string port;
   std::vector<FoundSensor> found;
   // Addresses whose answers came damaged twice: noise, or two sensors at one address.

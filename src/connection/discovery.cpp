@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "connection/polling.h"
+#include "connection/port_problem.h"
 #include "connection/sensor_session.h"
 #include "protocol/link_defaults.h"
 #include "protocol/sensor_family.h"
@@ -20,9 +21,21 @@ std::string joinNames(const std::vector<std::string>& names) {
 }
 
 // Drops the connection after a failed exchange of discovery.
-Discovered lineLost(SensorSession& sensor) {
-  sensor.endedBy(Outcome::PortFailed);
-  return Discovered::LineLost;
+Outcome lineLost(SensorSession& sensor) { return sensor.endedBy(Outcome::PortFailed); }
+
+// The ports of the console's lines that would not open, and why.
+std::vector<UnopenedPort> unopenedOf(const std::vector<std::string>& lines) {
+  std::vector<UnopenedPort> ports;
+  for (const auto& line : lines)
+    if (auto port = unopenedPortOf(line)) ports.push_back(std::move(*port));
+  return ports;
+}
+
+Outcome portUnopened(const std::string& line) {
+  Reason why;
+  why.said = {line};
+  why.unopened = unopenedOf({line});
+  return {Outcome::PortUnopened, std::move(why)};
 }
 
 // Makes the driver for a recognised family, prepares the sensor as the family asks and lays
@@ -117,26 +130,26 @@ int connectingSpeed(LinkContext& link) {
 }  // namespace
 
 // The steps after a sensor has answered: its address, the first poll, the version query.
-Discovered completeConnection(LinkContext& link, const std::string& port, const Bytes& reply);
+Outcome completeConnection(LinkContext& link, const std::string& port, const Bytes& reply);
 
 Job discoveryJob() {
   return Job{kDiscoveryJobName, Job::Kind::Normal, [](LinkContext& link) { discover(link); }};
 }
 
-Discovered discover(LinkContext& link) {
-  if (link.state().connected()) return Discovered::Connected;
+Outcome discover(LinkContext& link) {
+  if (link.state().connected()) return Outcome::Done;
   // Grey from here too, in order with the colours this thread posts after it.
   link.setFindButtonReady(false);
   link.state().setFormFilled(false);
   // A connection refused at its version query leaves `ser` open on the sensor's port; the
   // scan could not open that port again.
   link.port().close();
-  const Discovered found = com(link);
+  Outcome found = com(link);
   if (link.state().connected()) link.handOverToPolling();
   return found;
 }
 
-Discovered com(LinkContext& link) {
+Outcome com(LinkContext& link) {
   std::vector<std::string> unopened;
   const std::vector<std::string> ports = link.port().scan(&unopened);
   for (const auto& line : unopened) link.trouble(line);
@@ -146,7 +159,9 @@ Discovered com(LinkContext& link) {
     link.console("");
     link.setFindButtonReady(true);
     link.showBanner(Banner::NoPorts);
-    return Discovered::NoPorts;
+    Reason why;
+    why.unopened = unopenedOf(unopened);
+    return {Outcome::NoPort, std::move(why)};
   }
   link.console("Доступные порты:");
   link.console(joinNames(ports));
@@ -155,16 +170,16 @@ Discovered com(LinkContext& link) {
   return firstConnect(link, fixed.empty() ? ports : std::vector<std::string>{fixed}, unopened);
 }
 
-Discovered reconnectAfterRestore(LinkContext& link, const std::string& port) {
+Outcome reconnectAfterRestore(LinkContext& link, const std::string& port) {
   link.setFindButtonReady(false);
   link.state().setFormFilled(false);
   link.port().close();
-  const Discovered result = firstConnect(link, {port});
-  if (result == Discovered::Connected) link.handOverToPolling();
+  Outcome result = firstConnect(link, {port});
+  if (result.ok()) link.handOverToPolling();
   return result;
 }
 
-Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const std::vector<std::string>& unopened) {
+Outcome firstConnect(LinkContext& link, std::vector<std::string> ports, const std::vector<std::string>& unopened) {
   SensorSession& sensor = link.sensor();
   LinkPort& ser = link.port();
   link.state().setKind(SensorKind::NONE);
@@ -180,7 +195,7 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
     if (const auto whyNot = ser.open(p, speed)) {
       // The search ends at a port that cannot be opened; nothing else changes.
       link.trouble(*whyNot);
-      return Discovered::PortUnopened;
+      return portUnopened(*whyNot);
     }
     const auto answer = askPort(link, p, speed);
     if (!answer) return lineLost(sensor);
@@ -191,7 +206,7 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
         // The port failed while the sensor was prepared: the search ends there, as at a
         // port that cannot be opened.
         link.trouble("Порт " + p + " недоступен");
-        return Discovered::LineLost;
+        return sensor.endedBy({Outcome::PortFailed, Reason{LineFault::Gone}});
       }
       break;
     }
@@ -203,12 +218,14 @@ Discovered firstConnect(LinkContext& link, std::vector<std::string> ports, const
     link.trouble("Датчик не найден. Порты:");
     for (const auto& line : outcome) link.trouble("  " + line);
     sensor.endedBy(Outcome::NoReply);
-    return Discovered::NoSensor;
+    Reason why;
+    why.unopened = unopenedOf(unopened);
+    return {Outcome::NoSensor, std::move(why)};
   }
   return completeConnection(link, port, reply);
 }
 
-Discovered connectAt(LinkContext& link, const std::string& port, uint8_t address) {
+Outcome connectAt(LinkContext& link, const std::string& port, uint8_t address) {
   link.setFindButtonReady(false);
   link.state().setFormFilled(false);
   link.state().setKind(SensorKind::NONE);
@@ -216,30 +233,32 @@ Discovered connectAt(LinkContext& link, const std::string& port, uint8_t address
   if (const auto whyNot = link.port().open(port, com_speed)) {
     link.trouble(*whyNot);
     link.setFindButtonReady(true);
-    return Discovered::PortUnopened;
+    return portUnopened(*whyNot);
   }
   if (!recognise(link, *familyOf(SensorKind::Addressed))) return lineLost(link.sensor());
-  const Discovered found = completeConnection(link, port, Bytes{address});
-  if (found == Discovered::Connected) link.handOverToPolling();
+  Outcome found = completeConnection(link, port, Bytes{address});
+  if (found.ok()) link.handOverToPolling();
   return found;
 }
 
-Discovered completeConnection(LinkContext& link, const std::string& port, const Bytes& reply) {
+Outcome completeConnection(LinkContext& link, const std::string& port, const Bytes& reply) {
   SensorSession& sensor = link.sensor();
   sensor.setMessageAdr(reply);
   link.form().set(Field::labelCom, port);
-  sensor.status();
+  Outcome polled = sensor.status().outcome;
   // A first poll that dropped the line has already shown "нет подключения"; completing
   // the connection on a closed port would only flash "Подключен" before dropping again.
   if (!link.port().isOpen()) {
     // Garbled or missing answers may be two sensors at one address; a port that failed is not.
-    if (sharesLine(link.state().kind()) && sensor.lineTrouble() != LineTrouble::Gone) sharedLineHint(link);
-    return Discovered::LineLost;
+    if (sharesLine(link.state().kind()) && polled.why.line != LineFault::Gone) sharedLineHint(link);
+    // A poll that did not drop the line cannot have closed the port: the port failed.
+    if (!endsConnection(polled)) polled = {Outcome::PortFailed, Reason{LineFault::Gone}};
+    return polled;
   }
   return firmwarepac(link, reply);
 }
 
-Discovered firmwarepac(LinkContext& link, const Bytes& reply) {
+Outcome firmwarepac(LinkContext& link, const Bytes& reply) {
   SensorSession& sensor = link.sensor();
   const SensorFamily* family = familyOf(link.state().kind());
   if (const FirmwareQuery* query = family ? family->firmwareQuery : nullptr) {
@@ -253,7 +272,9 @@ Discovered firmwarepac(LinkContext& link, const Bytes& reply) {
       link.console("Не корректна контрольная сумма!frimwarepac ");
       if (sharesLine(family->kind)) sharedLineHint(link);
       link.setFindButtonReady(true);
-      return Discovered::VersionRefused;
+      Reason why;
+      if (!version.rejected.empty()) why.said = {version.rejected};
+      return {Outcome::Refused, std::move(why)};
     }
     link.state().setFirmware(version.firmware);
     link.console("firmware = " + std::to_string(*version.firmware));
@@ -266,7 +287,7 @@ Discovered firmwarepac(LinkContext& link, const Bytes& reply) {
   // Tasks asked for before an earlier connection dropped never run against this one.
   link.tasks().keepOnlyPolls();
   link.setConnected(true);
-  return Discovered::Connected;
+  return Outcome::Done;
 }
 
 }  // namespace tavrin

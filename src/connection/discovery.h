@@ -13,39 +13,34 @@ namespace tavrin {
 // How console lines name discovery, also when it is held off.
 inline constexpr const char* kDiscoveryJobName = "поиск устройства";
 
-// How one pass of discovery over its ports ended.
-enum class Discovered {
-  Connected,
-  NoPorts,         // no candidate port opened
-  PortUnopened,    // a port would not open; the search ended there
-  NoSensor,        // no port had a sensor that answered
-  VersionRefused,  // an Addressed sensor's version reply was refused
-  LineLost,        // the line failed during the exchanges
-};
-
+// How discovery ends: Done when connected; NoPort (no candidate port opened, the ports'
+// reasons in the outcome), PortUnopened (a port would not open and the search ended there),
+// NoSensor (no port had a sensor that answered), Refused (an Addressed sensor's version reply
+// was refused), or the dropped connection's outcome when the line failed or the sensor fell
+// silent during the exchanges.
 // The job the find button posts: discover().
 Job discoveryJob();
 // The search as the find button asks for it: over the scan's ports (or the service tab's
 // chosen one); hands over to the polling worker when it connects.
-Discovered discover(LinkContext& link);
+Outcome discover(LinkContext& link);
 
 // The steps of discovery, for the search and for the restore's reconnection.
-Discovered com(LinkContext& link);
+Outcome com(LinkContext& link);
 // `unopened`: the scan's lines for ports that would not open, repeated in the summary of a
 // search that finds no sensor.
-Discovered firstConnect(LinkContext& link, std::vector<std::string> ports,
+Outcome firstConnect(LinkContext& link, std::vector<std::string> ports,
                         const std::vector<std::string>& unopened = {});
 // Completes the connection found by firstConnect.
-Discovered firmwarepac(LinkContext& link, const Bytes& reply);
+Outcome firmwarepac(LinkContext& link, const Bytes& reply);
 
 // Connects to the Addressed sensor at `address` on `port` (one a bus scan found): the
 // probe is skipped, the rest is as discovery's. Hands over to the polling worker when it
 // connects.
-Discovered connectAt(LinkContext& link, const std::string& port, uint8_t address);
+Outcome connectAt(LinkContext& link, const std::string& port, uint8_t address);
 
 // Discovery after a restore: on the restored sensor's port only (neither the scan nor the
 // service tab's chosen port), so that another sensor answering elsewhere is never taken
 // for it. Hands over to the polling worker when it connects.
-Discovered reconnectAfterRestore(LinkContext& link, const std::string& port);
+Outcome reconnectAfterRestore(LinkContext& link, const std::string& port);
 
 }  // namespace tavrin

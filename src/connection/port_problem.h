@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "protocol/outcome.h"
+
 namespace tavrin {
 
 enum class PortProblem { Missing, NoPermission, Busy, Other };
@@ -26,10 +28,6 @@ std::string scanSkippedLine(const std::string& port, const std::string& why);
 std::string openFailureLine(const std::string& port, const std::string& why);
 
 // A port and why it would not open, read back from either line above.
-struct UnopenedPort {
-  std::string port;
-  std::string why;
-};
 std::optional<UnopenedPort> unopenedPortOf(const std::string& line);
 
 }  // namespace tavrin

@@ -15,6 +15,7 @@ void SensorSession::useDriver(SensorKind kind) {
 
 PollResult SensorSession::status() {
   if (!driver_ || link_.state().kind() == SensorKind::NONE) return {};
+  said_.clear();
   PollResult result = driver_->status();
   if (result.outcome == Outcome::Done && result.reading) {
     Reading& r = *result.reading;
@@ -25,7 +26,7 @@ PollResult SensorSession::status() {
     link_.presenter().showReading(link_.state().kind(), r);
     link_.announceReading(r);
   }
-  endedBy(result.outcome);
+  result.outcome = endedBy(std::move(result.outcome));
   return result;
 }
 
@@ -43,11 +44,12 @@ TaskResult SensorSession::perform(const TaskRequest& request) {
     return {poll.outcome, std::move(poll.reading), {}};
   }
   if (!driver_) return {};
+  said_.clear();
   WriteResult result = write(*driver_, request);
   if (result.kept) noteReported(*result.kept);
   if (result.held) noteReported(*result.held);
+  result.outcome = endedBy(std::move(result.outcome));
   link_.presenter().showWrite(task, result);
-  endedBy(result.outcome);
   return {result.outcome, std::nullopt, result};
 }
 
@@ -72,27 +74,41 @@ void SensorSession::noteReported(const SensorSettings& settings) {
 
 PointsResult SensorSession::calibrationPoints() {
   if (!driver_) return {Outcome::NoReply, std::nullopt, std::nullopt};
-  const PointsResult points = driver_->calibrationPoints();
-  endedBy(points.outcome);
+  PointsResult points = driver_->calibrationPoints();
+  points.outcome = endedBy(std::move(points.outcome));
   return points;
 }
 
 void SensorSession::release(const std::string& why) {
   trouble("Связь с датчиком завершена: " + why);
-  lineTrouble_ = LineTrouble::None;
-  Nondata();
+  Nondata({});
 }
 
 Outcome SensorSession::endedBy(Outcome outcome) {
-  if (endsConnection(outcome)) Nondata();
+  if (outcome != Outcome::Done && outcome.why.empty()) {
+    // A refusal is told by what was said of it; a line fault by the exchange that had it.
+    if (outcome != Outcome::Closing) outcome.why.said = said_;
+    if (outcome != Outcome::Refused && outcome != Outcome::BadInput) {
+      outcome.why.line = lastExchange_.line;
+      outcome.why.received = lastExchange_.received;
+      outcome.why.expected = lastExchange_.expected;
+    }
+  }
+  said_.clear();
+  if (endsConnection(outcome)) Nondata(outcome.why);
   return outcome;
+}
+
+void SensorSession::trouble(const std::string& line) {
+  said_.push_back(line);
+  link_.trouble(line);
 }
 
 bool SensorSession::send(ByteView frame) {
   link_.serveAtOnceJobs();
   if (link_.stopping()) return false;
   const bool sent = link_.port().write(frame);
-  if (!sent) lineTrouble_ = LineTrouble::Gone;
+  if (!sent) lastExchange_ = {LineFault::Gone};
   return sent;
 }
 
@@ -100,34 +116,20 @@ std::optional<Bytes> SensorSession::receive(std::size_t n) {
   link_.serveAtOnceJobs();
   if (link_.stopping()) return std::nullopt;
   auto reply = link_.port().read(n);
-  noteTrouble(reply, n);
+  lastExchange_ = {faultOf(reply, n)};
+  if (lastExchange_.line == LineFault::Cut) {
+    lastExchange_.received = reply->size();
+    lastExchange_.expected = n;
+  }
   return reply;
 }
 
-void SensorSession::noteTrouble(const std::optional<Bytes>& reply, std::size_t n) {
-  if (!reply)
-    lineTrouble_ = LineTrouble::Gone;
-  else if (reply->empty())
-    lineTrouble_ = LineTrouble::Silence;
-  else if (reply->size() < n)
-    lineTrouble_ = LineTrouble::Cut;
-  else if (n > 1 && !crc8At(*reply, n - 1))
-    lineTrouble_ = LineTrouble::Damaged;
-  else
-    lineTrouble_ = LineTrouble::None;
-  if (lineTrouble_ == LineTrouble::Cut) cutAt_ = {reply->size(), n};
-}
-
-std::string SensorSession::lineTroubleText() const {
-  switch (lineTrouble_) {
-    case LineTrouble::Gone: return "порт пропал или линия оборвалась";
-    case LineTrouble::Silence: return "датчик не отвечает";
-    case LineTrouble::Cut:
-      return "ответ датчика оборван (" + std::to_string(cutAt_.first) + " байт из " + std::to_string(cutAt_.second) + ")";
-    case LineTrouble::Damaged: return "ответы датчика повреждены (неверная контрольная сумма)";
-    case LineTrouble::None: break;
-  }
-  return {};
+LineFault SensorSession::faultOf(const std::optional<Bytes>& reply, std::size_t n) {
+  if (!reply) return LineFault::Gone;
+  if (reply->empty()) return LineFault::Silence;
+  if (reply->size() < n) return LineFault::Cut;
+  if (n > 1 && !crc8At(*reply, n - 1)) return LineFault::Damaged;
+  return LineFault::None;
 }
 
 void SensorSession::discardInput() {
@@ -152,10 +154,10 @@ bool SensorSession::pause(std::chrono::milliseconds duration) {
 
 std::string SensorSession::devicePassword() const { return tavrin::devicePassword(); }
 
-void SensorSession::Nondata() {
+void SensorSession::Nondata(const Reason& why) {
   // Why, for whoever reads the console or the log; the banner says only that it dropped.
-  if (connected() && !startingUp_ && lineTrouble_ != LineTrouble::None)
-    trouble("Связь с датчиком потеряна: " + lineTroubleText());
+  if (connected() && !startingUp_ && why.line != LineFault::None)
+    link_.trouble("Связь с датчиком потеряна: " + lineFaultText(why));
   link_.showBanner(Banner::NoConnection);
   link_.port().close();
   // The readout is cleared before the link says it is down, so whoever sees it down sees zeros.

@@ -19,15 +19,6 @@ namespace tavrin {
 
 using DriverFactory = std::function<std::unique_ptr<SensorDriver>(SensorKind, Session&)>;
 
-// What the last exchange said about the line: a silent sensor is not a line that failed.
-enum class LineTrouble {
-  None,
-  Silence,  // no answer at all
-  Cut,      // an answer shorter than asked for
-  Damaged,  // an answer whose checksum is wrong
-  Gone,     // the port failed: unplugged adapter, closed line
-};
-
 // How a task of the polling worker ended, with its values.
 struct TaskResult {
   Outcome outcome = Outcome::Done;
@@ -52,8 +43,9 @@ class SensorSession final : public Session {
   TaskResult perform(const TaskRequest& request);
   // The calibration points the sensor holds now.
   PointsResult calibrationPoints();
-  // Ends the connection when `outcome` says the line or the sensor is gone; returns it.
-  // With release(), the one place a connection is dropped.
+  // Gives `outcome` its reason: what the last exchange did to the line, and what the driver
+  // said of a refusal while it ran. Ends the connection when it says the line or the sensor
+  // is gone; returns it. With release(), the one place a connection is dropped.
   Outcome endedBy(Outcome outcome);
   // Ends a working connection because the port is needed for something else; `why` goes to
   // the console.
@@ -73,28 +65,26 @@ class SensorSession final : public Session {
   std::string devicePassword() const override;
   void step(Step step, const std::string& detail) override { link_.presenter().showStep(step, detail); }
   void console(const std::string& line) override { link_.console(line); }
-  void trouble(const std::string& line) override { link_.trouble(line); }
+  void trouble(const std::string& line) override;
   bool pause(std::chrono::milliseconds duration) override;
   void setPauseScale(double scale) { pauseScale_ = scale; }
-  // What the last exchange said about the line (a dropped connection's reason).
-  LineTrouble lineTrouble() const { return lineTrouble_; }
 
  private:
-  // Drops the connection: banner 1, port closed, readout cleared.
-  void Nondata();
+  // Drops the connection: banner 1, port closed, readout cleared; `why` for the console.
+  void Nondata(const Reason& why);
   // The write a request asks of the driver.
   static WriteResult write(SensorDriver& driver, const TaskRequest& request);
   // Keeps the settings the sensor reported, or holds after a write.
   void noteReported(const SensorSettings& settings);
-  // What the last exchange says about the line, for a dropped connection's console line.
-  void noteTrouble(const std::optional<Bytes>& reply, std::size_t n);
-  // That console line's reason.
-  std::string lineTroubleText() const;
+  // What an exchange did to the line: the reason of the outcome it decides.
+  static LineFault faultOf(const std::optional<Bytes>& reply, std::size_t n);
 
   LinkContext& link_;
-  LineTrouble lineTrouble_ = LineTrouble::None;
+  // What the last exchange did to the line, and what was said of a refusal since the
+  // last outcome was given its reason.
+  Reason lastExchange_;
+  std::vector<std::string> said_;
   bool startingUp_ = false;  // a drop now is no lost connection
-  std::pair<std::size_t, std::size_t> cutAt_;  // a cut answer's bytes received and asked for
   DriverFactory makeDriver_;
   std::unique_ptr<SensorDriver> driver_;
   Stabilizer stabilizer_;

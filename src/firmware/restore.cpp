@@ -40,22 +40,23 @@ bool samePassword(const std::string& typed, const std::string& expected) {
 
 // Ends a restore that never reached the sending (port not opened, line lost during the
 // sync): the console says why, the banner keeps its state, and the find button is ready.
-RestoreResult restoreEnded(RestoreResult::Ended ended, std::size_t sent = 0, std::size_t total = 0,
+RestoreResult restoreEnded(Outcome outcome, std::size_t sent = 0, std::size_t total = 0,
                            std::optional<uint8_t> firmware = std::nullopt) {
   RestoreResult r;
-  r.ended = ended;
+  r.outcome = std::move(outcome);
   r.sent = sent;
   r.total = total;
   r.firmware = firmware;
   return r;
 }
 
-RestoreResult endBeforeSending(LinkContext& link, const std::string& why,
-                               RestoreResult::Ended ended = RestoreResult::Ended::NotStarted) {
+RestoreResult endBeforeSending(LinkContext& link, const std::string& why, Outcome::Ending ending) {
   link.console(why);
   link.port().useLinkTimeout();
   link.setFindButtonReady(true);
-  return restoreEnded(ended);
+  Reason reason;
+  reason.said = {why};
+  return restoreEnded({ending, std::move(reason)});
 }
 
 // Ends a restore that stopped while sending: a half-written sensor is reported, never
@@ -65,23 +66,23 @@ RestoreResult endWithError(LinkContext& link, const std::string& why, std::size_
   link.showBanner(Banner::Error);
   link.port().useLinkTimeout();
   link.setFindButtonReady(true);
-  return restoreEnded(RestoreResult::Ended::Failed, sent, total);
+  Reason reason;
+  reason.said = {why};
+  return restoreEnded({Outcome::Incomplete, std::move(reason)}, sent, total);
 }
 
 // Why the restored sensor was not reconnected, for the line after "Ошибка при прошивке!".
-std::string reconnectFailureLine(Discovered result, const std::string& port) {
-  switch (result) {
-    case Discovered::PortUnopened:
-    case Discovered::NoPorts: return "После прошивки порт " + port + " не открылся";
-    case Discovered::NoSensor: return "После прошивки датчик не ответил на порту " + port;
-    case Discovered::VersionRefused: return "После прошивки ответ датчика на запрос версии не принят (порт " + port + ")";
-    case Discovered::LineLost: return "После прошивки связь на порту " + port + " потеряна";
-    case Discovered::Connected: break;
+std::string reconnectFailureLine(const Outcome& result, const std::string& port) {
+  switch (result.ending) {
+    case Outcome::PortUnopened:
+    case Outcome::NoPort: return "После прошивки порт " + port + " не открылся";
+    case Outcome::NoSensor: return "После прошивки датчик не ответил на порту " + port;
+    case Outcome::Refused: return "После прошивки ответ датчика на запрос версии не принят (порт " + port + ")";
+    case Outcome::Done: return {};
+    default: break;
   }
-  return {};
+  return "После прошивки связь на порту " + port + " потеряна";
 }
-
-enum class SyncResult { Synced, PortFailed, Closing, Stopped };
 
 // One request and its reply, as the sensor session asks: input left over from an earlier
 // try (a reply that came after its timeout) is dropped first, so it is never taken for this
@@ -92,7 +93,8 @@ std::optional<Bytes> askBootloader(LinkPort& ser, const Bytes& request) {
   return ser.read(bl::kReplyLength);
 }
 
-SyncResult syncUntilAnswered(LinkContext& link);
+// Done once the bootloader answered; PortFailed, Closing or Stopped.
+Outcome::Ending syncUntilAnswered(LinkContext& link);
 
 // Sends the sync byte until the bootloader ACKs it; no limit on the attempts, as the
 // technician may take a while to power the sensor up, unless the technician stops the wait.
@@ -109,25 +111,25 @@ class RestorePhaseScope {
   LinkContext& link_;
 };
 
-SyncResult syncBootloader(LinkContext& link) {
+Outcome::Ending syncBootloader(LinkContext& link) {
   const RestorePhaseScope waiting(link, LinkContext::RestorePhase::WaitingForBootloader);
   return syncUntilAnswered(link);
 }
 
-SyncResult syncUntilAnswered(LinkContext& link) {
+Outcome::Ending syncUntilAnswered(LinkContext& link) {
   LinkPort& ser = link.port();
   ser.setReadTimeout(bl::kSyncTimeoutMs);
   const Bytes sync{bl::kSync};
   for (;;) {
-    if (link.stopping()) return SyncResult::Closing;
-    if (link.stopRequested()) return SyncResult::Stopped;
+    if (link.stopping()) return Outcome::Closing;
+    if (link.stopRequested()) return Outcome::Stopped;
     const auto reply = askBootloader(ser, sync);
-    if (!reply) return link.stopping() ? SyncResult::Closing : SyncResult::PortFailed;
+    if (!reply) return link.stopping() ? Outcome::Closing : Outcome::PortFailed;
     link.console("sync answer = " + toHex(*reply));
-    if (*reply == kAckReply) return SyncResult::Synced;
+    if (*reply == kAckReply) return Outcome::Done;
     if (*reply == kNackReply) {
       link.showBanner(Banner::InvalidParameter);
-      if (!link.pause(kNackBannerTime)) return SyncResult::Closing;
+      if (!link.pause(kNackBannerTime)) return Outcome::Closing;
       link.showBanner(Banner::Reconnect);
     }
   }
@@ -189,7 +191,7 @@ Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t>
   return Job{kRestoreJobName, Job::Kind::Exclusive,
              [port = std::move(port), passwordAccepted, bytes, watch = std::move(watch)](LinkContext& link) {
                link.port().close();
-               RestoreResult result = restoreEnded(RestoreResult::Ended::WrongPassword);
+               RestoreResult result = restoreEnded(Outcome::WrongPassword);
                if (!passwordAccepted) {
                  link.showBanner(Banner::WrongPassword);
                  link.setFindButtonReady(true);
@@ -210,20 +212,21 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
   if (!image) return endWithError(link, "образ ПО повреждён");
   link.console("Образ ПО, SHA-256: " + sha256Hex(program));
 
-  if (const auto whyNot = ser.open(port)) return endBeforeSending(link, *whyNot);
+  if (const auto whyNot = ser.open(port)) return endBeforeSending(link, *whyNot, Outcome::PortUnopened);
 
   switch (syncBootloader(link)) {
-    case SyncResult::Synced: break;
-    case SyncResult::Closing: return restoreEnded(RestoreResult::Ended::Closing);
-    case SyncResult::PortFailed:
-      return endBeforeSending(link, "Порт " + ser.portName() + " недоступен");
-    case SyncResult::Stopped:
+    case Outcome::Done: break;
+    case Outcome::Closing: return restoreEnded(Outcome::Closing);
+    case Outcome::PortFailed:
+      return endBeforeSending(link, "Порт " + ser.portName() + " недоступен", Outcome::PortFailed);
+    case Outcome::Stopped:
       // Nothing was sent; the port is let go and the banner no longer asks for a power cycle.
       ser.close();
       link.showBanner(Banner::NoConnection);
       return endBeforeSending(link,
                               std::string(kRestoreJobName) + ": ожидание загрузчика остановлено, ничего не отправлено",
-                              RestoreResult::Ended::Stopped);
+                              Outcome::Stopped);
+    default: break;
   }
 
   const std::size_t total = image->size();
@@ -233,7 +236,7 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
   link.console("Прошиваем");
   ser.setReadTimeout(bl::kElementTimeoutMs);
   if (!ser.readAll() || !ser.flush()) {
-    if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, 0, total);
+    if (link.stopping()) return restoreEnded(Outcome::Closing, 0, total);
     return endWithError(link, "порт " + ser.portName() + " недоступен", 0, total);
   }
 
@@ -244,7 +247,7 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
       link.console(toHex(element));
       const std::optional<Bytes> reply = askBootloader(ser, element);
       if (!reply) {
-        if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, sent, total);
+        if (link.stopping()) return restoreEnded(Outcome::Closing, sent, total);
         return endWithError(link, number + ": порт " + ser.portName() + " недоступен", sent, total);
       }
       link.console("answer = " + toHex(*reply));
@@ -269,20 +272,23 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
   sensor.statusOfStartingSensor();
   ser.close();
   link.setConnected(false);
-  if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, sent, total);
-  const Discovered found = reconnectAfterRestore(link, port);
-  if (link.stopping()) return restoreEnded(RestoreResult::Ended::Closing, sent, total);
-  if (found == Discovered::Connected) {
+  if (link.stopping()) return restoreEnded(Outcome::Closing, sent, total);
+  const Outcome found = reconnectAfterRestore(link, port);
+  if (link.stopping()) return restoreEnded(Outcome::Closing, sent, total);
+  if (found.ok()) {
     const auto firmware = link.state().firmware();
     link.trouble("ПО восстановлено: датчик на порту " + port + " отвечает" +
                  (firmware ? ", версия ПО " + std::to_string(*firmware) : std::string()));
-    return restoreEnded(RestoreResult::Ended::Restored, sent, total, firmware);
+    return restoreEnded(Outcome::Done, sent, total, firmware);
   }
   link.trouble("Ошибка при прошивке!");
   link.showBanner(Banner::Error);
-  link.console(reconnectFailureLine(found, port));
+  const std::string why = reconnectFailureLine(found, port);
+  link.console(why);
   link.setFindButtonReady(true);
-  return restoreEnded(RestoreResult::Ended::NotReconnected, sent, total);
+  Reason reason = found.why;
+  reason.said.push_back(why);
+  return restoreEnded({Outcome::NotReconnected, std::move(reason)}, sent, total);
 }
 
 }  // namespace tavrin::firmware

@@ -42,18 +42,14 @@ enum class RestoreRequest {
   NoProgram,        // no program to send was given
 };
 
-// How a restore ended.
+// How a restore ended: Done (the image went in whole and the sensor answers on its port),
+// WrongPassword (nothing was sent), PortUnopened or PortFailed (the port did not open, or
+// failed before the bootloader answered: nothing was sent), Stopped (the technician ended the
+// wait for the bootloader), Incomplete (the image did not go in whole: the sensor's firmware
+// is incomplete), NotReconnected (the image went in whole, but no sensor answered on its
+// port after) or Closing (the program is closing).
 struct RestoreResult {
-  enum class Ended {
-    Restored,        // the image went in whole and the sensor answers on its port
-    WrongPassword,   // nothing was sent
-    NotStarted,      // the port did not open or failed before the bootloader answered
-    Stopped,         // the technician ended the wait for the bootloader
-    Failed,          // the image did not go in whole: the sensor's firmware is incomplete
-    NotReconnected,  // the image went in whole, but no sensor answered on its port after
-    Closing,         // the program is closing
-  };
-  Ended ended = Ended::Closing;
+  Outcome outcome = Outcome::Closing;
   std::size_t sent = 0;   // elements the bootloader took
   std::size_t total = 0;  // elements of the image
   std::optional<uint8_t> firmware;  // the version the restored sensor reports

@@ -81,7 +81,7 @@ class BusScanTest : public QObject {
     auto bus = line(sensors);
     test::LinkHarness h({bus->portName()});
     const BusScanResult r = scan(h, from, to);
-    QCOMPARE(r.ended, BusScanResult::Ended::Done);
+    QCOMPARE(r.outcome.ending, Outcome::Done);
     QCOMPARE(addressesOf(r.found), found);
     QCOMPARE(std::vector<int>(r.noisy.begin(), r.noisy.end()), noisy);
     const auto frames = bus->received();
@@ -114,7 +114,7 @@ class BusScanTest : public QObject {
     bus->injectFault({sim::FaultKind::Silence, 0, {}, [](const Bytes& f) { return f == versionQuery(3); }});
     test::LinkHarness h({bus->portName()});
     const BusScanResult r = scan(h, 1, 20);
-    QCOMPARE(r.ended, BusScanResult::Ended::Done);
+    QCOMPARE(r.outcome.ending, Outcome::Done);
     QCOMPARE(addressesOf(r.found), (std::vector<int>{17, 3}));
     QCOMPARE(r.silent.size(), std::size_t{18});
     QVERIFY(h.hasLine("поиск датчиков на шине: проход 2, молчавших адресов: 19"));
@@ -128,7 +128,7 @@ class BusScanTest : public QObject {
     bus->injectFault({sim::FaultKind::Delay, 0, kTestMargin + 100ms, [](const Bytes& f) { return f == versionQuery(3); }});
     test::LinkHarness h({bus->portName()});
     const BusScanResult r = scan(h, 1, 20);
-    QCOMPARE(r.ended, BusScanResult::Ended::Done);
+    QCOMPARE(r.outcome.ending, Outcome::Done);
     QCOMPARE(addressesOf(r.found), (std::vector<int>{3, 17}));
     QVERIFY(r.noisy.empty());
     QVERIFY(h.hasLine("поздний ответ адреса 3 в окне адреса 4"));
@@ -144,7 +144,7 @@ class BusScanTest : public QObject {
     bus->injectFault({sim::FaultKind::Delay, 0, kTestMargin + 100ms, [](const Bytes& f) { return f == statusQuery(3); }});
     test::LinkHarness h({bus->portName()});
     const BusScanResult r = scan(h, 1, 20);
-    QCOMPARE(r.ended, BusScanResult::Ended::Done);
+    QCOMPARE(r.outcome.ending, Outcome::Done);
     QCOMPARE(addressesOf(r.found), (std::vector<int>{3, 17}));
     QVERIFY(r.noisy.empty());
     QVERIFY(h.hasLine("поздний ответ на опрос адреса 3 в окне адреса 4"));
@@ -168,7 +168,7 @@ class BusScanTest : public QObject {
     const auto done = h.link->call<BusScanResult>("scan", [options](LinkContext& c) { return scanBus(c, {}, options); });
     const auto r = done->waitFor(60s);
     QVERIFY(r);
-    QCOMPARE(r->ended, BusScanResult::Ended::Done);
+    QCOMPARE(r->outcome.ending, Outcome::Done);
     auto found = addressesOf(r->found);
     std::sort(found.begin(), found.end());
     QCOMPARE(found, (std::vector<int>{3, 17, 40}));
@@ -191,7 +191,7 @@ class BusScanTest : public QObject {
     h.link->stopBusScan();
     const auto r = ended->waitFor(10s);
     QVERIFY(r);
-    QCOMPARE(r->ended, BusScanResult::Ended::Stopped);
+    QCOMPARE(r->outcome.ending, Outcome::Stopped);
     QVERIFY(r->found.empty());
     // The address asked when the stop came is the last.
     const auto frames = bus->received();

@@ -55,18 +55,18 @@ class RecordingDriver : public SensorDriver {
     const bool drop = j_.dropOnNextStatus.exchange(false);
     j_.dropping = drop;
     if (j_.statusPause) s.pause(std::chrono::milliseconds(j_.statusPause.load()));
-    return drop ? Outcome::NoReply : Outcome::Done;
+    return {drop ? Outcome::NoReply : Outcome::Done};
   }
   std::optional<SensorSettings> establishParameter(ByteView) override { return std::nullopt; }
   WriteResult F2(const SensorSettings&) override {
     j_.add("Install", s.formFilled());
-    if (!j_.installPause) return Outcome::Done;
+    if (!j_.installPause) return {Outcome::Done};
     j_.installWaiting = true;
     s.pause(std::chrono::milliseconds(j_.installPause.load()));
     j_.installWaiting = false;
     const bool sent = s.send(Bytes{0x31});
     j_.installSent = sent ? 1 : 0;
-    return sent ? Outcome::Done : Outcome::PortFailed;
+    return {sent ? Outcome::Done : Outcome::PortFailed};
   }
   WriteResult FullCurrent() override { return record("FullCurrent"); }
   WriteResult EmptyCurrent() override { return record("EmptyCurrent"); }
@@ -76,7 +76,7 @@ class RecordingDriver : public SensorDriver {
  private:
   WriteResult record(const char* op) {
     j_.add(op, s.formFilled());
-    return Outcome::Done;
+    return {Outcome::Done};
   }
   Journal& j_;
 };

@@ -40,7 +40,7 @@ enum class Op {
 };
 
 // The line's faults; Vanish is the port itself going away, not a reply.
-enum class LineFault { Silence, Cut, WrongCrc, WrongHeader, Garbage, Split, HangUp, Vanish, Nack };
+enum class WireFault { Silence, Cut, WrongCrc, WrongHeader, Garbage, Split, HangUp, Vanish, Nack };
 
 const char* opName(Op op) {
   switch (op) {
@@ -57,42 +57,42 @@ const char* opName(Op op) {
   return "";
 }
 
-const char* faultName(LineFault f) {
+const char* faultName(WireFault f) {
   switch (f) {
-    case LineFault::Silence: return "silence";
-    case LineFault::Cut: return "cut short";
-    case LineFault::WrongCrc: return "wrong CRC";
-    case LineFault::WrongHeader: return "wrong header";
-    case LineFault::Garbage: return "garbage";
-    case LineFault::Split: return "split with gaps";
-    case LineFault::HangUp: return "hang-up";
-    case LineFault::Vanish: return "port vanishing";
-    case LineFault::Nack: return "NACK";
+    case WireFault::Silence: return "silence";
+    case WireFault::Cut: return "cut short";
+    case WireFault::WrongCrc: return "wrong CRC";
+    case WireFault::WrongHeader: return "wrong header";
+    case WireFault::Garbage: return "garbage";
+    case WireFault::Split: return "split with gaps";
+    case WireFault::HangUp: return "hang-up";
+    case WireFault::Vanish: return "port vanishing";
+    case WireFault::Nack: return "NACK";
   }
   return "";
 }
 
 bool isPoll(Op op) { return op == Op::AddressedPoll || op == Op::DigitalPoll || op == Op::AnalogPoll; }
 
-sim::FaultKind simFault(LineFault f) {
+sim::FaultKind simFault(WireFault f) {
   switch (f) {
-    case LineFault::Silence: return sim::FaultKind::Silence;
-    case LineFault::Cut: return sim::FaultKind::Cut;
-    case LineFault::WrongCrc: return sim::FaultKind::WrongCrc;
-    case LineFault::WrongHeader: return sim::FaultKind::WrongHeader;
-    case LineFault::Garbage: return sim::FaultKind::Garbage;
-    case LineFault::Split: return sim::FaultKind::Split;
-    case LineFault::HangUp: return sim::FaultKind::HangUp;
-    case LineFault::Nack: return sim::FaultKind::Nack;
-    case LineFault::Vanish: break;
+    case WireFault::Silence: return sim::FaultKind::Silence;
+    case WireFault::Cut: return sim::FaultKind::Cut;
+    case WireFault::WrongCrc: return sim::FaultKind::WrongCrc;
+    case WireFault::WrongHeader: return sim::FaultKind::WrongHeader;
+    case WireFault::Garbage: return sim::FaultKind::Garbage;
+    case WireFault::Split: return sim::FaultKind::Split;
+    case WireFault::HangUp: return sim::FaultKind::HangUp;
+    case WireFault::Nack: return sim::FaultKind::Nack;
+    case WireFault::Vanish: break;
   }
   return sim::FaultKind::Silence;
 }
 
-sim::Fault makeFault(LineFault f, std::function<bool(const Bytes&)> match) {
+sim::Fault makeFault(WireFault f, std::function<bool(const Bytes&)> match) {
   sim::Fault fault;
   fault.kind = simFault(f);
-  fault.keep = f == LineFault::Split ? 16 : 2;  // cut: two bytes arrive; split: 16 at a time
+  fault.keep = f == WireFault::Split ? 16 : 2;  // cut: two bytes arrive; split: 16 at a time
   fault.delay = 25ms;                            // split: the whole reply well inside the read timeout
   fault.match = std::move(match);
   return fault;
@@ -203,11 +203,11 @@ class FaultMatrixTest : public QObject {
     QTest::addColumn<Banner>("banner");  // what the window's banner shows once the fault has hit
     QTest::addColumn<QString>("line");  // a console line the behaviour names
 
-    const auto row = [](Op op, LineFault f, bool drops, Banner banner, const char* line) {
+    const auto row = [](Op op, WireFault f, bool drops, Banner banner, const char* line) {
       QTest::addRow("%s, %s", opName(op), faultName(f))
           << int(op) << int(f) << drops << banner << QString::fromUtf8(line);
     };
-    using F = LineFault;
+    using F = WireFault;
     const Banner lost = Banner::NoConnection, connected = Banner::Connected, error = Banner::Error;
     const Banner stabilizing = Banner::Stabilizing, stabilized = Banner::Stabilized;
     const char* gone = "Связь с датчиком потеряна: порт пропал или линия оборвалась";
@@ -313,7 +313,7 @@ class FaultMatrixTest : public QObject {
     QFETCH(Banner, banner);
     QFETCH(QString, line);
     const Op o = static_cast<Op>(op);
-    const LineFault f = static_cast<LineFault>(fault);
+    const WireFault f = static_cast<WireFault>(fault);
     const bool write = !isPoll(o) && o != Op::Discovery && o != Op::Restore;
 
     test::PortSlot slot;
@@ -334,17 +334,17 @@ class FaultMatrixTest : public QObject {
     const auto frames = opFrames(o);
     if (o == Op::Restore) {
       auto& boot = slot.as<sim::BootloaderDevice>();
-      if (f != LineFault::Vanish) boot.faultAtElement(5, simFault(f));
+      if (f != WireFault::Vanish) boot.faultAtElement(5, simFault(f));
       // The port goes while the image is on its way: an element's answer waits for it.
-      if (f == LineFault::Vanish) boot.faultAtElement(12, sim::FaultKind::Delay, std::chrono::milliseconds(3000));
+      if (f == WireFault::Vanish) boot.faultAtElement(12, sim::FaultKind::Delay, std::chrono::milliseconds(3000));
       pressRestore(w, slot.path());
-      if (f == LineFault::Vanish) {
+      if (f == WireFault::Vanish) {
         QVERIFY(h.waitFor([&] { return boot.elements() >= 10; }));
         slot.vanish();
       }
       QVERIFY(h.waitFor([&] { return !h.link->isExclusiveBusy() && !h.link->isBusy(); }, 60s));
     } else {
-      if (f == LineFault::Vanish) {
+      if (f == WireFault::Vanish) {
         slot.vanish();
       } else {
         // Until the fault goes, every reply to the operation's frames suffers it.
@@ -387,29 +387,29 @@ class FaultMatrixTest : public QObject {
     if (!line.isEmpty()) QVERIFY2(h.hasLine(line.toStdString()), qPrintable(line));
     // What the sensor received: the operation reached the wire (a vanished port receives
     // nothing, and a discovery over a missing port sends nothing).
-    if (f != LineFault::Vanish && o != Op::Restore) QVERIFY(count(slot.device()->received(), frames) >= 1);
-    if (o == Op::Restore && f != LineFault::Vanish)
+    if (f != WireFault::Vanish && o != Op::Restore) QVERIFY(count(slot.device()->received(), frames) >= 1);
+    if (o == Op::Restore && f != WireFault::Vanish)
       QVERIFY(slot.as<sim::BootloaderDevice>().elements() >= 5);
     // A write the sensor did not confirm is never shown as done. (The PagedDigital write shows
     // no banner either way; the page-3 answer of AnalogSave counts by its length. The Addressed
     // calibration shows the point once its command has gone out, and any reply after the
     // settle confirms it: silence shows the error after it.)
     const bool confirmed = std::find(banners.begin(), banners.end(), Banner::ParametersSet) != banners.end();
-    const bool damagedOnly = f == LineFault::WrongCrc || f == LineFault::WrongHeader || f == LineFault::Garbage;
-    if (o == Op::AddressedWrite && f != LineFault::Vanish)
-      QVERIFY2(confirmed == (f == LineFault::Split), "a write shown as done that was not confirmed, or the reverse");
-    if (o == Op::AnalogSave && f != LineFault::Vanish)
-      QVERIFY2(confirmed == (f == LineFault::Split || damagedOnly),
+    const bool damagedOnly = f == WireFault::WrongCrc || f == WireFault::WrongHeader || f == WireFault::Garbage;
+    if (o == Op::AddressedWrite && f != WireFault::Vanish)
+      QVERIFY2(confirmed == (f == WireFault::Split), "a write shown as done that was not confirmed, or the reverse");
+    if (o == Op::AnalogSave && f != WireFault::Vanish)
+      QVERIFY2(confirmed == (f == WireFault::Split || damagedOnly),
                "a write shown as done that was not confirmed, or the reverse");
     if (isPoll(o)) QVERIFY2(!confirmed, "a poll showed settings as written");
-    if (o == Op::AddressedCalibration && f == LineFault::Silence) {
+    if (o == Op::AddressedCalibration && f == WireFault::Silence) {
       const auto set = std::find(banners.begin(), banners.end(), Banner::ParametersSet);
       QVERIFY2(set != banners.end() && std::find(set, banners.end(), Banner::Error) != banners.end(),
                "a calibration point the sensor did not answer is not reported");
     }
 
     // The fault goes; the program connects again and the operation completes.
-    const bool gone = f == LineFault::HangUp || f == LineFault::Vanish;
+    const bool gone = f == WireFault::HangUp || f == WireFault::Vanish;
     if (o == Op::Restore) {
       if (!h.link->isConnected()) {
         QVERIFY(slot.put(deviceFor(o)));

@@ -296,8 +296,8 @@ class AddressedDriverTest : public QObject {
     const bool applied = f.s.fields[Field::LabelCNT] == std::to_string(Rec{}.cnt);
     QCOMPARE(applied, outcome == "applied");
     QCOMPARE(f.s.nondataCalls, outcome == "dropped" ? 1 : 0);
-    const Outcome said = outcome == "applied" ? Outcome::Done : outcome == "mismatch" ? Outcome::DamagedReply : Outcome::NoReply;
-    QCOMPARE(f.s.outcomes, std::vector<Outcome>{said});
+    const Outcome::Ending said = outcome == "applied" ? Outcome::Done : outcome == "mismatch" ? Outcome::DamagedReply : Outcome::NoReply;
+    QCOMPARE(f.s.outcomes, std::vector<Outcome::Ending>{said});
     if (!line.isEmpty()) {
       QVERIFY(std::find(f.s.lines.begin(), f.s.lines.end(), line.toStdString()) != f.s.lines.end());
     }
@@ -474,7 +474,7 @@ class AddressedDriverTest : public QObject {
     }
     QCOMPARE(f.s.nondataCalls, 0);
     const bool otherValues = QString(QTest::currentDataTag()).startsWith("other");
-    QCOMPARE(f.s.outcomes, std::vector<Outcome>{banner == B::ParametersSet ? Outcome::Done
+    QCOMPARE(f.s.outcomes, std::vector<Outcome::Ending>{banner == B::ParametersSet ? Outcome::Done
                                                 : otherValues ? Outcome::Refused
                                                               : Outcome::Unconfirmed});
     QCOMPARE(f.s.banners, (std::vector<Banner>{banner, B::Stabilized}));
@@ -693,7 +693,7 @@ class AddressedDriverTest : public QObject {
     QCOMPARE(f.s.banners, banners);
     QCOMPARE(f.s.pauses, pauses);
     QCOMPARE(f.s.hasLine("Калибровка не подтверждена датчиком: нет ответа"), replyBytes == 0);
-    QCOMPARE(f.s.outcomes, std::vector<Outcome>{replyBytes == 0 ? Outcome::Unconfirmed : Outcome::Done});
+    QCOMPARE(f.s.outcomes, std::vector<Outcome::Ending>{replyBytes == 0 ? Outcome::Unconfirmed : Outcome::Done});
     QCOMPARE(f.s.nondataCalls, 0);
   }
 

@@ -915,7 +915,7 @@ class PagedDriverTest : public QObject {
     QFETCH(QString, line);
     FakeSession s;
     s.replies = {page3Answer, kOk, secondPassword, writeAnswer(1), hex("3EFFFF0000")};
-    QCOMPARE(int(AnalogSave(s, hex("31FF2203"), Bytes(62, 0x11), pageReply(1))), flow);
+    QCOMPARE(int(AnalogSave(s, hex("31FF2203"), Bytes(62, 0x11), pageReply(1)).ending), flow);
     QCOMPARE(s.sent.size(), sent);
     QCOMPARE(s.banners, banners);
     if (!line.isEmpty()) QVERIFY(s.hasLine(line.toStdString()));

@@ -41,7 +41,7 @@ class FakeSession : private LinkContext, private FormAccess, private SerialPort 
   int reopenCalls = 0;
   bool failSend = false;
   bool failOpen = false;  // the port does not open again
-  std::vector<Outcome> outcomes;
+  std::vector<Outcome::Ending> outcomes;
 
   FakeSession() {
     for (std::size_t i = 0; i < kFieldCount; ++i)
@@ -56,7 +56,7 @@ class FakeSession : private LinkContext, private FormAccess, private SerialPort 
 
   // How the link takes a driver's outcome: its drop when the outcome ends the connection.
   Outcome endedBy(Outcome outcome) {
-    outcomes.push_back(outcome);
+    outcomes.push_back(outcome.ending);
     return session_.endedBy(outcome);
   }
   // A poll: an accepted reading is shown (without the stabilisation detector's banners), then

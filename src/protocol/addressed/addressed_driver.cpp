@@ -66,7 +66,7 @@ PollResult AddressedDriver::status() {
   if (!reply) return {Outcome::PortFailed, {}};
   if (reply->size() < kStatusReplyLength) {
     s.console("Len answer = " + std::to_string(reply->size()));
-    if (!s.pause(kShortReplyPause)) return {Outcome::Interrupted, {}};
+    if (!s.pause(kShortReplyPause)) return {Outcome::Closing, {}};
     if (reply->empty()) return {Outcome::NoReply, {}};
   }
   s.console("status answer = " + toHex(*reply));
@@ -169,7 +169,7 @@ WriteResult AddressedDriver::F2(const SensorSettings& request) {
     s.trouble("НЕ верный Ответ! на установку параметра");
   // A sensor that did not echo what was sent has not taken it: the step says so.
   s.step(echoed ? Step::Written : Step::WriteRefused);
-  if (!s.pause(kWriteSettle)) return {Outcome::Interrupted};
+  if (!s.pause(kWriteSettle)) return {Outcome::Closing};
   s.step(Step::Settled);
 
   const Outcome address = changeAddress(wanted->address);
@@ -209,7 +209,7 @@ std::optional<Outcome> AddressedDriver::refuseTakenAddress(uint64_t wanted) {
   s.trouble("Адрес " + std::to_string(wanted) +
             " уже занят другим датчиком на линии: параметры не отправлены, адрес не изменён");
   s.step(Step::AddressRefused, std::to_string(current));
-  if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
+  if (!s.pause(kInvalidShow)) return Outcome::Closing;
   s.step(Step::Settled);
   return Outcome::Refused;
 }
@@ -221,7 +221,7 @@ Outcome AddressedDriver::changeAddress(uint64_t wanted) {
   const auto next = networkAddress(wanted);
   if (!next) {
     s.step(Step::AddressRefused, std::to_string(current));
-    if (!s.pause(kInvalidShow)) return Outcome::Interrupted;
+    if (!s.pause(kInvalidShow)) return Outcome::Closing;
     s.step(Step::Settled);
     return Outcome::BadInput;
   }
@@ -233,9 +233,9 @@ Outcome AddressedDriver::changeAddress(uint64_t wanted) {
   s.discardInput();
   if (!s.send(frame)) return Outcome::PortFailed;
   s.setMessageAdr(Bytes{*next});
-  if (!s.pause(kAddressChangeSettle)) return Outcome::Interrupted;
+  if (!s.pause(kAddressChangeSettle)) return Outcome::Closing;
   s.step(Step::AddressChanged);
-  if (!s.pause(kAddressChangeShow)) return Outcome::Interrupted;
+  if (!s.pause(kAddressChangeShow)) return Outcome::Closing;
   s.step(Step::Settled);
   return Outcome::Done;
 }
@@ -270,7 +270,7 @@ WriteResult AddressedDriver::calibrate(const Calibration& c, std::optional<long 
   // The sensor stores the point while it settles; its reply is read only afterwards, so
   // nothing else goes out within the settle and a slow answer is already waiting.
   s.step(Step::Written);
-  if (!s.pause(kWriteSettle)) return {Outcome::Interrupted};
+  if (!s.pause(kWriteSettle)) return {Outcome::Closing};
   const auto reply = s.receive(c.replyLength);
   if (!reply) return {Outcome::PortFailed};
   if (c.logReply) s.console("ответ: " + toHex(*reply));
@@ -279,7 +279,7 @@ WriteResult AddressedDriver::calibrate(const Calibration& c, std::optional<long 
   if (reply->empty()) {
     s.trouble("Калибровка не подтверждена датчиком: нет ответа");
     s.step(Step::WriteFailed);
-    if (!s.pause(kInvalidShow)) return {Outcome::Interrupted};
+    if (!s.pause(kInvalidShow)) return {Outcome::Closing};
     s.step(Step::Settled);
     return {Outcome::Unconfirmed};
   }

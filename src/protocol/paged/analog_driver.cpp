@@ -30,7 +30,7 @@ PollResult PagedAnalog::status() {
     if (result.outcome == Outcome::PortFailed) {
       // Nothing was written: nothing is said of settings until the line is back.
       if (!s.reopen()) return {Outcome::PortFailed, {}};
-      if (!s.pause(kReopenPause)) return {Outcome::Interrupted, {}};
+      if (!s.pause(kReopenPause)) return {Outcome::Closing, {}};
     }
     if (result.outcome != Outcome::Done) {
       ++failed;
@@ -77,7 +77,7 @@ std::optional<SensorSettings> PagedAnalog::establishParameter(ByteView page2) {
 WriteResult PagedAnalog::F2(const SensorSettings& request) {
   const auto* wanted = request.as<AnalogSettings>();
   if (!wanted) return {Outcome::BadInput};
-  if (!s.pause(kShortPause)) return {Outcome::Interrupted};
+  if (!s.pause(kShortPause)) return {Outcome::Closing};
   const auto page2 = s.exchange(kPage2Read, kPageFrameLength);
   if (!page2) return {Outcome::PortFailed};
   auto page3 = analogF2Page3(*page2);
@@ -117,7 +117,7 @@ WriteResult PagedAnalog::F2(const SensorSettings& request) {
       AnalogSave(s, f.first(kPageStart), f.subspan(kPageStart, kAnalog.contentEnd - kPageStart), *page1);
   if (saved != Outcome::Done) return {saved};
   s.step(Step::Written);
-  if (!s.pause(kSettlePause)) return {Outcome::Interrupted};
+  if (!s.pause(kSettlePause)) return {Outcome::Closing};
   s.step(Step::Settled);
   WriteResult done{Outcome::Done};
   done.held = establishParameter(frame);

@@ -89,7 +89,7 @@ Outcome AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1
   const Bytes page3Answer = *answer;
   const bool answered = isWriteAnswerComplete(page3Answer);
 
-  if (!s.pause(kShortPause)) return Outcome::Interrupted;
+  if (!s.pause(kShortPause)) return Outcome::Closing;
   for (int i = 0; i < 2; ++i) {
     const auto password = passwordExchange(s);
     if (!password) return Outcome::PortFailed;
@@ -118,7 +118,7 @@ Outcome AnalogSave(Session& s, ByteView header, ByteView content, ByteView page1
   answer = s.exchange(finalFrame(), kFinalAnswerLength);
   if (!answer) return Outcome::PortFailed;
   s.console(toHex(*answer));
-  if (!s.pause(kSavePause)) return Outcome::Interrupted;
+  if (!s.pause(kSavePause)) return Outcome::Closing;
   if (!answered) {
     s.trouble("Запись страницы 3 не подтверждена датчиком: ответ " +
               toHex(ByteView(page3Answer).first(std::min(page3Answer.size(), kWriteAnswerLength))));
@@ -140,7 +140,7 @@ Outcome PagedDriver::unlockAndReadPage2(Bytes& page2) {
   const auto answer = passwordExchange(s);
   if (!answer) return Outcome::PortFailed;
   if (const Outcome unlocked = passwordOutcome(s, *answer); unlocked != Outcome::Done) return unlocked;
-  if (!s.pause(kShortPause)) return Outcome::Interrupted;
+  if (!s.pause(kShortPause)) return Outcome::Closing;
   auto reply = s.exchange(kPage2Read, kPageFrameLength);
   if (!reply) return Outcome::PortFailed;
   page2 = std::move(*reply);
