@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "protocol/vocabulary.h"
+#include "connection/result_presenter.h"
 
 namespace tavrin {
 

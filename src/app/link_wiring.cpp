@@ -27,7 +27,8 @@ LinkHooks linkHooks(Link& link) {
 }
 
 void presentOnForm(Link& link, FormAccess& form) {
-  link.setPresenter(std::make_unique<FormPresenter>(form, [&link](Banner b) { link.showBanner(b); }));
+  link.setPresenter(std::make_unique<FormPresenter>(
+      form, [&link](Banner b) { link.showBanner(b); }, [&link](bool ready) { link.setFindButtonReady(ready); }));
 }
 
 void addInstallTask(Link& link, const FormAccess& form) {

@@ -210,7 +210,7 @@ int runRestore(const CliOptions& o, const std::atomic<bool>& interrupted) {
   };
   watch.progress = [&output, &started](std::size_t sent, std::size_t total) {
     started = true;
-    if (sent > 0) output.progress(firmware::sentPercent(sent, total));
+    if (sent > 0) output.progress(bootloader::sentPercent(sent, total));
   };
   watch.ended = [ended](const firmware::RestoreResult& r) { ended->set(r); };
 

@@ -201,9 +201,9 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
 Job busScanJob(std::string port, BusScanOptions options, BusScanWatch watch) {
   return Job{kBusScanJobName, Job::Kind::Exclusive,
              [port = std::move(port), options, watch = std::move(watch)](LinkContext& link) {
-               link.setFindButtonReady(false);
+               link.presenter().showLinkEvent(LinkEvent::PortHeld);
                const BusScanResult result = scanBus(link, port, options, watch);
-               link.setFindButtonReady(true);
+               link.presenter().showLinkEvent(LinkEvent::PortFree);
                if (watch.ended) watch.ended(result);
              }};
 }

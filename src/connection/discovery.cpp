@@ -139,7 +139,7 @@ Job discoveryJob() {
 Outcome discover(LinkContext& link) {
   if (link.state().connected()) return Outcome::Done;
   // Grey from here too, in order with the colours this thread posts after it.
-  link.setFindButtonReady(false);
+  link.presenter().showLinkEvent(LinkEvent::PortHeld);
   link.state().setFormFilled(false);
   // A connection refused at its version query leaves `ser` open on the sensor's port; the
   // scan could not open that port again.
@@ -157,11 +157,11 @@ Outcome com(LinkContext& link) {
     link.console("");
     link.trouble("Нет доступных COM портов, проверьте подключние.");
     link.console("");
-    link.setFindButtonReady(true);
-    link.showBanner(Banner::NoPorts);
     Reason why;
     why.unopened = unopenedOf(unopened);
-    return {Outcome::NoPort, std::move(why)};
+    Outcome none{Outcome::NoPort, std::move(why)};
+    link.presenter().showSearchEnded(none);
+    return none;
   }
   link.console("Доступные порты:");
   link.console(joinNames(ports));
@@ -171,7 +171,7 @@ Outcome com(LinkContext& link) {
 }
 
 Outcome reconnectAfterRestore(LinkContext& link, const std::string& port) {
-  link.setFindButtonReady(false);
+  link.presenter().showLinkEvent(LinkEvent::PortHeld);
   link.state().setFormFilled(false);
   link.port().close();
   Outcome result = firstConnect(link, {port});
@@ -226,14 +226,15 @@ Outcome firstConnect(LinkContext& link, std::vector<std::string> ports, const st
 }
 
 Outcome connectAt(LinkContext& link, const std::string& port, uint8_t address) {
-  link.setFindButtonReady(false);
+  link.presenter().showLinkEvent(LinkEvent::PortHeld);
   link.state().setFormFilled(false);
   link.state().setKind(SensorKind::NONE);
   link.console("PORT " + port + ", адрес " + std::to_string(address));
   if (const auto whyNot = link.port().open(port, com_speed)) {
     link.trouble(*whyNot);
-    link.setFindButtonReady(true);
-    return portUnopened(*whyNot);
+    Outcome unopened = portUnopened(*whyNot);
+    link.presenter().showSearchEnded(unopened);
+    return unopened;
   }
   if (!recognise(link, *familyOf(SensorKind::Addressed))) return lineLost(link.sensor());
   Outcome found = completeConnection(link, port, Bytes{address});
@@ -271,17 +272,18 @@ Outcome firmwarepac(LinkContext& link, const Bytes& reply) {
       if (!version.rejected.empty()) link.console(version.rejected);
       link.console("Не корректна контрольная сумма!frimwarepac ");
       if (sharesLine(family->kind)) sharedLineHint(link);
-      link.setFindButtonReady(true);
       Reason why;
       if (!version.rejected.empty()) why.said = {version.rejected};
-      return {Outcome::Refused, std::move(why)};
+      Outcome refused{Outcome::Refused, std::move(why)};
+      link.presenter().showSearchEnded(refused);
+      return refused;
     }
     link.state().setFirmware(version.firmware);
     link.console("firmware = " + std::to_string(*version.firmware));
     // On a shared line the address says which sensor this is.
     link.console("Подключен датчик: порт " + link.port().portName() + ", адрес " + std::to_string(address));
   }
-  link.showBanner(Banner::Connected);
+  link.presenter().showSearchEnded(Outcome::Done);
   // Once a connection: a USB adapter that kept its latency timer makes every reply late.
   if (const std::string notice = link.port().openNotice(); !notice.empty()) link.console(notice);
   // Tasks asked for before an earlier connection dropped never run against this one.

@@ -56,13 +56,10 @@ class LinkContext {
   virtual ResultPresenter& presenter() = 0;
   virtual FormAccess& form() = 0;
 
-  // What the window shows.
-  // Shows a banner state in the window (its infwin), in order with everything else shown.
-  virtual void showBanner(Banner state) = 0;
+  // The console, and what the window is told beyond the presenter.
   virtual void console(const std::string& line) = 0;
   // A console line that says why something did not happen.
   virtual void trouble(const std::string& line) { console(line); }
-  virtual void setFindButtonReady(bool ready) = 0;
   // A kind was recognised: the window lays its tabs out for it (changeintrf).
   virtual void announceKind(SensorKind kind) = 0;
   // An accepted poll's reading, for whoever follows the readings (the graph, a recording).

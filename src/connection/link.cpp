@@ -252,7 +252,7 @@ void Link::run() {
 }
 
 void Link::runJob(Job& job) {
-  if (job.kind == Job::Kind::Exclusive) setFindButtonReady(false);
+  if (job.kind == Job::Kind::Exclusive) presenter().showLinkEvent(LinkEvent::PortHeld);
   if (job.run) job.run(*this);
   if (job.kind == Job::Kind::Exclusive) {
     std::lock_guard lock(jobsMutex_);

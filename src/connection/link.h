@@ -96,8 +96,12 @@ class Link : public QObject, private LinkContext {
   void troubleLine(const std::string& line) { trouble(line); }
   // This run's console lines and the newest reason, for the window's log.
   const ConsoleJournal& journal() const { return journal_; }
-  // Shows a banner state through the link's one path to the window, from any thread.
-  void showBanner(Banner state) override { emit bannerRequested(state); }
+  // The window's presenter shows banners and the find button's colour through these, from
+  // any thread, in order with everything else shown.
+  void showBanner(Banner state) { emit bannerRequested(state); }
+  void setFindButtonReady(bool ready) { emit findButtonReady(ready); }
+  // A press of the restore button refused on the window's thread, for the presenter to show.
+  void showRestoreRefused(RestoreRefusal refusal) { presenter_->showRestoreRefused(refusal); }
 
   // Connection state, readable from any thread.
   const ConnectionState& connection() const { return state_; }
@@ -167,7 +171,6 @@ class Link : public QObject, private LinkContext {
   FormAccess& form() override { return form_; }
   void console(const std::string& line) override;
   void trouble(const std::string& line) override;
-  void setFindButtonReady(bool ready) override { emit findButtonReady(ready); }
   void announceKind(SensorKind kind) override { emit sensorRecognised(kind); }
   void announcePorts(const std::vector<std::string>& ports) override;
   void announceReading(const Reading& reading) override;

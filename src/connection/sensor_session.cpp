@@ -158,12 +158,11 @@ void SensorSession::Nondata(const Reason& why) {
   // Why, for whoever reads the console or the log; the banner says only that it dropped.
   if (connected() && !startingUp_ && why.line != LineFault::None)
     link_.trouble("Связь с датчиком потеряна: " + lineFaultText(why));
-  link_.showBanner(Banner::NoConnection);
   link_.port().close();
   // The readout is cleared before the link says it is down, so whoever sees it down sees zeros.
-  link_.presenter().clearReadout();
+  link_.presenter().showDropped();
   link_.setConnected(false);
-  link_.setFindButtonReady(true);
+  link_.presenter().showLinkEvent(LinkEvent::PortFree);
 }
 
 }  // namespace tavrin

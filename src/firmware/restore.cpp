@@ -24,8 +24,8 @@ using namespace std::chrono_literals;
 namespace bl = tavrin::bootloader;
 
 // What the port list holds when the last refresh found no port.
-// How long banner 4 stays after the bootloader refused a sync byte.
-constexpr auto kNackBannerTime = 2s;
+// How long the wait shows that the bootloader refused a sync byte before it asks again.
+constexpr auto kRefusedSyncShown = 2s;
 
 const Bytes kAckReply{bl::kAck};
 const Bytes kNackReply{bl::kNack};
@@ -53,22 +53,23 @@ RestoreResult restoreEnded(Outcome outcome, std::size_t sent = 0, std::size_t to
 RestoreResult endBeforeSending(LinkContext& link, const std::string& why, Outcome::Ending ending) {
   link.console(why);
   link.port().useLinkTimeout();
-  link.setFindButtonReady(true);
   Reason reason;
   reason.said = {why};
-  return restoreEnded({ending, std::move(reason)});
+  RestoreResult ended = restoreEnded({ending, std::move(reason)});
+  link.presenter().showRestoreEnded(ended.outcome);
+  return ended;
 }
 
 // Ends a restore that stopped while sending: a half-written sensor is reported, never
 // reconnected as if restored. `ser` stays open on the bootloader's port.
 RestoreResult endWithError(LinkContext& link, const std::string& why, std::size_t sent = 0, std::size_t total = 0) {
   link.trouble("Ошибка при прошивке! " + why);
-  link.showBanner(Banner::Error);
   link.port().useLinkTimeout();
-  link.setFindButtonReady(true);
   Reason reason;
   reason.said = {why};
-  return restoreEnded({Outcome::Incomplete, std::move(reason)}, sent, total);
+  RestoreResult ended = restoreEnded({Outcome::Incomplete, std::move(reason)}, sent, total);
+  link.presenter().showRestoreEnded(ended.outcome);
+  return ended;
 }
 
 // Why the restored sensor was not reconnected, for the line after "Ошибка при прошивке!".
@@ -128,18 +129,14 @@ Outcome::Ending syncUntilAnswered(LinkContext& link) {
     link.console("sync answer = " + toHex(*reply));
     if (*reply == kAckReply) return Outcome::Done;
     if (*reply == kNackReply) {
-      link.showBanner(Banner::InvalidParameter);
-      if (!link.pause(kNackBannerTime)) return Outcome::Closing;
-      link.showBanner(Banner::Reconnect);
+      link.presenter().showLinkEvent(LinkEvent::BootloaderRefused);
+      if (!link.pause(kRefusedSyncShown)) return Outcome::Closing;
+      link.presenter().showLinkEvent(LinkEvent::WaitingForBootloader);
     }
   }
 }
 
 }  // namespace
-
-double sentPercent(std::size_t sent, std::size_t total) {
-  return static_cast<double>(sent) / (static_cast<double>(total) / 100.0);
-}
 
 RestoreRequest passok(Link& link, FormAccess& form, const std::string& e, const ProgramSource& program,
                       RestoreWatch watch) {
@@ -157,12 +154,12 @@ RestoreRequest passok(Link& link, const std::string& port, const std::string& e,
   link.consoleLine(port);
   if (port.empty() || port == kNoPort) {
     link.troubleLine("не выбран компорт");
-    link.showBanner(Banner::NoPorts);
+    link.showRestoreRefused(RestoreRefusal::NoPortChosen);
     return RestoreRequest::NoPortChosen;
   }
   if (link.isConnected()) {
     link.consoleLine("Отключите устройство");
-    link.showBanner(Banner::DisconnectDevice);
+    link.showRestoreRefused(RestoreRefusal::SensorConnected);
     return RestoreRequest::SensorConnected;
   }
   // A search may connect and hand the port to the polling worker, behind which the restore
@@ -193,10 +190,9 @@ Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t>
                link.port().close();
                RestoreResult result = restoreEnded(Outcome::WrongPassword);
                if (!passwordAccepted) {
-                 link.showBanner(Banner::WrongPassword);
-                 link.setFindButtonReady(true);
+                 link.presenter().showRestoreEnded(result.outcome);
                } else {
-                 link.showBanner(Banner::Reconnect);
+                 link.presenter().showLinkEvent(LinkEvent::WaitingForBootloader);
                  if (watch.waiting) watch.waiting();
                  result = fwrun(link, *bytes, port, watch);
                }
@@ -220,9 +216,8 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
     case Outcome::PortFailed:
       return endBeforeSending(link, "Порт " + ser.portName() + " недоступен", Outcome::PortFailed);
     case Outcome::Stopped:
-      // Nothing was sent; the port is let go and the banner no longer asks for a power cycle.
+      // Nothing was sent; the port is let go.
       ser.close();
-      link.showBanner(Banner::NoConnection);
       return endBeforeSending(link,
                               std::string(kRestoreJobName) + ": ожидание загрузчика остановлено, ничего не отправлено",
                               Outcome::Stopped);
@@ -231,7 +226,7 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
 
   const std::size_t total = image->size();
   std::size_t sent = 0;
-  link.showBanner(Banner::Wait);
+  link.presenter().showLinkEvent(LinkEvent::SendingImage);
   if (watch.progress) watch.progress(0, total);
   link.console("Прошиваем");
   ser.setReadTimeout(bl::kElementTimeoutMs);
@@ -251,8 +246,7 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
         return endWithError(link, number + ": порт " + ser.portName() + " недоступен", sent, total);
       }
       link.console("answer = " + toHex(*reply));
-      // The bar counts the element sent, taken or not.
-      link.form().set(Field::valueP, numberText(sentPercent(sent + 1, total)));
+      link.presenter().showRestoreProgress(sent + 1, total);
       if (watch.progress) watch.progress(sent + 1, total);
       if (*reply != kAckReply)
         return endWithError(link, number + (reply->empty() ? ": нет ответа" : ": ответ " + toHex(*reply)),
@@ -282,13 +276,13 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
     return restoreEnded(Outcome::Done, sent, total, firmware);
   }
   link.trouble("Ошибка при прошивке!");
-  link.showBanner(Banner::Error);
   const std::string why = reconnectFailureLine(found, port);
   link.console(why);
-  link.setFindButtonReady(true);
   Reason reason = found.why;
   reason.said.push_back(why);
-  return restoreEnded({Outcome::NotReconnected, std::move(reason)}, sent, total);
+  RestoreResult ended = restoreEnded({Outcome::NotReconnected, std::move(reason)}, sent, total);
+  link.presenter().showRestoreEnded(ended.outcome);
+  return ended;
 }
 
 }  // namespace tavrin::firmware

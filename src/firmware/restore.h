@@ -92,7 +92,4 @@ Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t>
 RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const std::string& port,
                     const RestoreWatch& watch = {});
 
-// The bar's value after `sent` of `total` elements: sent ÷ (total ÷ 100), not rounded.
-double sentPercent(std::size_t sent, std::size_t total);
-
 }  // namespace tavrin::firmware

@@ -82,7 +82,7 @@ inline constexpr std::array<FieldInfo, kFieldCount> kFieldInfo = {{
     {"Labellevel", " "},
     {"LabelCNT", " "},
     {"valueP", "0"},
-    {"restoreColour", "#0062ae"},
+    {"restoreColour", ""},  // the window starts it at its action colour
 }};
 
 inline constexpr std::string_view fieldName(Field f) { return kFieldInfo[static_cast<std::size_t>(f)].name; }

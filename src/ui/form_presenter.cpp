@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "protocol/bootloader/image.h"
 #include "protocol/text.h"
 
 namespace tavrin {
@@ -31,8 +32,8 @@ constexpr StepView kStepViews[] = {
 
 }  // namespace
 
-FormPresenter::FormPresenter(FormAccess& form, std::function<void(Banner)> banner)
-    : form_(form), banner_(std::move(banner)) {}
+FormPresenter::FormPresenter(FormAccess& form, std::function<void(Banner)> banner, std::function<void(bool)> findButton)
+    : form_(form), banner_(std::move(banner)), findButton_(std::move(findButton)) {}
 
 void FormPresenter::showReading(SensorKind, const Reading& r) {
   if (r.settings) fillForm(*r.settings, form_);
@@ -59,11 +60,53 @@ void FormPresenter::showWrite(Task, const WriteResult& result) {
   if (result.kept) fillForm(*result.kept, form_);
 }
 
-void FormPresenter::clearReadout() {
+void FormPresenter::showDropped() {
+  banner_(Banner::NoConnection);
   form_.set(Field::valueP, "0");
   form_.set(Field::LabelCNT, "0");
   form_.set(Field::Labellevel, "0");
   form_.set(Field::LabelTemp, "0");
+}
+
+void FormPresenter::showLinkEvent(LinkEvent event) {
+  switch (event) {
+    case LinkEvent::PortHeld: return findButton(false);
+    case LinkEvent::PortFree: return findButton(true);
+    case LinkEvent::WaitingForBootloader: return banner_(Banner::Reconnect);
+    case LinkEvent::BootloaderRefused: return banner_(Banner::InvalidParameter);
+    case LinkEvent::SendingImage: return banner_(Banner::Wait);
+  }
+}
+
+void FormPresenter::showSearchEnded(const Outcome& outcome) {
+  if (outcome.ok()) return banner_(Banner::Connected);
+  findButton(true);
+  if (outcome == Outcome::NoPort) banner_(Banner::NoPorts);
+}
+
+void FormPresenter::showRestoreProgress(std::size_t sent, std::size_t total) {
+  // The bar counts the elements sent, taken or not.
+  if (sent > 0 && total > 0) form_.set(Field::valueP, numberText(bootloader::sentPercent(sent, total)));
+}
+
+void FormPresenter::showRestoreEnded(const Outcome& outcome) {
+  switch (outcome.ending) {
+    case Outcome::Done:
+    case Outcome::Closing: return;  // a restored sensor's connection has shown itself
+    case Outcome::WrongPassword: banner_(Banner::WrongPassword); break;
+    case Outcome::Stopped: banner_(Banner::NoConnection); break;  // no longer asks for a power cycle
+    case Outcome::Incomplete:
+    case Outcome::NotReconnected: banner_(Banner::Error); break;
+    default: break;  // the port did not open: the banner keeps its state
+  }
+  findButton(true);
+}
+
+void FormPresenter::showRestoreRefused(RestoreRefusal refusal) {
+  switch (refusal) {
+    case RestoreRefusal::NoPortChosen: return banner_(Banner::NoPorts);
+    case RestoreRefusal::SensorConnected: return banner_(Banner::DisconnectDevice);
+  }
 }
 
 }  // namespace tavrin

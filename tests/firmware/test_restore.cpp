@@ -403,7 +403,7 @@ class RestoreTest : public QObject {
     const auto values = bar.values();
     QVERIFY(!values.empty());
     const bool lineFailed = fault == static_cast<int>(sim::FaultKind::HangUp);
-    QCOMPARE(std::stod(values.back()), firmware::sentPercent(static_cast<std::size_t>(lineFailed ? k - 1 : k), 141));
+    QCOMPARE(std::stod(values.back()), bootloader::sentPercent(static_cast<std::size_t>(lineFailed ? k - 1 : k), 141));
     QVERIFY(!h.hasLine("status answer"));
     QVERIFY(!h.hasLine("Доступные порты:"));
     QVERIFY(!h.link->isConnected());

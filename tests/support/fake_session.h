@@ -156,9 +156,7 @@ class FakeSession : private LinkContext, private FormAccess, private SerialPort 
   SensorSession& sensor() override { return session_; }
   ResultPresenter& presenter() override { return presenter_; }
   FormAccess& form() override { return *this; }
-  void showBanner(Banner b) override { banners.push_back(b); }
   void console(const std::string& line) override { lines.push_back(line); }
-  void setFindButtonReady(bool) override {}
   void announceKind(SensorKind) override {}
   void announceReading(const Reading&) override {}
   void announcePorts(const std::vector<std::string>&) override {}

@@ -45,4 +45,9 @@ inline constexpr std::size_t kImageElementCount =
 // exactly kProgramSize bytes.
 std::optional<std::vector<Bytes>> buildImage(ByteView program);
 
+// The progress bar's value after `sent` of `total` elements: sent ÷ (total ÷ 100), not rounded.
+constexpr double sentPercent(std::size_t sent, std::size_t total) {
+  return static_cast<double>(sent) / (static_cast<double>(total) / 100.0);
+}
+
 }  // namespace tavrin::bootloader
