@@ -174,7 +174,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
       }
       if (watch.progress) watch.progress(a, options.from, options.to);
       const auto asked = ask(a);
-      if (!asked) return ended(result, link.stopping() ? Outcome::Closing : Outcome{Outcome::PortFailed, Reason{LineFault::Gone}});
+      if (!asked) return ended(result, link.stopping() ? Outcome::Closing : Outcome{Outcome::PortFailed, lineReason(LineFault::Gone)});
       if (*asked == Asked::Silent) silent.push_back(a);
     }
     // An address whose reply came late, in a later address's window, is no longer silent.
@@ -186,7 +186,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
   // A paged sensor answers at the broadcast address whatever else is on the line.
   ser.setReadTimeout(replyWindow(paged::pageReadFrame(0).size(), paged::kPageFrameLength, com_speed, options.margin) + delay);
   const auto page0 = sensor.exchange(paged::pageReadFrame(0), paged::kPageFrameLength);
-  if (!page0) return ended(result, link.stopping() ? Outcome::Closing : Outcome{Outcome::PortFailed, Reason{LineFault::Gone}});
+  if (!page0) return ended(result, link.stopping() ? Outcome::Closing : Outcome{Outcome::PortFailed, lineReason(LineFault::Gone)});
   if (paged::kindOf(*page0) != SensorKind::NONE) {
     result.pagedSensor = true;
     link.console(std::string(kBusScanJobName) +

@@ -206,7 +206,7 @@ Outcome firstConnect(LinkContext& link, std::vector<std::string> ports, const st
         // The port failed while the sensor was prepared: the search ends there, as at a
         // port that cannot be opened.
         link.trouble("Порт " + p + " недоступен");
-        return sensor.endedBy({Outcome::PortFailed, Reason{LineFault::Gone}});
+        return sensor.endedBy({Outcome::PortFailed, lineReason(LineFault::Gone)});
       }
       break;
     }
@@ -253,7 +253,7 @@ Outcome completeConnection(LinkContext& link, const std::string& port, const Byt
     // Garbled or missing answers may be two sensors at one address; a port that failed is not.
     if (sharesLine(link.state().kind()) && polled.why.line != LineFault::Gone) sharedLineHint(link);
     // A poll that did not drop the line cannot have closed the port: the port failed.
-    if (!endsConnection(polled)) polled = {Outcome::PortFailed, Reason{LineFault::Gone}};
+    if (!endsConnection(polled)) polled = {Outcome::PortFailed, lineReason(LineFault::Gone)};
     return polled;
   }
   return firmwarepac(link, reply);

@@ -100,8 +100,8 @@ class Link : public QObject, private LinkContext {
   // any thread, in order with everything else shown.
   void showBanner(Banner state) { emit bannerRequested(state); }
   void setFindButtonReady(bool ready) { emit findButtonReady(ready); }
-  // A press of the restore button refused on the window's thread, for the presenter to show.
-  void showRestoreRefused(RestoreRefusal refusal) { presenter_->showRestoreRefused(refusal); }
+  // How a press of the restore button was taken on the window's thread, for the presenter.
+  void showRestoreRequest(RestoreRequest request) { presenter_->showRestoreRequest(request); }
 
   // Connection state, readable from any thread.
   const ConnectionState& connection() const { return state_; }

@@ -43,10 +43,16 @@ enum class LinkEvent : std::uint8_t {
   SendingImage,          // a restore sends its image
 };
 
-// How a press of the restore button was refused before anything ran.
-enum class RestoreRefusal : std::uint8_t {
+// How a press of "Восстановить ПО" was taken.
+enum class RestoreRequest : std::uint8_t {
+  Posted,           // the restore runs
+  WaitStopped,      // a restore's wait for the bootloader was ended instead
   NoPortChosen,
-  SensorConnected,
+  SensorConnected,  // a sensor is connected: the technician disconnects it first
+  Searching,        // a search holds the port
+  HeldOff,          // another restore holds the port
+  WrongPassword,    // nothing is sent
+  NoProgram,        // no program to send was given
 };
 
 class ResultPresenter {
@@ -67,9 +73,9 @@ class ResultPresenter {
   virtual void showRestoreProgress(std::size_t sent, std::size_t total) = 0;
   // A restore ended (as RestoreResult tells).
   virtual void showRestoreEnded(const Outcome& outcome) = 0;
-  // A press of the restore button was refused. Called on the window's thread: an
+  // How a press of the restore button was taken. Called on the window's thread: an
   // implementation only asks for a banner here.
-  virtual void showRestoreRefused(RestoreRefusal refusal) = 0;
+  virtual void showRestoreRequest(RestoreRequest request) = 0;
 };
 
 // Shows nothing.
@@ -83,7 +89,7 @@ class NoPresenter final : public ResultPresenter {
   void showSearchEnded(const Outcome&) override {}
   void showRestoreProgress(std::size_t, std::size_t) override {}
   void showRestoreEnded(const Outcome&) override {}
-  void showRestoreRefused(RestoreRefusal) override {}
+  void showRestoreRequest(RestoreRequest) override {}
 };
 
 }  // namespace tavrin

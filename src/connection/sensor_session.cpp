@@ -108,7 +108,7 @@ bool SensorSession::send(ByteView frame) {
   link_.serveAtOnceJobs();
   if (link_.stopping()) return false;
   const bool sent = link_.port().write(frame);
-  if (!sent) lastExchange_ = {LineFault::Gone};
+  if (!sent) lastExchange_ = lineReason(LineFault::Gone);
   return sent;
 }
 
@@ -116,7 +116,7 @@ std::optional<Bytes> SensorSession::receive(std::size_t n) {
   link_.serveAtOnceJobs();
   if (link_.stopping()) return std::nullopt;
   auto reply = link_.port().read(n);
-  lastExchange_ = {faultOf(reply, n)};
+  lastExchange_ = lineReason(faultOf(reply, n));
   if (lastExchange_.line == LineFault::Cut) {
     lastExchange_.received = reply->size();
     lastExchange_.expected = n;

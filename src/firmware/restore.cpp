@@ -136,6 +136,10 @@ Outcome::Ending syncUntilAnswered(LinkContext& link) {
   }
 }
 
+// How a press is taken: its checks, the password, and the restore posted.
+RestoreRequest takeRestorePress(Link& link, const std::string& port, const std::string& e,
+                                const ProgramSource& program, RestoreWatch watch);
+
 }  // namespace
 
 RestoreRequest passok(Link& link, FormAccess& form, const std::string& e, const ProgramSource& program,
@@ -145,6 +149,15 @@ RestoreRequest passok(Link& link, FormAccess& form, const std::string& e, const 
 
 RestoreRequest passok(Link& link, const std::string& port, const std::string& e, const ProgramSource& program,
                       RestoreWatch watch) {
+  const RestoreRequest taken = takeRestorePress(link, port, e, program, std::move(watch));
+  link.showRestoreRequest(taken);
+  return taken;
+}
+
+namespace {
+
+RestoreRequest takeRestorePress(Link& link, const std::string& port, const std::string& e,
+                                const ProgramSource& program, RestoreWatch watch) {
   // Pressed again while a restore waits for the bootloader (a wrong port, a sensor that never
   // answers): the wait ends.
   if (link.stopBootloaderWait()) {
@@ -154,12 +167,10 @@ RestoreRequest passok(Link& link, const std::string& port, const std::string& e,
   link.consoleLine(port);
   if (port.empty() || port == kNoPort) {
     link.troubleLine("не выбран компорт");
-    link.showRestoreRefused(RestoreRefusal::NoPortChosen);
     return RestoreRequest::NoPortChosen;
   }
   if (link.isConnected()) {
     link.consoleLine("Отключите устройство");
-    link.showRestoreRefused(RestoreRefusal::SensorConnected);
     return RestoreRequest::SensorConnected;
   }
   // A search may connect and hand the port to the polling worker, behind which the restore
@@ -181,6 +192,8 @@ RestoreRequest passok(Link& link, const std::string& port, const std::string& e,
   if (!bytes) return RestoreRequest::NoProgram;
   return link.post(restoreJob(port, true, *bytes, std::move(watch))) ? RestoreRequest::Posted : RestoreRequest::HeldOff;
 }
+
+}  // namespace
 
 Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program, RestoreWatch watch) {
   // Shared between copies of the job: the caller's bytes may be gone when it runs.

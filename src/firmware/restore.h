@@ -30,17 +30,8 @@ inline constexpr const char* kRestoreJobName = "восстановление П�
 // (whoever answers has said why).
 using ProgramSource = std::function<std::optional<Bytes>()>;
 
-// How a press of "Восстановить ПО" was taken.
-enum class RestoreRequest {
-  Posted,           // the restore runs
-  WaitStopped,      // a restore's wait for the bootloader was ended instead
-  NoPortChosen,
-  SensorConnected,  // a sensor is connected: the technician disconnects it first
-  Searching,        // a search holds the port
-  HeldOff,          // another restore holds the port
-  WrongPassword,    // nothing is sent
-  NoProgram,        // no program to send was given
-};
+// How a press of "Восстановить ПО" was taken (connection/result_presenter.h).
+using tavrin::RestoreRequest;
 
 // How a restore ended: Done (the image went in whole and the sensor answers on its port),
 // WrongPassword (nothing was sent), PortUnopened or PortFailed (the port did not open, or

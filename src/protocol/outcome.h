@@ -41,6 +41,13 @@ struct Reason {
   bool empty() const { return line == LineFault::None && said.empty() && unopened.empty(); }
 };
 
+// What the line alone did.
+inline Reason lineReason(LineFault fault) {
+  Reason why;
+  why.line = fault;
+  return why;
+}
+
 struct Outcome {
   enum Ending : std::uint8_t {
     Done,            // ran to its end

@@ -102,11 +102,10 @@ void FormPresenter::showRestoreEnded(const Outcome& outcome) {
   findButton(true);
 }
 
-void FormPresenter::showRestoreRefused(RestoreRefusal refusal) {
-  switch (refusal) {
-    case RestoreRefusal::NoPortChosen: return banner_(Banner::NoPorts);
-    case RestoreRefusal::SensorConnected: return banner_(Banner::DisconnectDevice);
-  }
+void FormPresenter::showRestoreRequest(RestoreRequest request) {
+  // The restore's own states (a wrong password among them) come from its job, in order.
+  if (request == RestoreRequest::NoPortChosen) banner_(Banner::NoPorts);
+  if (request == RestoreRequest::SensorConnected) banner_(Banner::DisconnectDevice);
 }
 
 }  // namespace tavrin

@@ -25,7 +25,7 @@ class FormPresenter final : public ResultPresenter {
   void showSearchEnded(const Outcome& outcome) override;
   void showRestoreProgress(std::size_t sent, std::size_t total) override;
   void showRestoreEnded(const Outcome& outcome) override;
-  void showRestoreRefused(RestoreRefusal refusal) override;
+  void showRestoreRequest(RestoreRequest request) override;
 
  private:
   void findButton(bool ready) {

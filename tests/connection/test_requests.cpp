@@ -203,6 +203,42 @@ class RequestsTest : public QObject {
     QCOMPARE(points.outcome, Outcome::Done);
     QCOMPARE(task == Task::Fullforced ? points.full : points.empty, std::optional<uint32_t>(uint32_t(point)));
   }
+
+  // A poll the line spoils ends with what the line did, so that whoever shows it (the
+  // console, tavrin-cli's message and status) reads it from the result.
+  void aSpoiledPollCarriesWhatTheLineDid_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("received");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("silence") << int(sim::FaultKind::Silence) << 0 << int(LineFault::Silence) << 0 << 0;
+    QTest::newRow("cut") << int(sim::FaultKind::Cut) << 2 << int(LineFault::Cut) << 2 << 25;
+    QTest::newRow("wrong CRC") << int(sim::FaultKind::WrongCrc) << 0 << int(LineFault::Damaged) << 0 << 0;
+  }
+  void aSpoiledPollCarriesWhatTheLineDid() {
+    QFETCH(int, fault);
+    QFETCH(int, keep);
+    QFETCH(int, line);
+    QFETCH(int, received);
+    QFETCH(int, expected);
+    sim::AddressedSensor sensor(1);
+    sensor.start();
+    const auto h = harness(sensor.portName());
+    QVERIFY(h);
+    sim::Fault spoil;
+    spoil.kind = static_cast<sim::FaultKind>(fault);
+    spoil.keep = static_cast<std::size_t>(keep);
+    spoil.match = [](const Bytes& frame) { return frame.size() > 2 && frame[2] == addressed::kStatus; };
+    // A short reply is asked again once; every status reply suffers the fault.
+    for (int i = 0; i < 5; ++i) sensor.injectFault(spoil);
+    const TaskResult poll = run(*h, Task::status);
+    QVERIFY(poll.outcome != Outcome::Done);
+    QVERIFY(!poll.reading);
+    QCOMPARE(int(poll.outcome.why.line), line);
+    QCOMPARE(int(poll.outcome.why.received), received);
+    QCOMPARE(int(poll.outcome.why.expected), expected);
+  }
 };
 
 QTEST_GUILESS_MAIN(RequestsTest)
