@@ -70,7 +70,7 @@ class SensorSession final : public Session {
   void setPauseScale(double scale) { pauseScale_ = scale; }
 
  private:
-  // Drops the connection: banner 1, port closed, readout cleared; `why` for the console.
+  // Drops the connection: port closed, the presenter told; `why` for the console.
   void Nondata(const Reason& why);
   // The write a request asks of the driver.
   static WriteResult write(SensorDriver& driver, const TaskRequest& request);

@@ -24,8 +24,8 @@ using namespace std::chrono_literals;
 namespace bl = tavrin::bootloader;
 
 // What the port list holds when the last refresh found no port.
-// How long the wait shows that the bootloader refused a sync byte before it asks again.
-constexpr auto kRefusedSyncShown = 2s;
+// After the bootloader refused a sync byte, the wait pauses this long before it asks again.
+constexpr auto kPauseAfterRefusedSync = 2s;
 
 const Bytes kAckReply{bl::kAck};
 const Bytes kNackReply{bl::kNack};
@@ -38,8 +38,6 @@ bool samePassword(const std::string& typed, const std::string& expected) {
   return diff == 0;
 }
 
-// Ends a restore that never reached the sending (port not opened, line lost during the
-// sync): the console says why, the banner keeps its state, and the find button is ready.
 RestoreResult restoreEnded(Outcome outcome, std::size_t sent = 0, std::size_t total = 0,
                            std::optional<uint8_t> firmware = std::nullopt) {
   RestoreResult r;
@@ -50,6 +48,8 @@ RestoreResult restoreEnded(Outcome outcome, std::size_t sent = 0, std::size_t to
   return r;
 }
 
+// Ends a restore that never reached the sending (port not opened, line lost during the
+// sync, the wait stopped): the console says why.
 RestoreResult endBeforeSending(LinkContext& link, const std::string& why, Outcome::Ending ending) {
   link.console(why);
   link.port().useLinkTimeout();
@@ -97,9 +97,6 @@ std::optional<Bytes> askBootloader(LinkPort& ser, const Bytes& request) {
 // Done once the bootloader answered; PortFailed, Closing or Stopped.
 Outcome::Ending syncUntilAnswered(LinkContext& link);
 
-// Sends the sync byte until the bootloader ACKs it; no limit on the attempts, as the
-// technician may take a while to power the sensor up, unless the technician stops the wait.
-// A NACK shows banner 4 for 2 s.
 // Tells the link where the restore stands while it is there.
 class RestorePhaseScope {
  public:
@@ -112,6 +109,9 @@ class RestorePhaseScope {
   LinkContext& link_;
 };
 
+// Sends the sync byte until the bootloader ACKs it; no limit on the attempts, as the
+// technician may take a while to power the sensor up, unless the technician stops the wait.
+// A NACK is shown, and the next sync byte waits 2 s.
 Outcome::Ending syncBootloader(LinkContext& link) {
   const RestorePhaseScope waiting(link, LinkContext::RestorePhase::WaitingForBootloader);
   return syncUntilAnswered(link);
@@ -130,7 +130,7 @@ Outcome::Ending syncUntilAnswered(LinkContext& link) {
     if (*reply == kAckReply) return Outcome::Done;
     if (*reply == kNackReply) {
       link.presenter().showLinkEvent(LinkEvent::BootloaderRefused);
-      if (!link.pause(kRefusedSyncShown)) return Outcome::Closing;
+      if (!link.pause(kPauseAfterRefusedSync)) return Outcome::Closing;
       link.presenter().showLinkEvent(LinkEvent::WaitingForBootloader);
     }
   }

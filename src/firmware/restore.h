@@ -58,8 +58,8 @@ struct RestoreWatch {
 
 // Handler of "Восстановить ПО" on the window's thread. A press while a restore waits for the
 // bootloader ends that wait and does nothing else. Otherwise prints the chosen port (`comFWUP`),
-// refuses with a banner and a console line when no port is chosen or a sensor is connected
-// (nothing else happens then), and when a search is running. Otherwise compares `e`, the
+// refuses with a console line when no port is chosen or a sensor is connected (nothing else
+// happens then), and when a search is running; the presenter is told how the press was taken. Otherwise compares `e`, the
 // typed text, whole with the service password (the text is never printed nor handed to the
 // link thread); with the password right, takes the program from `program` and posts
 // restoreJob, and without a program sends nothing. `watch` follows the restore it posts.
@@ -69,16 +69,16 @@ RestoreRequest passok(Link& link, FormAccess& form, const std::string& e, const 
 RestoreRequest passok(Link& link, const std::string& port, const std::string& e, const ProgramSource& program,
                       RestoreWatch watch = {});
 
-// Closes `ser` and selects `port` on it; with the password accepted shows banner 7 and runs
-// fwrun, otherwise shows banner 12 and leaves `ser` closed. The job keeps its own copy of
-// `program`.
+// Closes `ser` and selects `port` on it; with the password accepted waits for the bootloader
+// and runs fwrun, otherwise ends as WrongPassword and leaves `ser` closed. The job keeps its
+// own copy of `program`.
 Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program, RestoreWatch watch = {});
 
 // The restore on the link thread, on `port` as the technician chose it: bootloader sync,
 // the image element by element with the bar showing the share sent, then (only after a
 // complete image) one addressed status poll and discovery on that port alone. An element not
 // ACKed, or no sensor found there afterwards, ends the restore as a failure:
-// "Ошибка при прошивке!", banner 9 and the reason. `program` is the 42 x 128 program bytes;
+// "Ошибка при прошивке!" and the reason. `program` is the 42 x 128 program bytes;
 // any other size ends as a failure before the port is opened.
 RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const std::string& port,
                     const RestoreWatch& watch = {});

@@ -24,11 +24,13 @@ constexpr auto kShortReplyPause = 1s;
 constexpr int kHeaderResends = 2;
 // After a write the sensor settles before it is polled again.
 constexpr auto kWriteSettle = 4s;
-// Around an address change: before the banner, and after it.
+// An address change: the sensor takes its new address, then the line stays quiet a while
+// before the next poll.
 constexpr auto kAddressChangeSettle = 2s;
-constexpr auto kAddressChangeShow = 1s;
-// A refused address text stays on the banner this long.
-constexpr auto kInvalidShow = 1s;
+constexpr auto kQuietAfterAddressChange = 1s;
+// After a refused address or an unconfirmed calibration the line stays quiet this long, so
+// the refusal is not overtaken at once by the next poll.
+constexpr auto kQuietAfterRefusal = 1s;
 
 // Bytes [pos, pos+n) of a reply, as many of them as it has.
 ByteView slice(ByteView b, std::size_t pos, std::size_t n) {
@@ -209,7 +211,7 @@ std::optional<Outcome> AddressedDriver::refuseTakenAddress(uint64_t wanted) {
   s.trouble("Адрес " + std::to_string(wanted) +
             " уже занят другим датчиком на линии: параметры не отправлены, адрес не изменён");
   s.step(Step::AddressRefused, std::to_string(current));
-  if (!s.pause(kInvalidShow)) return Outcome::Closing;
+  if (!s.pause(kQuietAfterRefusal)) return Outcome::Closing;
   s.step(Step::Settled);
   return Outcome::Refused;
 }
@@ -221,7 +223,7 @@ Outcome AddressedDriver::changeAddress(uint64_t wanted) {
   const auto next = networkAddress(wanted);
   if (!next) {
     s.step(Step::AddressRefused, std::to_string(current));
-    if (!s.pause(kInvalidShow)) return Outcome::Closing;
+    if (!s.pause(kQuietAfterRefusal)) return Outcome::Closing;
     s.step(Step::Settled);
     return Outcome::BadInput;
   }
@@ -235,7 +237,7 @@ Outcome AddressedDriver::changeAddress(uint64_t wanted) {
   s.setMessageAdr(Bytes{*next});
   if (!s.pause(kAddressChangeSettle)) return Outcome::Closing;
   s.step(Step::AddressChanged);
-  if (!s.pause(kAddressChangeShow)) return Outcome::Closing;
+  if (!s.pause(kQuietAfterAddressChange)) return Outcome::Closing;
   s.step(Step::Settled);
   return Outcome::Done;
 }
@@ -279,7 +281,7 @@ WriteResult AddressedDriver::calibrate(const Calibration& c, std::optional<long 
   if (reply->empty()) {
     s.trouble("Калибровка не подтверждена датчиком: нет ответа");
     s.step(Step::WriteFailed);
-    if (!s.pause(kInvalidShow)) return {Outcome::Closing};
+    if (!s.pause(kQuietAfterRefusal)) return {Outcome::Closing};
     s.step(Step::Settled);
     return {Outcome::Unconfirmed};
   }
