@@ -145,7 +145,7 @@ bool BusScanDialog::start(const BusScanOptions& options) {
     if (result.pagedSensor) summary += tr("; на линии датчик со страничным протоколом");
     if (auto r = relay.lock()) emit r->ended(QString::fromStdString(result.port), summary);
   };
-  if (!link_.post(busScanJob({}, options, std::move(watch)))) {
+  if (!link_.post(busScanJob(link_.searchRequest().port, options, std::move(watch)))) {
     status_->setText(tr("Порт занят: поиск на шине не начат"));
     return false;
   }

@@ -41,7 +41,7 @@ SensorLink::SensorLink(const CliOptions& options, const std::atomic<bool>* inter
     std::fflush(stderr);
   };
   link_ = std::make_unique<Link>(linkOptions);
-  if (options.speed) link_->changeEntrySpeedCom(std::to_string(*options.speed));
+  if (options.speed) search_.speed = connectingSpeedOf(std::to_string(*options.speed));
   link_->start();
 }
 
@@ -52,9 +52,9 @@ ExitStatus SensorLink::connect(std::string* why) {
     Outcome outcome;
     std::string port;  // the port it ended on
   };
-  const auto result = call<Found>([address = address_](LinkContext& c) {
+  const auto result = call<Found>([address = address_, search = search_](LinkContext& c) {
     if (!address) {
-      Outcome found = discover(c);
+      Outcome found = discover(c, search);
       return Found{std::move(found), c.port().portName()};
     }
     const std::string port = busPort(c);

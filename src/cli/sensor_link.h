@@ -53,6 +53,7 @@ class SensorLink {
  private:
   const std::atomic<bool>* interrupted_;
   std::optional<int> address_;
+  SearchRequest search_;  // every port of the scan, at --speed
   std::string port_;
   std::unique_ptr<Link> link_;
 };

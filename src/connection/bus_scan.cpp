@@ -39,8 +39,6 @@ std::chrono::milliseconds scanWindow(int baud, std::chrono::milliseconds margin)
 }
 
 std::string busPort(LinkContext& link) {
-  const std::string fixed = link.form().get(Field::valueCOM);
-  if (!fixed.empty()) return fixed;
   const std::vector<std::string> ports = link.port().scan();
   return ports.empty() ? std::string() : ports.front();
 }

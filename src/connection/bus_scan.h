@@ -69,11 +69,11 @@ std::chrono::milliseconds replyWindow(std::size_t requestBytes, std::size_t repl
 // The silence window of one address: the version query and its 10-byte reply.
 std::chrono::milliseconds scanWindow(int baud, std::chrono::milliseconds margin);
 
-// The line to scan: the service tab's chosen port, else the first of the scan's ports that
-// opens. Empty when there is none.
+// The line to scan when none was chosen: the first of the scan's ports that opens. Empty when
+// there is none.
 std::string busPort(LinkContext& link);
 
-// The scan on `port` (busPort() when empty).
+// The scan on `port`, the one chosen on the service tab (busPort() when empty).
 BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions& options,
                       const BusScanWatch& watch = {});
 Job busScanJob(std::string port, BusScanOptions options, BusScanWatch watch);

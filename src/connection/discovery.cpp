@@ -121,22 +121,22 @@ bool sharesLine(SensorKind kind) {
   return family && family->busReading;
 }
 
-// The connecting baud rate from the form; the link default when it holds no number.
-int connectingSpeed(LinkContext& link) {
-  const auto v = digitsValue(link.form().get(Field::VarComSpeed));
+}  // namespace
+
+int connectingSpeedOf(const std::string& text) {
+  const auto v = digitsValue(text);
   return v && *v <= kBaudRates.front() ? static_cast<int>(*v) : com_speed;
 }
-
-}  // namespace
 
 // The steps after a sensor has answered: its address, the first poll, the version query.
 Outcome completeConnection(LinkContext& link, const std::string& port, const Bytes& reply);
 
-Job discoveryJob() {
-  return Job{kDiscoveryJobName, Job::Kind::Normal, [](LinkContext& link) { discover(link); }};
+Job discoveryJob(SearchRequest request) {
+  return Job{kDiscoveryJobName, Job::Kind::Normal,
+             [request = std::move(request)](LinkContext& link) { discover(link, request); }};
 }
 
-Outcome discover(LinkContext& link) {
+Outcome discover(LinkContext& link, const SearchRequest& request) {
   if (link.state().connected()) return Outcome::Done;
   // Grey from here too, in order with the colours this thread posts after it.
   link.presenter().showLinkEvent(LinkEvent::PortHeld);
@@ -144,12 +144,12 @@ Outcome discover(LinkContext& link) {
   // A connection refused at its version query leaves `ser` open on the sensor's port; the
   // scan could not open that port again.
   link.port().close();
-  Outcome found = com(link);
+  Outcome found = com(link, request);
   if (link.state().connected()) link.handOverToPolling();
   return found;
 }
 
-Outcome com(LinkContext& link) {
+Outcome com(LinkContext& link, const SearchRequest& request) {
   std::vector<std::string> unopened;
   const std::vector<std::string> ports = link.port().scan(&unopened);
   for (const auto& line : unopened) link.trouble(line);
@@ -166,25 +166,25 @@ Outcome com(LinkContext& link) {
   link.console("Доступные порты:");
   link.console(joinNames(ports));
   // The port chosen on the service tab is the only one tried.
-  const std::string fixed = link.form().get(Field::valueCOM);
-  return firstConnect(link, fixed.empty() ? ports : std::vector<std::string>{fixed}, unopened);
+  const std::string& fixed = request.port;
+  return firstConnect(link, fixed.empty() ? ports : std::vector<std::string>{fixed}, request.speed, unopened);
 }
 
-Outcome reconnectAfterRestore(LinkContext& link, const std::string& port) {
+Outcome reconnectAfterRestore(LinkContext& link, const std::string& port, int speed) {
   link.presenter().showLinkEvent(LinkEvent::PortHeld);
   link.state().setFormFilled(false);
   link.port().close();
-  Outcome result = firstConnect(link, {port});
+  Outcome result = firstConnect(link, {port}, speed);
   if (result.ok()) link.handOverToPolling();
   return result;
 }
 
-Outcome firstConnect(LinkContext& link, std::vector<std::string> ports, const std::vector<std::string>& unopened) {
+Outcome firstConnect(LinkContext& link, std::vector<std::string> ports, int speed,
+                     const std::vector<std::string>& unopened) {
   SensorSession& sensor = link.sensor();
   LinkPort& ser = link.port();
   link.state().setKind(SensorKind::NONE);
 
-  const int speed = connectingSpeed(link);
   Bytes reply;
   std::string port;
   // What each port did, told when the search finds no sensor.
@@ -245,7 +245,7 @@ Outcome connectAt(LinkContext& link, const std::string& port, uint8_t address) {
 Outcome completeConnection(LinkContext& link, const std::string& port, const Bytes& reply) {
   SensorSession& sensor = link.sensor();
   sensor.setMessageAdr(reply);
-  link.form().set(Field::labelCom, port);
+  link.presenter().showPortInUse(port);
   Outcome polled = sensor.status().outcome;
   // A first poll that dropped the line has already shown "нет подключения"; completing
   // the connection on a closed port would only flash "Подключен" before dropping again.

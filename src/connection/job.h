@@ -54,7 +54,6 @@ class LinkContext {
   virtual SensorSession& sensor() = 0;
   // Where polls and tasks show their results.
   virtual ResultPresenter& presenter() = 0;
-  virtual FormAccess& form() = 0;
 
   // The console, and what the window is told beyond the presenter.
   virtual void console(const std::string& line) = 0;

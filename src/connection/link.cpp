@@ -20,8 +20,7 @@ Link::Link(LinkOptions options, QObject* parent) : Link(nullptr, std::move(optio
 
 Link::Link(FormAccess* form, LinkOptions options, QObject* parent)
     : QObject(parent),
-      ownForm_(form ? nullptr : std::make_unique<FieldStore>()),
-      form_(form ? *form : *ownForm_),
+      form_(form),
       options_(std::move(options)),
       sensor_(*this, options_.makeDriver) {
   sensor_.setPauseScale(options_.sensorPauseScale);
@@ -83,7 +82,12 @@ bool Link::FindCom() {
   if (heldOff(discoveryJob().name)) return false;
   // Busy from the moment the search is asked for, so a second press is ignored.
   if (!linkState_.beginSearch()) return false;
-  return post(searchJob());
+  return post(searchJob(searchRequest()));
+}
+
+SearchRequest Link::searchRequest() const {
+  if (!form_) return {};
+  return SearchRequest{form_->get(Field::valueCOM), connectingSpeedOf(form_->get(Field::VarComSpeed))};
 }
 
 bool Link::connectAt(std::string port, uint8_t address) {
@@ -113,8 +117,9 @@ void Link::addTask(TaskRequest request) {
 }
 
 void Link::changeEntrySpeedCom(const std::string& speed) {
-  form_.set(Field::textComSpeed, speed);
-  form_.set(Field::VarComSpeed, speed);
+  if (!form_) return;
+  form_->set(Field::textComSpeed, speed);
+  form_->set(Field::VarComSpeed, speed);
 }
 
 // ---- context ------------------------------------------------------------------------
@@ -176,8 +181,8 @@ std::string Link::heldOffLine(const std::string& what) const {
   return what + ": отказано, порт занят (" + exclusiveName_ + ")";
 }
 
-Job Link::searchJob() {
-  Job job = discoveryJob();
+Job Link::searchJob(SearchRequest request) {
+  Job job = discoveryJob(std::move(request));
   job.run = [this, run = std::move(job.run)](LinkContext& link) {
     run(link);
     linkState_.endSearch();

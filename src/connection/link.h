@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "connection/console_journal.h"
-#include "connection/field_store.h"
+#include "connection/discovery.h"
 #include "connection/job.h"
 #include "connection/port_scan.h"
 #include "connection/sensor_session.h"
@@ -85,6 +85,9 @@ class Link : public QObject, private LinkContext {
   // Requests from the window; none of them blocks.
   // Starts discovery unless connected or already searching; true when it will run.
   bool FindCom();
+  // What a search asks for now, from the window's form: the port chosen on the service tab
+  // and the connecting speed (the link's defaults without a window).
+  SearchRequest searchRequest() const;
   // Appends a task with what it sends while a sensor is connected; does nothing otherwise.
   void addTask(TaskRequest request);
   // Refreshes the port list on the link thread; the result arrives as portsListed.
@@ -151,7 +154,7 @@ class Link : public QObject, private LinkContext {
   std::optional<Job> takeAtOnceJob();
   void runJob(Job& job);
   // Discovery that ends the search when it has run.
-  Job searchJob();
+  Job searchJob(SearchRequest request);
   // Why a job is refused while an exclusive one holds the port; jobsMutex_ held.
   std::string heldOffLine(const std::string& what) const;
 
@@ -168,7 +171,6 @@ class Link : public QObject, private LinkContext {
   TaskQueue& tasks() override { return tasks_; }
   SensorSession& sensor() override { return sensor_; }
   ResultPresenter& presenter() override { return *presenter_; }
-  FormAccess& form() override { return form_; }
   void console(const std::string& line) override;
   void trouble(const std::string& line) override;
   void announceKind(SensorKind kind) override { emit sensorRecognised(kind); }
@@ -176,8 +178,7 @@ class Link : public QObject, private LinkContext {
   void announceReading(const Reading& reading) override;
   void handOverToPolling() override;
 
-  std::unique_ptr<FieldStore> ownForm_;  // without a window only
-  FormAccess& form_;
+  FormAccess* form_;  // the window's, read and written on its thread only; none without a window
   LinkOptions options_;
   QThread* thread_ = nullptr;
   std::unique_ptr<LinkPort> ser_;  // created and used on the link thread only

@@ -10,7 +10,7 @@ Job portListJob() {
                link.port().close();
                std::vector<std::string> ports = link.port().scan();
                if (ports.empty()) ports.push_back(kNoPort);
-               link.form().set(Field::comFWUP, ports.front());
+               link.presenter().showPorts(ports);
                link.announcePorts(ports);
              }};
 }

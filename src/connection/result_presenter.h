@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "protocol/outcome.h"
 #include "protocol/results.h"
@@ -67,6 +68,11 @@ class ResultPresenter {
   // The connection dropped: its banner, and the readout back to zero.
   virtual void showDropped() = 0;
   virtual void showLinkEvent(LinkEvent event) = 0;
+  // Discovery connects on `port`: the window names it before the first poll.
+  virtual void showPortInUse(const std::string& port) = 0;
+  // A refreshed port list (never empty: "Non COM" when the scan found nothing); the restore's
+  // chooser takes its first entry.
+  virtual void showPorts(const std::vector<std::string>& ports) = 0;
   // A search or a connection ended: Done when connected, otherwise as discovery ends.
   virtual void showSearchEnded(const Outcome& outcome) = 0;
   // `sent` of the image's `total` elements have gone out, taken or not.
@@ -86,6 +92,8 @@ class NoPresenter final : public ResultPresenter {
   void showWrite(Task, const WriteResult&) override {}
   void showDropped() override {}
   void showLinkEvent(LinkEvent) override {}
+  void showPortInUse(const std::string&) override {}
+  void showPorts(const std::vector<std::string>&) override {}
   void showSearchEnded(const Outcome&) override {}
   void showRestoreProgress(std::size_t, std::size_t) override {}
   void showRestoreEnded(const Outcome&) override {}

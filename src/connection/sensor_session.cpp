@@ -158,9 +158,10 @@ void SensorSession::Nondata(const Reason& why) {
   // Why, for whoever reads the console or the log; the banner says only that it dropped.
   if (connected() && !startingUp_ && why.line != LineFault::None)
     link_.trouble("Связь с датчиком потеряна: " + lineFaultText(why));
-  link_.port().close();
-  // The readout is cleared before the link says it is down, so whoever sees it down sees zeros.
+  // The banner and the zeroed readout come before the link says it is down, so whoever sees
+  // it down sees them.
   link_.presenter().showDropped();
+  link_.port().close();
   link_.setConnected(false);
   link_.presenter().showLinkEvent(LinkEvent::PortFree);
 }

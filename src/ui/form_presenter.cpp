@@ -78,6 +78,12 @@ void FormPresenter::showLinkEvent(LinkEvent event) {
   }
 }
 
+void FormPresenter::showPortInUse(const std::string& port) { form_.set(Field::labelCom, port); }
+
+void FormPresenter::showPorts(const std::vector<std::string>& ports) {
+  if (!ports.empty()) form_.set(Field::comFWUP, ports.front());
+}
+
 void FormPresenter::showSearchEnded(const Outcome& outcome) {
   if (outcome.ok()) return banner_(Banner::Connected);
   findButton(true);

@@ -22,6 +22,8 @@ class FormPresenter final : public ResultPresenter {
   void showWrite(Task task, const WriteResult& result) override;
   void showDropped() override;
   void showLinkEvent(LinkEvent event) override;
+  void showPortInUse(const std::string& port) override;
+  void showPorts(const std::vector<std::string>& ports) override;
   void showSearchEnded(const Outcome& outcome) override;
   void showRestoreProgress(std::size_t sent, std::size_t total) override;
   void showRestoreEnded(const Outcome& outcome) override;

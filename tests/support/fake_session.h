@@ -155,7 +155,6 @@ class FakeSession : private LinkContext, private FormAccess, private SerialPort 
   TaskQueue& tasks() override { return tasks_; }
   SensorSession& sensor() override { return session_; }
   ResultPresenter& presenter() override { return presenter_; }
-  FormAccess& form() override { return *this; }
   void console(const std::string& line) override { lines.push_back(line); }
   void announceKind(SensorKind) override {}
   void announceReading(const Reading&) override {}
