@@ -74,7 +74,7 @@ int remoteDecode(const CliOptions& o) {
   for (std::size_t i = 1; i < o.words.size(); ++i) text += (i > 1 ? " " : "") + o.words[i];
   const addressed::DecodedReply reply = addressed::Decode(text);
   consoleLines(o, reply.console);
-  if (reply.outcome != addressed::DecodeOutcome::Decoded) return fail(BadInput, decodedLine(reply.text));
+  if (!reply.outcome.ok()) return fail(BadInput, decodedLine(reply.text));
   if (o.json) {
     // The record's fields as it holds them, for scripts; a settings byte outside its table is null.
     const addressed::StatusRecord& r = *reply.record;

@@ -8,7 +8,7 @@
 using namespace tavrin;
 using namespace tavrin::addressed;
 
-Q_DECLARE_METATYPE(tavrin::addressed::DecodeOutcome)
+Q_DECLARE_METATYPE(tavrin::Outcome::Ending)
 
 namespace {
 
@@ -95,7 +95,7 @@ class RemoteTest : public QObject {
 
   void decode_data() {
     QTest::addColumn<QString>("pasted");
-    QTest::addColumn<DecodeOutcome>("outcome");
+    QTest::addColumn<Outcome::Ending>("outcome");
     QTest::addColumn<QString>("text");      // of the message box
     QTest::addColumn<QStringList>("lines");  // decoded lines, empty when not decoded
     const QStringList example = exampleLines();
@@ -105,29 +105,29 @@ class RemoteTest : public QObject {
     const QString notHex = qs(kNotHexText);
     const QString error = "ошибка";
 
-    QTest::newRow("worked example") << kExample << DecodeOutcome::Decoded << decoded(example) << example;
-    QTest::newRow("text before and after") << "ответ: " + kExample + " 3E конец" << DecodeOutcome::Decoded
+    QTest::newRow("worked example") << kExample << Outcome::Done << decoded(example) << example;
+    QTest::newRow("text before and after") << "ответ: " + kExample + " 3E конец" << Outcome::Done
                                            << decoded(example) << example;
     QTest::newRow("hex digits in lower case after 3E")
-        << "3E" + kExample.mid(2).toLower() << DecodeOutcome::Decoded << decoded(example) << example;
-    QTest::newRow("lower-case 3e not found") << kExample.toLower() << DecodeOutcome::NoStart << noStart
+        << "3E" + kExample.mid(2).toLower() << Outcome::Done << decoded(example) << example;
+    QTest::newRow("lower-case 3e not found") << kExample.toLower() << Outcome::BadInput << noStart
                                              << QStringList{};
-    QTest::newRow("empty") << "" << DecodeOutcome::NoStart << noStart << QStringList{};
-    QTest::newRow("47 characters") << kExample.left(47) << DecodeOutcome::TooShort << tooShort << QStringList{};
+    QTest::newRow("empty") << "" << Outcome::BadInput << noStart << QStringList{};
+    QTest::newRow("47 characters") << kExample.left(47) << Outcome::BadInput << tooShort << QStringList{};
     // The first 3E starts the piece even when a whole record follows later.
-    QTest::newRow("early 3E cuts the piece") << "3E01 " + kExample.left(40) << DecodeOutcome::TooShort
+    QTest::newRow("early 3E cuts the piece") << "3E01 " + kExample.left(40) << Outcome::BadInput
                                              << tooShort << QStringList{};
-    QTest::newRow("not hex") << kExample.left(47) + "G" << DecodeOutcome::NotHex << notHex << QStringList{};
-    QTest::newRow("blank inside") << kExample.left(20) + " " + kExample.mid(21) << DecodeOutcome::NotHex
+    QTest::newRow("not hex") << kExample.left(47) + "G" << Outcome::BadInput << notHex << QStringList{};
+    QTest::newRow("blank inside") << kExample.left(20) + " " + kExample.mid(21) << Outcome::BadInput
                                   << notHex << QStringList{};
     // Characters are counted, not bytes: 46 Cyrillic letters make 48 characters.
-    QTest::newRow("48 characters, Cyrillic") << "3E" + QString(46, QChar(0x0416)) << DecodeOutcome::NotHex
+    QTest::newRow("48 characters, Cyrillic") << "3E" + QString(46, QChar(0x0416)) << Outcome::BadInput
                                              << notHex << QStringList{};
-    QTest::newRow("47 characters, Cyrillic") << "3E" + QString(45, QChar(0x0416)) << DecodeOutcome::TooShort
+    QTest::newRow("47 characters, Cyrillic") << "3E" + QString(45, QChar(0x0416)) << Outcome::BadInput
                                              << tooShort << QStringList{};
 
     const auto variant = [&](const char* name, int byte, const char* hex, QStringList lines) {
-      QTest::newRow(name) << withByte(byte, hex) << DecodeOutcome::Decoded << decoded(lines) << lines;
+      QTest::newRow(name) << withByte(byte, hex) << Outcome::Done << decoded(lines) << lines;
     };
     variant("mode 0x0A", 22, "0A", withLines(example, {{3, "Термокомпенсация включена"}, {4, "Фильтрация = Средняя"}}));
     variant("mode 0x85", 22, "85", withLines(example, {{3, "Термокомпенсация отключена"}, {4, "Фильтрация = Минимальная"}}));
@@ -145,11 +145,11 @@ class RemoteTest : public QObject {
   }
   void decode() {
     QFETCH(QString, pasted);
-    QFETCH(DecodeOutcome, outcome);
+    QFETCH(Outcome::Ending, outcome);
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
     const DecodedReply r = Decode(ss(pasted));
-    QCOMPARE(r.outcome, outcome);
+    QCOMPARE(r.outcome.ending, outcome);
     QCOMPARE(qs(r.title), QString("Текущие настройки"));
     QCOMPARE(qs(r.text), text);
     QStringList got;

@@ -44,9 +44,12 @@ std::string calibrationLine(std::string_view word, uint32_t value) {
   return "Калибровка \"" + std::string(word) + "\" = " + std::to_string(value);
 }
 
-DecodedReply box(DecodeOutcome outcome, std::string_view text, std::vector<std::string> console) {
+// A paste that cannot be decoded: the box says why.
+DecodedReply refusedBox(std::string_view text, std::vector<std::string> console) {
   DecodedReply r;
-  r.outcome = outcome;
+  Reason why;
+  why.said = {std::string(text)};
+  r.outcome = {Outcome::BadInput, std::move(why)};
   r.title = std::string(kDecodeTitle);
   r.text = std::string(text);
   r.console = std::move(console);
@@ -100,13 +103,13 @@ RemoteRequest CreateZapr(const RemoteRequestForm& form) {
 DecodedReply Decode(std::string_view pasted) {
   std::vector<std::string> console{std::string(pasted)};
   const std::size_t start = pasted.find("3E");
-  if (start == std::string_view::npos) return box(DecodeOutcome::NoStart, kNoStartText, std::move(console));
+  if (start == std::string_view::npos) return refusedBox(kNoStartText, std::move(console));
   const auto piece = firstCharacters(pasted.substr(start), kRemoteReplyChars);
-  if (!piece) return box(DecodeOutcome::TooShort, kTooShortText, std::move(console));
+  if (!piece) return refusedBox(kTooShortText, std::move(console));
   // 48 characters that are all hex digits are exactly 48 bytes; anything else is not hex.
   const auto record = piece->size() == kRemoteReplyChars ? fromHex(*piece) : std::nullopt;
   if (!record || record->size() < kRecordFieldsLength)
-    return box(DecodeOutcome::NotHex, kNotHexText, std::move(console));
+    return refusedBox(kNotHexText, std::move(console));
   const StatusRecord fields = *parseStatusRecord(*record);
   const uint8_t address = (*record)[1];
   console.push_back(toHex(*record));
@@ -127,7 +130,7 @@ DecodedReply Decode(std::string_view pasted) {
   }
 
   DecodedReply r;
-  r.outcome = DecodeOutcome::Decoded;
+  r.outcome = Outcome::Done;
   r.title = std::string(kDecodeTitle);
   r.address = address;
   r.record = fields;

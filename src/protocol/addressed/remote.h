@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/addressed/records.h"
+#include "protocol/outcome.h"
 #include "protocol/form_fields.h"
 
 namespace tavrin::addressed {
@@ -57,10 +58,9 @@ inline constexpr std::string_view kNotHexText =
 // Characters of hex text decoded: the first 24 bytes of a status record.
 inline constexpr std::size_t kRemoteReplyChars = 48;
 
-enum class DecodeOutcome { Decoded, NoStart, TooShort, NotHex };
-
 struct DecodedReply {
-  DecodeOutcome outcome = DecodeOutcome::NoStart;
+  // Done, or BadInput with the box's text as its reason (no start, too short, not hex).
+  Outcome outcome = Outcome::BadInput;
   std::string title;                // of the message box
   std::string text;                 // of the message box
   std::vector<std::string> lines;   // the eight decoded lines; empty unless Decoded
