@@ -74,13 +74,14 @@ void SensorSession::noteReported(const SensorSettings& settings) {
 
 PointsResult SensorSession::calibrationPoints() {
   if (!driver_) return {Outcome::NoReply, std::nullopt, std::nullopt};
+  said_.clear();
   PointsResult points = driver_->calibrationPoints();
   points.outcome = endedBy(std::move(points.outcome));
   return points;
 }
 
 void SensorSession::release(const std::string& why) {
-  trouble("Связь с датчиком завершена: " + why);
+  link_.trouble("Связь с датчиком завершена: " + why);
   Nondata({});
 }
 
