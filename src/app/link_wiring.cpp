@@ -34,7 +34,7 @@ void presentOnForm(Link& link, FormAccess& form) {
 void addInstallTask(Link& link, const FormAccess& form) {
   if (!link.isConnected()) return;
   std::string refused;
-  auto wanted = settingsToWrite(link.sensorKind(), form, &refused);
+  auto wanted = settingsToWrite(link.sensorKind(), SettingTexts::of(form), &refused);
   if (wanted)
     link.addTask(TaskRequest::install(std::move(*wanted)));
   else if (!refused.empty())

@@ -96,7 +96,7 @@ bool ProfileActions::loadFrom(const QString& path) {
     return false;
   }
   // The same checks as the settings write; nothing reaches the tab unless all pass.
-  FormOverlay draft(form_);
+  SettingTexts draft = SettingTexts::of(form_);
   if (auto problem = applyAndCheck(kind, profile.settings, draft)) {
     tell(tr(kLoadTitle), tr("Настройки не загружены: %1").arg(q(*problem)));
     return false;

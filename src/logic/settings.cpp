@@ -11,17 +11,26 @@
 
 namespace tavrin {
 
-void applyOutputType(FormAccess& form, std::string_view chosen) {
+namespace {
+
+// The range fields take the stored range of the output chosen, the captions its limits: on
+// the form, or on texts a write is built from.
+template <class Texts>
+void showRangeOfOutput(Texts& form, std::string_view chosen) {
   const bool frequency = chosen == kTypeFrequency;
   const RangeCaptions& captions = frequency ? kFrequencyRangeCaptions : kCurrentRangeCaptions;
-  form.set(Field::varMaxD, form.get(frequency ? Field::varMaxI : Field::varMaxA));
-  form.set(Field::varMinD, form.get(frequency ? Field::varMinI : Field::varMinA));
+  form.set(Field::varMaxD, std::string(form.get(frequency ? Field::varMaxI : Field::varMaxA)));
+  form.set(Field::varMinD, std::string(form.get(frequency ? Field::varMinI : Field::varMinA)));
   form.set(Field::textMaxD, std::string(captions.max));
   form.set(Field::textMinD, std::string(captions.min));
 }
 
+}  // namespace
+
+void applyOutputType(FormAccess& form, std::string_view chosen) { showRangeOfOutput(form, chosen); }
+
 std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assignment>& assignments,
-                                         FormAccess& form) {
+                                         SettingTexts& form) {
   const SensorFamily* family = familyOf(kind);
   if (!family) return std::string("no sensor kind recognised");
   for (const auto& [field, value] : assignments) {
@@ -33,14 +42,14 @@ std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assi
   }
   // Choosing an output type shows its stored range; a range given with it then replaces that.
   for (const auto& [field, value] : assignments)
-    if (field == Field::varTypeA) applyOutputType(form, value);
+    if (field == Field::varTypeA) showRangeOfOutput(form, value);
   for (const auto& [field, value] : assignments) form.set(field, value);
   return family->checkTogether(form, [&assignments](Field f) {
     return std::any_of(assignments.begin(), assignments.end(), [f](const Assignment& a) { return a.first == f; });
   });
 }
 
-std::optional<SensorSettings> settingsToWrite(SensorKind kind, const FormAccess& form, std::string* refused) {
+std::optional<SensorSettings> settingsToWrite(SensorKind kind, const SettingTexts& form, std::string* refused) {
   const SensorFamily* family = familyOf(kind);
   if (!family || !family->settingsToWrite) return std::nullopt;
   return family->settingsToWrite(form, refused);
@@ -48,27 +57,15 @@ std::optional<SensorSettings> settingsToWrite(SensorKind kind, const FormAccess&
 
 std::optional<SensorSettings> settingsAsked(SensorKind kind, const SensorSettings& reported,
                                             const std::vector<Assignment>& asked, std::string* problem) {
-  // The checks, which work on the form's values, see the settings tab as the sensor filled it
-  // with the asked values typed in.
-  FormOverlay draft;
-  fillForm(reported, draft);
+  // The checks, which work on the settings' texts, see them as the sensor reported them with
+  // the asked values typed in.
+  SettingTexts draft;
+  for (const auto& [field, value] : reported.values()) draft.set(field, value);
   if (auto why = applyAndCheck(kind, asked, draft)) {
     *problem = std::move(*why);
     return std::nullopt;
   }
   return settingsToWrite(kind, draft);
-}
-
-std::string FormOverlay::get(Field f) const {
-  const auto i = static_cast<std::size_t>(f);
-  if (changed_[i]) return values_[i];
-  return base_ ? base_->get(f) : std::string(kFieldInfo[i].initial);
-}
-
-void FormOverlay::set(Field f, const std::string& value) {
-  const auto i = static_cast<std::size_t>(f);
-  changed_[i] = true;
-  values_[i] = value;
 }
 
 }  // namespace tavrin

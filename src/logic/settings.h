@@ -23,37 +23,19 @@ void applyOutputType(FormAccess& form, std::string_view chosen);
 // A setting and the value asked for it.
 using Assignment = std::pair<Field, std::string>;
 
-// Applies the assignments to `form` as a user would type them (an output type first, with
+// Applies the assignments to `texts` as a user would type them (an output type first, with
 // the stored range of that output) and checks the result as the settings write of `kind`
 // would. Empty when acceptable; otherwise why not, naming the key.
-std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assignment>& assignments, FormAccess& form);
+std::optional<std::string> applyAndCheck(SensorKind kind, const std::vector<Assignment>& assignments, SettingTexts& texts);
 
-// The settings a write of `kind` sends, as `form` holds them now (a value that cannot be
-// sent leaves the sensor's own where the write allows it). Empty for no kind, and, with
-// `refused` saying why, for values the write cannot send at all.
-std::optional<SensorSettings> settingsToWrite(SensorKind kind, const FormAccess& form, std::string* refused = nullptr);
+// The settings a write of `kind` sends, as `texts` hold them (a value that cannot be sent
+// leaves the sensor's own where the write allows it). Empty for no kind, and, with `refused`
+// saying why, for values the write cannot send at all.
+std::optional<SensorSettings> settingsToWrite(SensorKind kind, const SettingTexts& texts, std::string* refused = nullptr);
 
 // The settings write `asked` makes of what a sensor of `kind` reported, checked as
 // applyAndCheck checks it: what to send, or why not (in `problem`).
 std::optional<SensorSettings> settingsAsked(SensorKind kind, const SensorSettings& reported,
                                             const std::vector<Assignment>& asked, std::string* problem);
-
-// A form with some values changed, over another form that stays as it is: the values a
-// settings write would send, for checking them before anything is sent or shown.
-class FormOverlay final : public FormAccess {
- public:
-  explicit FormOverlay(const FormAccess& base) : base_(&base) {}
-  // Over the form as a window opens it.
-  FormOverlay() = default;
-  std::string get(Field f) const override;
-  void set(Field f, const std::string& value) override;
-  // Whether `f` was set on the overlay.
-  bool changed(Field f) const { return changed_[static_cast<std::size_t>(f)]; }
-
- private:
-  const FormAccess* base_ = nullptr;
-  std::array<bool, kFieldCount> changed_{};
-  std::array<std::string, kFieldCount> values_;
-};
 
 }  // namespace tavrin

@@ -132,4 +132,34 @@ class FormAccess {
   bool flag(Field f) const { return get(f) == "1"; }
 };
 
+// The form's values as plain texts, held apart from the window: what a settings write is
+// built from and checked on. The window takes them from its form once, when the button is
+// pressed; tavrin-cli and the profiles make them from a sensor's reported settings and the
+// values asked for.
+class SettingTexts {
+ public:
+  // The form's start values.
+  SettingTexts() {
+    for (std::size_t i = 0; i < kFieldCount; ++i) values_[i] = std::string(kFieldInfo[i].initial);
+  }
+  // The form's values now.
+  static SettingTexts of(const FormAccess& form) {
+    SettingTexts texts;
+    for (std::size_t i = 0; i < kFieldCount; ++i) texts.values_[i] = form.get(static_cast<Field>(i));
+    return texts;
+  }
+  const std::string& get(Field f) const { return values_[static_cast<std::size_t>(f)]; }
+  void set(Field f, const std::string& value) {
+    values_[static_cast<std::size_t>(f)] = value;
+    changed_[static_cast<std::size_t>(f)] = true;
+  }
+  bool flag(Field f) const { return get(f) == "1"; }
+  // Whether `f` was set since these texts were made.
+  bool changed(Field f) const { return changed_[static_cast<std::size_t>(f)]; }
+
+ private:
+  std::array<std::string, kFieldCount> values_;
+  std::array<bool, kFieldCount> changed_{};
+};
+
 }  // namespace tavrin

@@ -97,10 +97,10 @@ struct SensorFamily {
   std::span<const WidgetPlace> settingsPlaces;
   // The checks of the settings together (a range as a pair, options that exclude each
   // other), once each value has passed its own: empty when the form's values may be written.
-  std::optional<std::string> (*checkTogether)(const FormAccess& form, const SettingGiven& given);
+  std::optional<std::string> (*checkTogether)(const SettingTexts& form, const SettingGiven& given);
   // What a settings write sends, made from the form's values once they have passed the
   // checks: empty, with why in `refused` when it is given, for values it cannot send.
-  std::optional<SensorSettings> (*settingsToWrite)(const FormAccess& form, std::string* refused);
+  std::optional<SensorSettings> (*settingsToWrite)(const SettingTexts& form, std::string* refused);
   // Its level is a percentage of its analog output's range (current or frequency, as
   // varTypeA says): taring records that output rather than the level.
   bool readsOutputPercent;

@@ -45,8 +45,8 @@ class MadeUpDriver : public SensorDriver {
 };
 
 std::unique_ptr<SensorDriver> makeMadeUpDriver(Session& s) { return std::make_unique<MadeUpDriver>(s); }
-std::optional<std::string> nothingTogether(const FormAccess&, const SettingGiven&) { return std::nullopt; }
-std::optional<SensorSettings> nothingToWrite(const FormAccess&, std::string*) { return std::nullopt; }
+std::optional<std::string> nothingTogether(const SettingTexts&, const SettingGiven&) { return std::nullopt; }
+std::optional<SensorSettings> nothingToWrite(const SettingTexts&, std::string*) { return std::nullopt; }
 
 constexpr SettingKey kMadeUpSettings[] = {{Field::varS, SettingCheck::Filter}, {Field::varT, SettingCheck::Flag}};
 constexpr Field kMadeUpKeys[] = {Field::varT, Field::varS};

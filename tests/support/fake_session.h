@@ -83,11 +83,11 @@ class FakeSession : private LinkContext, private FormAccess, private SerialPort 
   }
 
   // The settings write of `kind` the window would ask for with this form.
-  SensorSettings wanted(SensorKind kind) const { return *settingsToWrite(kind, *this); }
+  SensorSettings wanted(SensorKind kind) const { return *settingsToWrite(kind, SettingTexts::of(*this)); }
   // Why the window would ask for none.
   std::string refusal(SensorKind kind) const {
     std::string why;
-    settingsToWrite(kind, *this, &why);
+    settingsToWrite(kind, SettingTexts::of(*this), &why);
     return why;
   }
   // The typed calibration point in `f`.

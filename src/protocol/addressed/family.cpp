@@ -20,7 +20,7 @@ constexpr SettingKey kSettings[] = {
 constexpr Field kCommandLineKeys[] = {Field::valueIP, Field::varD, Field::varT,
                                       Field::varFrequency, Field::varG, Field::varS};
 
-std::optional<std::string> checkTogether(const FormAccess& form, const SettingGiven&) {
+std::optional<std::string> checkTogether(const SettingTexts& form, const SettingGiven&) {
   if (form.flag(Field::varFrequency) && form.flag(Field::varG))
     return "varFrequency=1 and varG=1 refused: frequency output and data generation exclude each other";
   return std::nullopt;
@@ -47,7 +47,7 @@ constexpr WidgetPlace kSettingsPlaces[] = {
 // clang-format on
 
 // What a settings write sends, from the form's values once they have passed their checks.
-std::optional<SensorSettings> settingsToWrite(const FormAccess& form, std::string* refused) {
+std::optional<SensorSettings> settingsToWrite(const SettingTexts& form, std::string* refused) {
   Settings w;
   w.address = settingsAddress(form.get(Field::valueIP)).value_or(0);
   w.flags = FlagSettings{form.flag(Field::varD), form.flag(Field::varG), form.flag(Field::varFrequency)};

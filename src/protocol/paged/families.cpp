@@ -92,19 +92,19 @@ Bytes page0Read() { return pageReadFrame(0); }
 bool isDigital(ByteView page0) { return kindOf(page0) == SensorKind::PagedDigital; }
 bool isAnalog(ByteView page0) { return kindOf(page0) == SensorKind::PagedAnalog; }
 
-std::string rangeRefused(const FormAccess& form) {
+std::string rangeRefused(const SettingTexts& form) {
   return "varMinD=" + form.get(Field::varMinD) + " varMaxD=" + form.get(Field::varMaxD) + " refused: ";
 }
 
 bool rangeGiven(const SettingGiven& given) { return given(Field::varMinD) || given(Field::varMaxD); }
 
-std::optional<std::string> checkDigital(const FormAccess& form, const SettingGiven& given) {
+std::optional<std::string> checkDigital(const SettingTexts& form, const SettingGiven& given) {
   if (rangeGiven(given) && !digitalReadingRange(form.get(Field::varMinD), form.get(Field::varMaxD)))
     return rangeRefused(form) + "needs whole numbers, maximum 1-4095, minimum 0-4094, minimum below maximum";
   return std::nullopt;
 }
 
-std::optional<std::string> checkAnalog(const FormAccess& form, const SettingGiven& given) {
+std::optional<std::string> checkAnalog(const SettingTexts& form, const SettingGiven& given) {
   const bool frequency = form.get(Field::varTypeA) == kTypeFrequency;
   if (rangeGiven(given) && !analogOutputRange(form.get(Field::varMinD), form.get(Field::varMaxD), frequency))
     return rangeRefused(form) + (frequency ? "needs whole Hz, maximum 100-2000, minimum 30-1900, minimum below maximum"
@@ -116,7 +116,7 @@ std::optional<std::string> checkAnalog(const FormAccess& form, const SettingGive
 }
 
 // What a settings write sends, from the form's values once they have passed their checks.
-std::optional<SensorSettings> digitalToWrite(const FormAccess& form, std::string*) {
+std::optional<SensorSettings> digitalToWrite(const SettingTexts& form, std::string*) {
   DigitalSettings w;
   w.address = settingsAddress(form.get(Field::valueIP));
   if (const auto r = digitalReadingRange(form.get(Field::varMinD), form.get(Field::varMaxD))) {
@@ -131,7 +131,7 @@ std::optional<SensorSettings> digitalToWrite(const FormAccess& form, std::string
   return w;
 }
 
-std::optional<SensorSettings> analogToWrite(const FormAccess& form, std::string*) {
+std::optional<SensorSettings> analogToWrite(const SettingTexts& form, std::string*) {
   AnalogSettings w;
   const std::string type = form.get(Field::varTypeA);
   const std::string min = form.get(Field::varMinD), max = form.get(Field::varMaxD);
