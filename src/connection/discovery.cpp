@@ -170,11 +170,13 @@ Outcome com(LinkContext& link, const SearchRequest& request) {
   return firstConnect(link, fixed.empty() ? ports : std::vector<std::string>{fixed}, request.speed, unopened);
 }
 
-Outcome reconnectAfterRestore(LinkContext& link, const std::string& port, int speed) {
+Outcome reconnectAfterRestore(LinkContext& link, const std::string& port) {
   link.presenter().showLinkEvent(LinkEvent::PortHeld);
   link.state().setFormFilled(false);
   link.port().close();
-  Outcome result = firstConnect(link, {port}, speed);
+  // A sensor just restored answers at the connecting speed only: at another speed the
+  // search would skip its probe and report a restore that worked as failed.
+  Outcome result = firstConnect(link, {port}, com_speed);
   if (result.ok()) link.handOverToPolling();
   return result;
 }

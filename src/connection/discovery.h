@@ -52,7 +52,8 @@ Outcome connectAt(LinkContext& link, const std::string& port, uint8_t address);
 
 // Discovery after a restore: on the restored sensor's port only (neither the scan nor the
 // service tab's chosen port), so that another sensor answering elsewhere is never taken
-// for it. Hands over to the polling worker when it connects.
-Outcome reconnectAfterRestore(LinkContext& link, const std::string& port, int speed);
+// for it, and at the speed the restored family connects at, whatever speed the search has
+// chosen. Hands over to the polling worker when it connects.
+Outcome reconnectAfterRestore(LinkContext& link, const std::string& port);
 
 }  // namespace tavrin

@@ -190,18 +190,16 @@ RestoreRequest takeRestorePress(Link& link, const std::string& port, const std::
   }
   const std::optional<Bytes> bytes = program();
   if (!bytes) return RestoreRequest::NoProgram;
-  return link.post(restoreJob(port, true, *bytes, std::move(watch), link.searchRequest().speed)) ? RestoreRequest::Posted
-                                                                                                 : RestoreRequest::HeldOff;
+  return link.post(restoreJob(port, true, *bytes, std::move(watch))) ? RestoreRequest::Posted : RestoreRequest::HeldOff;
 }
 
 }  // namespace
 
-Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program, RestoreWatch watch,
-               int reconnectSpeed) {
+Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program, RestoreWatch watch) {
   // Shared between copies of the job: the caller's bytes may be gone when it runs.
   auto bytes = std::make_shared<const Bytes>(program.begin(), program.end());
   return Job{kRestoreJobName, Job::Kind::Exclusive,
-             [port = std::move(port), passwordAccepted, bytes, watch = std::move(watch), reconnectSpeed](LinkContext& link) {
+             [port = std::move(port), passwordAccepted, bytes, watch = std::move(watch)](LinkContext& link) {
                link.port().close();
                RestoreResult result = restoreEnded(Outcome::WrongPassword);
                if (!passwordAccepted) {
@@ -209,14 +207,14 @@ Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t>
                } else {
                  link.presenter().showLinkEvent(LinkEvent::WaitingForBootloader);
                  if (watch.waiting) watch.waiting();
-                 result = fwrun(link, *bytes, port, watch, reconnectSpeed);
+                 result = fwrun(link, *bytes, port, watch);
                }
                if (watch.ended) watch.ended(result);
              }};
 }
 
 RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const std::string& port,
-                    const RestoreWatch& watch, int reconnectSpeed) {
+                    const RestoreWatch& watch) {
   // Every end of the restore gives `ser` back with the link's own read timeout.
   LinkPort& ser = link.port();
   const std::optional<std::vector<Bytes>> image = bl::buildImage(program);
@@ -282,7 +280,7 @@ RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const s
   ser.close();
   link.setConnected(false);
   if (link.stopping()) return restoreEnded(Outcome::Closing, sent, total);
-  const Outcome found = reconnectAfterRestore(link, port, reconnectSpeed);
+  const Outcome found = reconnectAfterRestore(link, port);
   if (link.stopping()) return restoreEnded(Outcome::Closing, sent, total);
   if (found.ok()) {
     const auto firmware = link.state().firmware();

@@ -15,7 +15,6 @@
 #include "connection/job.h"
 #include "protocol/codec.h"
 #include "protocol/form_fields.h"
-#include "protocol/link_defaults.h"
 
 namespace tavrin {
 class Link;
@@ -73,9 +72,7 @@ RestoreRequest passok(Link& link, const std::string& port, const std::string& e,
 // Closes `ser` and selects `port` on it; with the password accepted waits for the bootloader
 // and runs fwrun, otherwise ends as WrongPassword and leaves `ser` closed. The job keeps its
 // own copy of `program`.
-// `reconnectSpeed`: the connecting speed of the search that finds the restored sensor.
-Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program, RestoreWatch watch = {},
-               int reconnectSpeed = com_speed);
+Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t> program, RestoreWatch watch = {});
 
 // The restore on the link thread, on `port` as the technician chose it: bootloader sync,
 // the image element by element with the bar showing the share sent, then (only after a
@@ -84,6 +81,6 @@ Job restoreJob(std::string port, bool passwordAccepted, std::span<const uint8_t>
 // "Ошибка при прошивке!" and the reason. `program` is the 42 x 128 program bytes;
 // any other size ends as a failure before the port is opened.
 RestoreResult fwrun(LinkContext& link, std::span<const uint8_t> program, const std::string& port,
-                    const RestoreWatch& watch = {}, int reconnectSpeed = com_speed);
+                    const RestoreWatch& watch = {});
 
 }  // namespace tavrin::firmware

@@ -283,6 +283,31 @@ class RestoreTest : public QObject {
                          [](const std::string& l) { return l.find("Связь с датчиком потеряна") != std::string::npos; }));
   }
 
+  // The restored sensor answers at the connecting speed whatever speed the search has chosen
+  // (a PagedDigital sensor's 9600 left on the form): the restore that worked is reported so.
+  void restoredSensorIsFoundWhateverSpeedTheSearchHasChosen() {
+    auto device = quickBootloader();
+    QVERIFY(device->start());
+    test::LinkHarness h({device->portName()});
+    h.model.set(Field::comFWUP, device->portName());
+    h.model.set(Field::VarComSpeed, "9600");
+    std::optional<Outcome> ended;
+    std::mutex m;
+    firmware::RestoreWatch watch;
+    watch.ended = [&](const firmware::RestoreResult& r) {
+      std::lock_guard lock(m);
+      ended = r.outcome;
+    };
+    QCOMPARE(firmware::passok(*h.link, h.model, servicePassword(), test::testPattern, watch), firmware::RestoreRequest::Posted);
+    QVERIFY(reconnected(h));
+    QVERIFY(h.waitFor([&] {
+      std::lock_guard lock(m);
+      return ended.has_value();
+    }));
+    QCOMPARE(ended->ending, Outcome::Done);
+    QVERIFY(!h.hasLine("Ошибка при прошивке!"));
+  }
+
   // Asked again after a connection: nothing answers until the sensor is power-cycled; then
   // the poll after go knows the firmware and shows the readings before discovery.
   void silentSyncUntilPowerCycledThenReadingsBeforeDiscovery() {
