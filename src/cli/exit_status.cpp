@@ -37,15 +37,22 @@ constexpr Row kStatuses[] = {
     {Outcome::NotReconnected, {NoSensor, NoSensor, NoSensor, NoSensor, NoSensor}},
 };
 
+// One row per ending, in the order of the endings, so that a new ending cannot be left out.
+constexpr bool everyEndingInOrder() {
+  std::size_t i = 0;
+  for (const Row& row : kStatuses)
+    if (row.ending != i++) return false;
+  return i == Outcome::NotReconnected + 1;
+}
+static_assert(everyEndingInOrder(), "kStatuses needs one row per Outcome ending, in their order");
+
 }  // namespace
 
 ExitStatus exitStatusOf(const Outcome& outcome, Stage stage) {
   Outcome::Ending ending = outcome.ending;
   // The line itself failed (gone, cut, garbled): not a silent sensor.
   if (ending == Outcome::NoReply && lineFailed(outcome.why.line)) ending = Outcome::PortFailed;
-  for (const Row& row : kStatuses)
-    if (row.ending == ending) return row.at[static_cast<std::size_t>(stage)];
-  return Internal;
+  return kStatuses[ending].at[static_cast<std::size_t>(stage)];
 }
 
 }  // namespace tavrin::cli

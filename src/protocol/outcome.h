@@ -64,7 +64,8 @@ struct Outcome {
     Stopped,         // the technician stopped it
     WrongPassword,   // the service password was wrong; nothing was sent
     Incomplete,      // a firmware image did not go in whole
-    NotReconnected,  // the image went in whole, but no sensor answered on its port after
+    NotReconnected,  // the image went in whole, but no sensor answered on its port after;
+                     // the last ending (tavrin-cli's status table follows their order)
   };
 
   constexpr Outcome(Ending e = Done) : ending(e) {}  // NOLINT: an ending is an outcome without a reason
