@@ -46,8 +46,8 @@ class LogWindowTest : public QObject {
     QVERIFY2(reason.contains("Нет доступных COM портов"), qPrintable(reason));
     QCOMPARE(banner->toolTip(), reason);
     QCOMPARE(window.accessibleDescription(), reason);
-    // The banner says what it always said.
-    QCOMPARE(banner->text(), bannerState(Banner::NoPorts)->text);
+    // The banner says what it always said (its state comes in its own event, after the reason).
+    QVERIFY(h.waitFor([&] { return banner->text() == bannerState(Banner::NoPorts)->text; }));
 
     // "Журнал…" shows the same lines, each with its time.
     QAction* logAction = window.findChild<QAction*>("logAction");
@@ -99,7 +99,7 @@ class LogWindowTest : public QObject {
     QVERIFY(h.connect());
     sensor.hangUp();
     QVERIFY(h.waitFor([&] { return window.lastReason().contains("Связь с датчиком потеряна"); }, 60s));
-    QCOMPARE(window.findChild<QLabel*>("textConnect")->text(), bannerState(Banner::NoConnection)->text);
+    QVERIFY(h.waitFor([&] { return window.findChild<QLabel*>("textConnect")->text() == bannerState(Banner::NoConnection)->text; }));
   }
 
   // Four poll lines a second bury the reasons: the window shows the reasons only, everything
