@@ -383,8 +383,8 @@ class RestoreTest : public QObject {
     QVERIFY(h.waitForLine("Ошибка при прошивке!", 60s));
     // Every element was sent and taken; only the reconnection found no sensor.
     QVERIFY(!h.hasLine("ответ 55"));
+    QVERIFY(h.waitForLine("После прошивки"));
     QVERIFY(!h.hasLine("Ошибка при прошивке! элемент"));
-    QVERIFY(h.hasLine("После прошивки"));
   }
 
   void earlyStop_data() {
