@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string pasted = d.ConsumeRemainingBytesAsString();
     const DecodedReply r = Decode(pasted);
     require(r.title == kDecodeTitle, "decode title");
-    require((r.outcome == DecodeOutcome::Decoded) == (r.lines.size() == 8), "decoded lines");
+    require(r.outcome.ok() == (r.lines.size() == 8), "decoded lines");
     require(!r.console.empty() && r.console.front() == pasted, "decode console echo");
     return 0;
   }
