@@ -63,8 +63,7 @@ ExitStatus SensorLink::connect(std::string* why) {
       std::vector<std::string> problems;
       c.port().scan(&problems);
       Reason reason;
-      for (const auto& line : problems)
-        if (auto unopened = unopenedPortOf(line)) reason.unopened.push_back(std::move(*unopened));
+      reason.unopened = unopenedPortsOf(problems);
       return Found{{Outcome::NoPort, std::move(reason)}, {}};
     }
     Outcome found = connectAt(c, port, static_cast<uint8_t>(*address));

@@ -56,10 +56,7 @@ BusScanResult scanBus(LinkContext& link, std::string port, const BusScanOptions&
   SensorSession& sensor = link.sensor();
   if (const auto whyNot = ser.open(port, com_speed)) {
     link.trouble(*whyNot);
-    Reason why;
-    why.said = {*whyNot};
-    if (auto unopened = unopenedPortOf(*whyNot)) why.unopened = {std::move(*unopened)};
-    return ended(result, {Outcome::PortUnopened, std::move(why)});
+    return ended(result, portUnopened(*whyNot));
   }
   link.console(std::string(kBusScanJobName) + ": порт " + port + ", адреса " + std::to_string(options.from) +
                "-" + std::to_string(options.to));

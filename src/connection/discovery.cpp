@@ -23,20 +23,6 @@ std::string joinNames(const std::vector<std::string>& names) {
 // Drops the connection after a failed exchange of discovery.
 Outcome lineLost(SensorSession& sensor) { return sensor.endedBy(Outcome::PortFailed); }
 
-// The ports of the console's lines that would not open, and why.
-std::vector<UnopenedPort> unopenedOf(const std::vector<std::string>& lines) {
-  std::vector<UnopenedPort> ports;
-  for (const auto& line : lines)
-    if (auto port = unopenedPortOf(line)) ports.push_back(std::move(*port));
-  return ports;
-}
-
-Outcome portUnopened(const std::string& line) {
-  Reason why;
-  why.said = {line};
-  why.unopened = unopenedOf({line});
-  return {Outcome::PortUnopened, std::move(why)};
-}
 
 // Makes the driver for a recognised family, prepares the sensor as the family asks and lays
 // the settings tab out for it. False when the port failed during the preparation.
@@ -158,7 +144,7 @@ Outcome com(LinkContext& link, const SearchRequest& request) {
     link.trouble("Нет доступных COM портов, проверьте подключние.");
     link.console("");
     Reason why;
-    why.unopened = unopenedOf(unopened);
+    why.unopened = unopenedPortsOf(unopened);
     Outcome none{Outcome::NoPort, std::move(why)};
     link.presenter().showSearchEnded(none);
     return none;
@@ -221,7 +207,7 @@ Outcome firstConnect(LinkContext& link, std::vector<std::string> ports, int spee
     for (const auto& line : outcome) link.trouble("  " + line);
     sensor.endedBy(Outcome::NoReply);
     Reason why;
-    why.unopened = unopenedOf(unopened);
+    why.unopened = unopenedPortsOf(unopened);
     return {Outcome::NoSensor, std::move(why)};
   }
   return completeConnection(link, port, reply);
@@ -274,9 +260,7 @@ Outcome firmwarepac(LinkContext& link, const Bytes& reply) {
       if (!version.rejected.empty()) link.console(version.rejected);
       link.console("Не корректна контрольная сумма!frimwarepac ");
       if (sharesLine(family->kind)) sharedLineHint(link);
-      Reason why;
-      if (!version.rejected.empty()) why.said = {version.rejected};
-      Outcome refused{Outcome::Refused, std::move(why)};
+      Outcome refused{Outcome::Refused, version.rejected.empty() ? Reason{} : saidReason(version.rejected)};
       link.presenter().showSearchEnded(refused);
       return refused;
     }

@@ -79,4 +79,17 @@ std::optional<UnopenedPort> unopenedPortOf(const std::string& line) {
   return splitLine(line, kOpenFailureStart, kOpenFailureMiddle);
 }
 
+std::vector<UnopenedPort> unopenedPortsOf(const std::vector<std::string>& lines) {
+  std::vector<UnopenedPort> ports;
+  for (const auto& line : lines)
+    if (auto port = unopenedPortOf(line)) ports.push_back(std::move(*port));
+  return ports;
+}
+
+Outcome portUnopened(const std::string& line) {
+  Reason why = saidReason(line);
+  why.unopened = unopenedPortsOf({line});
+  return {Outcome::PortUnopened, std::move(why)};
+}
+
 }  // namespace tavrin

@@ -5,6 +5,7 @@
 #include <QSerialPort>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "protocol/outcome.h"
 
@@ -29,5 +30,9 @@ std::string openFailureLine(const std::string& port, const std::string& why);
 
 // A port and why it would not open, read back from either line above.
 std::optional<UnopenedPort> unopenedPortOf(const std::string& line);
+// The ports of such lines, and why; other lines are passed over.
+std::vector<UnopenedPort> unopenedPortsOf(const std::vector<std::string>& lines);
+// A port the job tried would not open: its line (openFailureLine) as the outcome's reason.
+Outcome portUnopened(const std::string& line);
 
 }  // namespace tavrin

@@ -53,9 +53,7 @@ RestoreResult restoreEnded(Outcome outcome, std::size_t sent = 0, std::size_t to
 RestoreResult endBeforeSending(LinkContext& link, const std::string& why, Outcome::Ending ending) {
   link.console(why);
   link.port().useLinkTimeout();
-  Reason reason;
-  reason.said = {why};
-  RestoreResult ended = restoreEnded({ending, std::move(reason)});
+  RestoreResult ended = restoreEnded({ending, saidReason(why)});
   link.presenter().showRestoreEnded(ended.outcome);
   return ended;
 }
@@ -65,9 +63,7 @@ RestoreResult endBeforeSending(LinkContext& link, const std::string& why, Outcom
 RestoreResult endWithError(LinkContext& link, const std::string& why, std::size_t sent = 0, std::size_t total = 0) {
   link.trouble("Ошибка при прошивке! " + why);
   link.port().useLinkTimeout();
-  Reason reason;
-  reason.said = {why};
-  RestoreResult ended = restoreEnded({Outcome::Incomplete, std::move(reason)}, sent, total);
+  RestoreResult ended = restoreEnded({Outcome::Incomplete, saidReason(why)}, sent, total);
   link.presenter().showRestoreEnded(ended.outcome);
   return ended;
 }

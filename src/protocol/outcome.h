@@ -48,6 +48,13 @@ inline Reason lineReason(LineFault fault) {
   return why;
 }
 
+// One line said of it.
+inline Reason saidReason(std::string line) {
+  Reason why;
+  why.said = {std::move(line)};
+  return why;
+}
+
 struct Outcome {
   enum Ending : std::uint8_t {
     Done,            // ran to its end

@@ -47,9 +47,7 @@ std::string calibrationLine(std::string_view word, uint32_t value) {
 // A paste that cannot be decoded: the box says why.
 DecodedReply refusedBox(std::string_view text, std::vector<std::string> console) {
   DecodedReply r;
-  Reason why;
-  why.said = {std::string(text)};
-  r.outcome = {Outcome::BadInput, std::move(why)};
+  r.outcome = {Outcome::BadInput, saidReason(std::string(text))};
   r.title = std::string(kDecodeTitle);
   r.text = std::string(text);
   r.console = std::move(console);
